@@ -1,0 +1,30 @@
+#pragma once
+// Answers message boxes from a script and records every box asked, so no test blocks on a dialog.
+#include <deque>
+#include <stdexcept>
+#include <vector>
+
+#include "data/messagebox.h"
+
+namespace dorv::test {
+
+class ScriptedAnswerer : public MessageAnswerer {
+public:
+    // Answers used in order; when the script runs out, each box gets its default button.
+    void script(std::vector<ButtonRole> answers) { answers_.assign(answers.begin(), answers.end()); }
+
+    ButtonRole ask(const MessageBoxRequest& box) override {
+        asked.push_back(box);
+        if (answers_.empty()) return box.defaultButton;
+        ButtonRole a = answers_.front();
+        answers_.pop_front();
+        return a;
+    }
+
+    std::vector<MessageBoxRequest> asked;
+
+private:
+    std::deque<ButtonRole> answers_;
+};
+
+} // namespace dorv::test
