@@ -1,0 +1,52 @@
+#pragma once
+// The file access layer over the two data files: use counts per task, deferred opening, numbering of
+// new records, change watching, the payee relation's rules inside one transaction, and every failure
+// reported through the error manager.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "data/keyedview.h"
+#include "data/records.h"
+#include "data/task.h"
+
+namespace dorv {
+
+class ErrorManager;
+
+enum Result { ResultOk, ResultRetry, ResultFailed, ResultFatal };
+
+enum class FileId { DataFile, Dorvenki };
+
+// The five keys, in the dictionary's order.
+enum class KeyId { DOR_ONID, DOR_ONDATA, DOR_ONPOLUCH, DTF_KEYCUST_ID, DTF_KEYNAME };
+
+class FileAccess {
+public:
+    // folder holds DORVENKI.DAT and DATAFILE.DAT (the current folder in the program).
+    FileAccess(ErrorManager& errors, std::string folder = ".");
+    ~FileAccess();
+
+    Result OpenForUse(Task& task, FileId file);
+    void CloseAfterUse(Task& task, FileId file);
+    Result PrepareNew(Task& task, FileId file, bool keepBuffer = false);
+    Result ReleaseReserved(Task& task, FileId file);
+    Result AddNew(Task& task, FileId file);
+    Result SaveChanges(Task& task, FileId file, bool fromForm);
+    Result DeleteCurrent(Task& task, FileId file, bool askFirst);
+    // The record whose key value equals the buffer's; ResultFailed (buffer cleared) when none.
+    Result ReadByKey(Task& task, FileId file, KeyId key);
+    // Sets the order of ReadNext/ReadPrevious: the key and its start value taken from the buffer.
+    Result SetOrder(Task& task, FileId file, KeyId key);
+    Result ReadNext(Task& task, FileId file);
+    Result ReadPrevious(Task& task, FileId file);
+    // Re-reads the record at a position into the buffer, makes it current and watches it for changes
+    // by other users (the list does this before a form opens).
+    Result ReadForChange(Task& task, FileId file, std::int64_t position);
+
+    // Keyset views for the lists and the print run, on the task's use of the file.
+    std::unique_ptr<KeyedView<DataFileRecord>> payeeView(Task& task, KeyId key);
+    std::unique_ptr<KeyedView<DorvenkiRecord>> orderView(Task& task, KeyId key);
+};
+
+} // namespace dorv

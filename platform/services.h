@@ -1,0 +1,41 @@
+#pragma once
+// The process-wide services, created once by start-up (the composition root) and handed to every
+// window; nothing here is reached through a global.
+#include <functional>
+
+class QMdiArea;
+
+namespace dorv {
+
+class LocaleTexts;
+class IniFile;
+class MessageAnswerer;
+class ErrorManager;
+class FileAccess;
+struct PayerDetails;
+class LongDateMask;
+class HelpViewer;
+class NavigationBar;
+
+struct Services {
+    LocaleTexts* locale = nullptr;
+    IniFile* ini = nullptr;
+    MessageAnswerer* answerer = nullptr;
+    ErrorManager* errors = nullptr;
+    FileAccess* files = nullptr;
+    PayerDetails* payer = nullptr;
+    const LongDateMask* longDate = nullptr;
+    HelpViewer* help = nullptr;
+    NavigationBar* navigation = nullptr;
+    QMdiArea* mdi = nullptr;
+
+    // The request and response codes that procedures hand each other; the frame clears them.
+    int requestCode = 0;
+    int responseCode = 0;
+
+    // Windows the frame starts, each in a task of its own; empty until that window exists.
+    std::function<void()> startBrowseDataFile;
+    std::function<void()> startBrowseDorvenki;
+};
+
+} // namespace dorv
