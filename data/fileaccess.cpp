@@ -95,12 +95,9 @@ public:
 
 private:
     std::vector<Row> run(KeyedFile::Seek seek, const KeyValue& value, std::int64_t position, int count, bool reverse) {
-        rows_.clear();
-        int rc = store_->fetch<Record>(key_, seek, value, position, count, filter_, rows_);
-        if (rc != SQLITE_DONE) onError_(rc);
         std::vector<Row> out;
-        out.reserve(rows_.size());
-        for (auto& r : rows_) out.push_back(Row{r.position, std::move(r.record)});
+        int rc = store_->fetch<Row>(key_, seek, value, position, count, filter_, out);
+        if (rc != SQLITE_DONE) onError_(rc);
         if (reverse) std::reverse(out.begin(), out.end());
         return out;
     }
@@ -109,7 +106,6 @@ private:
     KeyId key_;
     Filter filter_;
     std::function<void(int)> onError_;
-    std::vector<StoredRow<Record>> rows_;
 };
 
 } // namespace
@@ -462,7 +458,7 @@ struct FileAccess::Impl {
         std::vector<StoredRow<Record>> rows;
         int rc = SQLITE_DONE;
         const bool excludedZero = std::string_view(keyInfo(key).included) != "1" && value.isZero();
-        if (!excludedZero) rc = sharedOf(file).store->fetch<Record>(key, KeyedFile::Seek::Equal, value, 0, 1, {}, rows);
+        if (!excludedZero) rc = sharedOf(file).store->fetch<StoredRow<Record>>(key, KeyedFile::Seek::Equal, value, 0, 1, {}, rows);
         if (rc != SQLITE_DONE) {
             readFailed(task, file, rc, sharedOf(file).store->lastError());
             return ResultFailed;
@@ -505,13 +501,13 @@ struct FileAccess::Impl {
         int rc;
         using Seek = KeyedFile::Seek;
         if (fs.haveCursor) {
-            rc = store.fetch<Record>(fs.orderKey, forward ? Seek::After : Seek::Before, fs.cursorKey,
+            rc = store.fetch<StoredRow<Record>>(fs.orderKey, forward ? Seek::After : Seek::Before, fs.cursorKey,
                                      fs.cursorPosition, 1, {}, rows);
         } else if (forward) {
-            rc = store.fetch<Record>(fs.orderKey, Seek::AtLeast, fs.start, 0, 1, {}, rows);
+            rc = store.fetch<StoredRow<Record>>(fs.orderKey, Seek::AtLeast, fs.start, 0, 1, {}, rows);
         } else {
             bool fromEnd = fs.start.isBytes ? fs.start.bytes.empty() : fs.start.number == 0;
-            rc = store.fetch<Record>(fs.orderKey, fromEnd ? Seek::Last : Seek::AtMost, fs.start, 0, 1, {}, rows);
+            rc = store.fetch<StoredRow<Record>>(fs.orderKey, fromEnd ? Seek::Last : Seek::AtMost, fs.start, 0, 1, {}, rows);
         }
         if (rc != SQLITE_DONE) {
             readFailed(task, file, rc, store.lastError());

@@ -23,15 +23,40 @@ void bindText(sqlite3_stmt* st, int i, std::string_view cp1251Text) {
     sqlite3_bind_text(st, i, utf8.data(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
 }
 
+// UTF-8 column to a Windows-1251 field, without a heap allocation: this runs for every column of
+// every row a list shows.
 template <std::size_t N>
 void readText(sqlite3_stmt* st, int i, FixedString<N>& out) {
-    const char* text = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
-    std::string_view utf8(text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(st, i)));
-    if (auto converted = fromUtf8(utf8)) {
-        out = *converted;
-    } else {
-        out = cp1251(utf8); // written by another tool with characters we cannot hold
+    const auto* p = sqlite3_column_text(st, i);
+    const auto size = static_cast<std::size_t>(sqlite3_column_bytes(st, i));
+    char buf[N];
+    std::size_t n = 0, k = 0;
+    while (k < size && n < N) {
+        unsigned char b = p[k];
+        if (b < 0x80) {
+            buf[n++] = static_cast<char>(b);
+            ++k;
+            continue;
+        }
+        std::size_t len = (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
+        if (len == 0 || k + len > size) break;
+        char32_t cp = len == 2 ? (b & 0x1F) : len == 3 ? (b & 0x0F) : (b & 0x07);
+        bool valid = true;
+        for (std::size_t j = 1; j < len; ++j) {
+            if ((p[k + j] >> 6) != 2) valid = false;
+            cp = (cp << 6) | (p[k + j] & 0x3F);
+        }
+        int byte = !valid ? -1 : (cp >= 0x0410 && cp <= 0x044F) ? static_cast<int>(0xC0 + (cp - 0x0410)) : byteOf(cp);
+        if (byte < 0) break;
+        buf[n++] = static_cast<char>(byte);
+        k += len;
     }
+    if (k < size && n < N) {
+        // Written by another tool with characters we cannot hold.
+        out = cp1251(std::string_view(reinterpret_cast<const char*>(p), size));
+        return;
+    }
+    out.assign(std::string_view(buf, n));
 }
 
 template <>
@@ -300,7 +325,8 @@ KeyedFile::Open KeyedFile::open(bool writable) {
     readOnly_ = !writable;
     sqlite3_busy_handler(db_, busyWait, &busyStart_);
     sqlite3_extended_result_codes(db_, 1);
-    if (!exec("PRAGMA synchronous = FULL")) return close(), Open::Failed;
+    // Reads through a mapping: a page of a list then costs no system call per database page.
+    if (!exec("PRAGMA synchronous = FULL") || !exec("PRAGMA mmap_size = 1073741824")) return close(), Open::Failed;
 
     // The header tells whose layout this is; reading it is also where a non-database shows.
     sqlite3_stmt* st = nullptr;
@@ -550,17 +576,20 @@ int KeyedFile::moveOrders(std::int64_t oldPayee, std::int64_t newPayee) {
     return sqlite3_changes(db_);
 }
 
-template <typename Record>
-int KeyedFile::stepRows(sqlite3_stmt* st, int& remaining, const std::function<bool(const Record&)>& filter,
-                        std::vector<StoredRow<Record>>& out) {
+template <typename Row>
+int KeyedFile::stepRows(sqlite3_stmt* st, int& remaining,
+                        const std::function<bool(const decltype(Row::record)&)>& filter, std::vector<Row>& out) {
+    using Record = decltype(Row::record);
     int rc;
     while (remaining > 0 && (rc = sqlite3_step(st)) == SQLITE_ROW) {
-        StoredRow<Record> row;
+        Row& row = out.emplace_back();
         row.position = sqlite3_column_int64(st, 0);
-        row.version = sqlite3_column_int64(st, 1);
+        if constexpr (requires { row.version; }) row.version = sqlite3_column_int64(st, 1);
         Layout<Record>::read(st, row.record);
-        if (filter && !filter(row.record)) continue;
-        out.push_back(std::move(row));
+        if (filter && !filter(row.record)) {
+            out.pop_back();
+            continue;
+        }
         --remaining;
     }
     if (remaining == 0) return SQLITE_DONE;
@@ -568,9 +597,9 @@ int KeyedFile::stepRows(sqlite3_stmt* st, int& remaining, const std::function<bo
     return rc;
 }
 
-template <typename Record>
+template <typename Row>
 int KeyedFile::fetch(KeyId key, Seek seek, const KeyValue& value, std::int64_t position, int count,
-                     const std::function<bool(const Record&)>& filter, std::vector<StoredRow<Record>>& out) {
+                     const std::function<bool(const decltype(Row::record)&)>& filter, std::vector<Row>& out) {
     if (count <= 0) return SQLITE_DONE;
     const bool unique = keyInfo(key).unique;
     int first = -1, second = -1;
@@ -583,6 +612,7 @@ int KeyedFile::fetch(KeyId key, Seek seek, const KeyValue& value, std::int64_t p
     case Seek::AtMost: first = VLe; break;
     case Seek::Equal: first = VEq; break;
     }
+    out.reserve(out.size() + static_cast<std::size_t>(count));
     int remaining = count;
     for (int variant : {first, second}) {
         if (variant < 0 || remaining == 0) continue;
@@ -591,7 +621,7 @@ int KeyedFile::fetch(KeyId key, Seek seek, const KeyValue& value, std::int64_t p
         Use use{st};
         if (variant != VFirst && variant != VLast) bindKey(st, 1, value);
         if (variant == VTieAfter || variant == VTieBefore) sqlite3_bind_int64(st, 2, position);
-        int rc = stepRows<Record>(st, remaining, filter, out);
+        int rc = stepRows<Row>(st, remaining, filter, out);
         if (rc != SQLITE_DONE) return rc;
     }
     return SQLITE_DONE;
@@ -603,9 +633,13 @@ template bool KeyedFile::insert(const DorvenkiRecord&, std::int64_t&);
 template bool KeyedFile::insert(const DataFileRecord&, std::int64_t&);
 template int KeyedFile::update(std::int64_t, std::int64_t, const DorvenkiRecord&);
 template int KeyedFile::update(std::int64_t, std::int64_t, const DataFileRecord&);
-template int KeyedFile::fetch(KeyId, Seek, const KeyValue&, std::int64_t, int,
-                              const std::function<bool(const DorvenkiRecord&)>&, std::vector<StoredRow<DorvenkiRecord>>&);
-template int KeyedFile::fetch(KeyId, Seek, const KeyValue&, std::int64_t, int,
-                              const std::function<bool(const DataFileRecord&)>&, std::vector<StoredRow<DataFileRecord>>&);
+#define DORV_FETCH(Row)                                                                                   \
+    template int KeyedFile::fetch(KeyId, Seek, const KeyValue&, std::int64_t, int,                       \
+                                  const std::function<bool(const decltype(Row::record)&)>&, std::vector<Row>&);
+DORV_FETCH(PageRow<DorvenkiRecord>)
+DORV_FETCH(PageRow<DataFileRecord>)
+DORV_FETCH(StoredRow<DorvenkiRecord>)
+DORV_FETCH(StoredRow<DataFileRecord>)
+#undef DORV_FETCH
 
 } // namespace dorv

@@ -10,6 +10,7 @@
 
 #include "data/dictionary.h"
 #include "data/errormanager.h"
+#include "data/keyedview.h"
 #include "data/records.h"
 
 struct sqlite3;
@@ -28,11 +29,10 @@ struct KeyValue {
 KeyValue keyValueOf(KeyId key, const DorvenkiRecord& r);
 KeyValue keyValueOf(KeyId key, const DataFileRecord& r);
 
+// A row with the version it was read at, for change watching.
 template <typename Record>
-struct StoredRow {
-    std::int64_t position = 0;
+struct StoredRow : PageRow<Record> {
     std::int64_t version = 0;
-    Record record;
 };
 
 template <typename Record>
@@ -99,9 +99,10 @@ public:
     // Rows in the seek's direction (descending for Last, Before and AtMost), at most count of those
     // that pass the filter. SQLITE_DONE when all went well, otherwise the error code; rows read so far
     // stay in out.
-    template <typename Record>
+    // Row: PageRow or StoredRow of the file's record.
+    template <typename Row>
     int fetch(KeyId key, Seek seek, const KeyValue& value, std::int64_t position, int count,
-              const std::function<bool(const Record&)>& filter, std::vector<StoredRow<Record>>& out);
+              const std::function<bool(const decltype(Row::record)&)>& filter, std::vector<Row>& out);
 
     sqlite3* handle() const { return db_; }
 
@@ -111,9 +112,9 @@ private:
     bool exec(const char* sql);
     int fail(int code);
     bool createLayout();
-    template <typename Record>
-    int stepRows(sqlite3_stmt* st, int& remaining, const std::function<bool(const Record&)>& filter,
-                 std::vector<StoredRow<Record>>& out);
+    template <typename Row>
+    int stepRows(sqlite3_stmt* st, int& remaining, const std::function<bool(const decltype(Row::record)&)>& filter,
+                 std::vector<Row>& out);
 
     FileId file_;
     std::string path_;
