@@ -1,6 +1,7 @@
 #include "data/keyedfile.h"
 
 #include <cerrno>
+#include <cstring>
 #include <chrono>
 #include <random>
 #include <sqlite3.h>
@@ -364,31 +365,62 @@ KeyedFile::Open KeyedFile::open(bool writable) {
     }
     if (!readOnly_ && !exec("PRAGMA journal_mode = DELETE")) return close(), Open::Failed;
 
-    rc = sqlite3_prepare_v2(db_, "SELECT count(*) FROM sqlite_master WHERE type = 'index' AND tbl_name = ?1", -1,
-                            &st, nullptr);
-    std::int64_t indexes = -1;
-    if (rc == SQLITE_OK) {
-        sqlite3_bind_text(st, 1, fi.table, -1, SQLITE_STATIC);
-        if (sqlite3_step(st) == SQLITE_ROW) indexes = sqlite3_column_int64(st, 0);
+    // Keys someone dropped with another tool count as damaged keys.
+    std::size_t present = 0;
+    rc = sqlite3_prepare_v2(db_, "SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = ?1", -1, &st, nullptr);
+    if (rc != SQLITE_OK) {
+        fail(rc);
+        close();
+        return Open::Failed;
+    }
+    for (KeyId key : keysOf(file_)) {
+        sqlite3_bind_text(st, 1, keyInfo(key).index, -1, SQLITE_STATIC);
+        if (sqlite3_step(st) == SQLITE_ROW) ++present;
+        sqlite3_reset(st);
     }
     sqlite3_finalize(st);
-    int expected = 0;
-    for (int i = 0; i < keyCount(file_); ++i) {
-        const KeyInfo& k = keyInfo(keysOf(file_)[static_cast<std::size_t>(i)]);
-        sqlite3_stmt* q = nullptr;
-        sqlite3_prepare_v2(db_, "SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = ?1", -1, &q, nullptr);
-        if (q) {
-            sqlite3_bind_text(q, 1, k.index, -1, SQLITE_STATIC);
-            if (sqlite3_step(q) == SQLITE_ROW) ++expected;
-            sqlite3_finalize(q);
-        }
-    }
-    if (indexes < 0 || expected != keyCount(file_)) {
+    if (present != keysOf(file_).size()) {
         lastCode_ = SQLITE_CORRUPT_INDEX;
         lastError_ = FileError{46, 0, {}};
         return Open::KeysDamaged;
     }
+    // Best effort: a file another user holds keeps its stale keys until the next opening.
+    if (file_ == FileId::DataFile && !readOnly_) refreshNameKeys();
     return Open::Ok;
+}
+
+// Another tool may have written names without their sort keys; the name order depends on them.
+bool KeyedFile::refreshNameKeys() {
+    sqlite3_stmt* scan = nullptr;
+    std::vector<std::pair<std::int64_t, std::string>> stale;
+    int rc = sqlite3_prepare_v2(db_, "SELECT rowid, NAME, NAME_KEY FROM DATAFILE", -1, &scan, nullptr);
+    while (rc == SQLITE_OK && (rc = sqlite3_step(scan)) == SQLITE_ROW) {
+        FixedString<120> name;
+        readText(scan, 1, name);
+        std::string key = nameSortKey(name.text());
+        const void* stored = sqlite3_column_blob(scan, 2);
+        auto size = static_cast<std::size_t>(sqlite3_column_bytes(scan, 2));
+        if (size != key.size() || (size && std::memcmp(stored, key.data(), size) != 0))
+            stale.emplace_back(sqlite3_column_int64(scan, 0), std::move(key));
+        rc = SQLITE_OK;
+    }
+    sqlite3_finalize(scan);
+    if (rc != SQLITE_DONE && rc != SQLITE_OK) return fail(rc), false;
+    if (stale.empty()) return true;
+    sqlite3_stmt* fix = nullptr;
+    bool ok = exec("BEGIN IMMEDIATE") &&
+              sqlite3_prepare_v2(db_, "UPDATE DATAFILE SET NAME_KEY = ?2 WHERE rowid = ?1", -1, &fix, nullptr) == SQLITE_OK;
+    for (std::size_t i = 0; ok && i < stale.size(); ++i) {
+        sqlite3_bind_int64(fix, 1, stale[i].first);
+        sqlite3_bind_blob(fix, 2, stale[i].second.data(), static_cast<int>(stale[i].second.size()), SQLITE_STATIC);
+        rc = sqlite3_step(fix);
+        sqlite3_reset(fix);
+        if (rc != SQLITE_DONE) ok = (fail(rc), false);
+    }
+    sqlite3_finalize(fix);
+    ok = ok && exec("COMMIT");
+    if (!ok) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    return ok;
 }
 
 bool KeyedFile::createLayout() {
@@ -407,8 +439,7 @@ bool KeyedFile::createLayout() {
     }
     const FileInfo& fi = fileInfo(file_);
     bool ok = exec(file_ == FileId::DataFile ? kSchemaDataFile : kSchemaDorvenki);
-    for (int i = 0; ok && i < keyCount(file_); ++i)
-        ok = exec(indexSql(keyInfo(keysOf(file_)[static_cast<std::size_t>(i)])).c_str());
+    for (KeyId key : keysOf(file_)) ok = ok && exec(indexSql(keyInfo(key)).c_str());
     // Pragmas take no parameters; both values are our own constants.
     ok = ok && exec(("PRAGMA application_id = " + std::to_string(kApplicationId)).c_str()) &&
          exec(("PRAGMA user_version = " + std::to_string(fi.layout)).c_str()) && exec("COMMIT");
@@ -439,8 +470,7 @@ bool KeyedFile::rebuildKeys() {
         return false;
     }
     bool ok = exec("BEGIN IMMEDIATE");
-    for (int i = 0; ok && i < keyCount(file_); ++i)
-        ok = exec(indexSql(keyInfo(keysOf(file_)[static_cast<std::size_t>(i)])).c_str());
+    for (KeyId key : keysOf(file_)) ok = ok && exec(indexSql(keyInfo(key)).c_str());
     ok = ok && exec((std::string("REINDEX ") + fileInfo(file_).table).c_str()) && exec("COMMIT");
     if (!ok) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     return ok;

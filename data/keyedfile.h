@@ -112,6 +112,7 @@ private:
     bool exec(const char* sql);
     int fail(int code);
     bool createLayout();
+    bool refreshNameKeys();
     template <typename Row>
     int stepRows(sqlite3_stmt* st, int& remaining, const std::function<bool(const decltype(Row::record)&)>& filter,
                  std::vector<Row>& out);

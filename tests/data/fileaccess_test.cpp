@@ -278,3 +278,18 @@ TEST_F(FileAccessTest, MessageSevenReadsAsWritten) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(FileAccessTest, NamesWrittenByAnotherToolTakeTheirPlaceInNameOrder) {
+    ASSERT_EQ(files().OpenForUse(task, FileId::DataFile), ResultOk);
+    newPayee("Борис");
+    files().CloseAfterUse(task, FileId::DataFile);
+    sql("DATAFILE.DAT", "INSERT INTO DATAFILE(POLUCH_ID, NAME) VALUES(2, 'Вера'), (3, 'анна')");
+    ASSERT_EQ(files().OpenForUse(task, FileId::DataFile), ResultOk);
+    std::vector<std::string> names;
+    for (auto& row : files().payeeView(task, KeyId::DTF_KEYNAME)->first(10)) names.push_back(toUtf8(row.record.NAME.text()));
+    EXPECT_EQ(names, (std::vector<std::string>{"анна", "Борис", "Вера"}));
+}
+
+} // namespace
