@@ -22,9 +22,6 @@ public:
     // Opens, restores the position, runs until closed, saves the position.
     void run();
 
-protected:
-    void changeEvent(QEvent* event) override;
-
 private:
     Services& services_;
     Task task_{"AboutWindow"};
