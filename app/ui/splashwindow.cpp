@@ -39,6 +39,7 @@ SplashWindow::SplashWindow(Services& services, QWidget* frame, int timeoutMs)
     DialogUnits du(font());
     setFixedSize(du.x(kWidth) + 2 * kBorder, du.y(kHeight) + 2 * kBorder);
     timer_.setSingleShot(true);
+    timer_.setTimerType(Qt::PreciseTimer); // a coarse timer may fire 5 % early
     timer_.setInterval(timeoutMs);
     connect(&timer_, &QTimer::timeout, this, &QWidget::close);
 }
