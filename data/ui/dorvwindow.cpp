@@ -30,8 +30,10 @@ void refuse(Services& services, const QString& bad) {
     if (!services.answerer) return;
     MessageBoxRequest box;
     box.title = toCp1251(QStringLiteral("Недопустимый символ")).value_or(std::string());
-    box.text = toCp1251(QStringLiteral("Символ «%1» нельзя ввести: его нет в кодировке Windows-1251.").arg(bad))
-                   .value_or(toCp1251(QStringLiteral("Этот символ нельзя ввести.")).value_or(std::string()));
+    // The character itself cannot go into a Windows-1251 text; its code can.
+    box.text = toCp1251(QStringLiteral("Символ U+%1 нельзя ввести: его нет в кодировке Windows-1251.")
+                            .arg(QString::number(bad.toUcs4().value(0), 16).toUpper(), 4, QLatin1Char('0')))
+                   .value_or(std::string());
     services.answerer->ask(box);
 }
 
@@ -242,6 +244,7 @@ QMdiSubWindow* openDorvWindow(Services& services) {
     auto* form = new DorvWindowForm(services);
     auto* sub = new DorvSubWindow(services, form);
     services.mdi->addSubWindow(sub);
+    sub->setWindowIcon(services.mdi->window()->windowIcon());
     sub->setFixedSize(sub->sizeHint());
     QRect area = services.mdi->viewport()->rect();
     sub->move(area.center() - QPoint(sub->width() / 2, sub->height() / 2));
