@@ -4,6 +4,7 @@
 #include <functional>
 
 class QMdiArea;
+class QPrinter;
 
 namespace dorv {
 
@@ -28,6 +29,9 @@ struct Services {
     HelpViewer* help = nullptr;
     NavigationBar* navigation = nullptr;
     QMdiArea* mdi = nullptr;
+    // The printer chosen in the frame's printer set-up, kept for the run; null until the user chose
+    // one (then the print run uses the default printer).
+    QPrinter* printer = nullptr;
 
     // The request and response codes that procedures hand each other; the frame clears them.
     int requestCode = 0;
