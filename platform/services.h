@@ -2,6 +2,7 @@
 // The process-wide services, created once by start-up (the composition root) and handed to every
 // window; nothing here is reached through a global.
 #include <functional>
+#include <vector>
 
 class QMdiArea;
 class QPrinter;
@@ -17,6 +18,7 @@ struct PayerDetails;
 class LongDateMask;
 class HelpViewer;
 class NavigationBar;
+struct SavedFilterEntry;
 
 struct Services {
     LocaleTexts* locale = nullptr;
@@ -28,6 +30,8 @@ struct Services {
     const LongDateMask* longDate = nullptr;
     HelpViewer* help = nullptr;
     NavigationBar* navigation = nullptr;
+    // The index of saved filters, read at start and written back at the end.
+    std::vector<SavedFilterEntry>* savedFilters = nullptr;
     QMdiArea* mdi = nullptr;
     // The printer chosen in the frame's printer set-up, kept for the run; null until the user chose
     // one (then the print run uses the default printer).

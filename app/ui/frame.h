@@ -35,6 +35,7 @@ public:
     // NavigationBar: the list windows set the buttons 2000..2012.
     void setCommandState(int command, bool enabled, const QString& tooltip) override;
 
+    Services& services() const { return services_; }
     QMdiArea* mdiArea() const { return mdi_; }
     // The toolbar button of a navigation command, or of the three starters by object name.
     QAbstractButton* button(int command) const { return buttons_.value(command); }

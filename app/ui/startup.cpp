@@ -4,6 +4,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFont>
+#include <QLibraryInfo>
+#include <QTranslator>
 #include <memory>
 #include <optional>
 
@@ -74,6 +76,11 @@ int runProgram(QApplication& app, const std::function<void(MainFrame&)>& onOpene
 
     // 3. The default font, with Cyrillic glyphs.
     installProgramFonts();
+    // Qt's own dialogs (the printer set-up) in Russian where the translations are installed.
+    QTranslator qtTexts;
+    if (qtTexts.load(QLocale(QLocale::Russian), QStringLiteral("qtbase"), QStringLiteral("_"),
+                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(&qtTexts);
 
 #if DORV_HAVE_MESSAGE_BOXES
     QtMessageAnswerer answerer(locale);

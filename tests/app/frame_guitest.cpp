@@ -1,5 +1,10 @@
 // The frame: menu texts, toolbar, sizes, command forwarding, closing, window arrangement.
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QTimer>
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QLineEdit>
@@ -285,6 +290,39 @@ private Q_SLOTS:
         frame_->action(QStringLiteral("actionOrderList"))->trigger();
         QCOMPARE(payees, 2);
         QCOMPARE(orders, 2);
+    }
+
+    void printerSetUpKeepsTheChoice() {
+        auto answer = [](bool accept, QString* okText) {
+            QTimer::singleShot(0, [=] {
+                auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+                QVERIFY(dialog);
+                for (auto* box : dialog->findChildren<QDialogButtonBox*>())
+                    if (auto* ok = box->button(QDialogButtonBox::Ok)) *okText = ok->text();
+                const QByteArray out = qgetenv("DORVENKA_SCREENSHOT_DIR");
+                if (!out.isEmpty()) dialog->grab().save(QString::fromLocal8Bit(out) + QStringLiteral("/printer.png"));
+                if (accept)
+                    dialog->accept();
+                else
+                    dialog->reject();
+            });
+        };
+        QString okText;
+        answer(false, &okText);
+        frame_->action(QStringLiteral("actionPrinter"))->trigger();
+        QCOMPARE(okText, QStringLiteral("OK"));
+        QVERIFY(!services_.printer);
+
+        answer(true, &okText);
+        frame_->action(QStringLiteral("actionPrinter"))->trigger();
+        QVERIFY(services_.printer);
+        QCOMPARE(services_.printer, frame_->printer());
+        QPrinter* kept = services_.printer;
+        frame_->printer()->setCopyCount(2);
+        answer(false, &okText);
+        frame_->action(QStringLiteral("actionPrinter"))->trigger();
+        QCOMPARE(services_.printer, kept);
+        QCOMPARE(kept->copyCount(), 2);
     }
 
     // Not a check: renders the frame for looking at (tools/screenshots.sh keeps it).
