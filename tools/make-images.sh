@@ -34,5 +34,7 @@ convert -size 32x32 xc:'#e8eef4' -fill '#2050a0' -draw 'rectangle 1,1 30,30' -fi
 # Wallpaper tile: a quiet diamond lattice on slate blue, seamless at its edges.
 convert -size 48x48 xc:'#4a6f8a' -stroke '#5a819d' -strokewidth 2 \
   -draw 'line 0,24 24,0' -draw 'line 24,0 48,24' -draw 'line 48,24 24,48' -draw 'line 24,48 0,24' \
-  -stroke '#3f6078' -strokewidth 1 -draw 'point 24,24' -draw 'point 0,0' \
   -type TrueColor BMP3:vnhwallp.bmp
+
+# No timestamps in the files, so redrawing an unchanged picture changes nothing.
+mogrify -strip -define png:exclude-chunks=date,time ./*.png
