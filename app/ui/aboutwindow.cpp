@@ -20,7 +20,7 @@ constexpr int kWidth = 231, kHeight = 134; // dialog units inside the frame and 
 } // namespace
 
 AboutDialog::AboutDialog(Services& services, QWidget* frame, int timeoutMs)
-    : QDialog(frame, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), services_(services), timeoutMs_(timeoutMs) {
+    : QDialog(frame, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), services_(services), procedure_(services, task_.procedureName()), timeoutMs_(timeoutMs) {
     ensureWindowResources();
     setObjectName(QStringLiteral("AboutWindow"));
     setWindowTitle(QStringLiteral("О программе..."));
@@ -83,6 +83,7 @@ void AboutDialog::run() {
     timer_.stop();
     saveWindowPlacement(services_, QStringLiteral("AboutWindow"), this);
     task_.leaveProcedure();
+    procedure_.end();
 }
 
 void AboutWindow(Services& services, QWidget* frame) {

@@ -5,6 +5,7 @@
 #include <QTimer>
 
 #include "data/task.h"
+#include "platform/procedurescope.h"
 
 namespace dorv {
 
@@ -25,6 +26,7 @@ public:
 private:
     Services& services_;
     Task task_{"AboutWindow"};
+    ProcedureScope procedure_;
     QTimer timer_;
     int timeoutMs_;
 };

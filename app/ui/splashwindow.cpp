@@ -29,7 +29,7 @@ QFont arial(int pointSize, bool bold) {
 } // namespace
 
 SplashWindow::SplashWindow(Services& services, QWidget* frame, int timeoutMs)
-    : QWidget(frame, Qt::Dialog | Qt::FramelessWindowHint), services_(services), frame_(frame) {
+    : QWidget(frame, Qt::Dialog | Qt::FramelessWindowHint), services_(services), frame_(frame), procedure_(services, task_.procedureName()) {
     ensureWindowResources();
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(QStringLiteral("SplashWindow"));
@@ -115,6 +115,7 @@ void SplashWindow::changeEvent(QEvent* event) {
 void SplashWindow::closeEvent(QCloseEvent* event) {
     timer_.stop();
     task_.leaveProcedure();
+    procedure_.end();
     event->accept();
 }
 

@@ -121,7 +121,8 @@ void assignField(FixedString<N>& target, const QString& text) {
 
 } // namespace
 
-DorvWindowForm::DorvWindowForm(Services& services, QWidget* parent) : QWidget(parent), services_(services) {
+DorvWindowForm::DorvWindowForm(Services& services, QWidget* parent)
+    : QWidget(parent), services_(services), procedure_(services, task_.procedureName()) {
     setObjectName(QStringLiteral("DorvWindow"));
     setWindowTitle(QStringLiteral("Данные о плательщике"));
     setFont(windowFont());

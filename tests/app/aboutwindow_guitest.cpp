@@ -13,6 +13,8 @@
 
 #include "app/inifile.h"
 #include "app/ui/aboutwindow.h"
+#include "data/errormanager.h"
+#include "support/scriptedanswerer.h"
 #include "data/cp1251.h"
 #include "platform/dialogunits.h"
 #include "platform/services.h"
@@ -25,6 +27,9 @@ class AboutWindowTest : public QObject {
     Q_OBJECT
     test::TempDir dir_;
     IniFile ini_{"./Dorvenka.ini"};
+    LocaleTexts locale_;
+    test::ScriptedAnswerer answerer_;
+    ErrorManager errors_{locale_, answerer_, [] {}};
     Services services_;
     QMainWindow* frame_ = nullptr;
     QPushButton* frameButton_ = nullptr;
@@ -50,6 +55,8 @@ private Q_SLOTS:
     void initTestCase() {
         test::useProgramFonts();
         services_.ini = &ini_;
+        services_.errors = &errors_;
+        errors_.setProcedureName("Main");
         frame_ = new QMainWindow;
         frame_->setFont(windowFont());
         auto* bar = frame_->addToolBar(QStringLiteral("tools"));
@@ -67,7 +74,7 @@ private Q_SLOTS:
     void cleanupTestCase() { delete frame_; }
 
     void designedLook() {
-        runAbout(20000, [](AboutDialog& d) {
+        runAbout(20000, [this](AboutDialog& d) {
             DialogUnits du(windowFont());
             QCOMPARE(d.size(), du.size(231, 134));
             QCOMPARE(d.windowTitle(), QStringLiteral("О программе..."));
@@ -75,9 +82,11 @@ private Q_SLOTS:
             auto* close = d.findChild<QPushButton*>(QStringLiteral("close"));
             QCOMPARE(close->text(), QStringLiteral("&Закрыть"));
             QCOMPARE(close->geometry(), du.rect(178, 92, 45, 14));
+            QCOMPARE(errors_.procedureName(), std::string("AboutWindow"));
             test::saveScreenshot(&d, QStringLiteral("about"));
             close->click();
         });
+        QCOMPARE(errors_.procedureName(), std::string("Main"));
     }
 
     void blocksTheFrameAndClosesByItself() {
