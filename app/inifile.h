@@ -2,8 +2,10 @@
 // The settings file, with the behaviour of the Windows private-profile functions: section and key
 // names compared without regard to case, values in Windows-1251, lines not touched kept as they are,
 // the file created by the first write. All texts are Windows-1251.
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace dorv {
 
@@ -23,7 +25,30 @@ public:
     bool write(std::string_view section, std::string_view key, std::string_view value);
 
 private:
+    struct Line {
+        enum Kind { Other, Section, Entry } kind = Other;
+        std::string text;   // without its line end
+        std::string ending; // "\r\n", "\n" or empty on the last line
+        std::string name;   // upper-cased, cut to kMaxNameLength (sections and entries)
+        std::string value;  // entries: trimmed
+    };
+    struct Snapshot {
+        bool exists = false;
+        std::int64_t size = -1;
+        std::int64_t mtimeNs = -1;
+        std::uint64_t inode = 0;
+        bool readable = true; // false when it exists but could not be read
+        std::vector<Line> lines;
+    };
+
+    // Re-reads the file only when its size or modification time has changed.
+    const Snapshot& current() const;
+    static Snapshot statFile(const std::string& path);
+    static std::vector<Line> parse(std::string_view bytes);
+
     std::string path_;
+    mutable Snapshot cache_;
+    mutable bool cacheValid_ = false;
 };
 
 } // namespace dorv
