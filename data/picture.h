@@ -8,6 +8,8 @@
 #include <string_view>
 
 #include "data/dates.h"
+#include "data/numberpicture.h"
+#include "data/textpicture.h"
 
 namespace dorv {
 
@@ -41,8 +43,9 @@ private:
     Picture() = default;
     Kind kind_ = Kind::Text;
     std::string code_;
-    int width_ = 0;
     bool blank_ = false;
+    std::optional<TextPicture> text_;
+    std::optional<NumberPicture> number_;
     const LongDateMask* longDate_ = nullptr;
 };
 

@@ -47,6 +47,8 @@ TEST_F(PictureTest, CodesThisProgramUses) {
         {"@D18B", true, Picture::Kind::Date, 17},  {"@d18", true, Picture::Kind::Date, 17},
         {"@d18b", true, Picture::Kind::Date, 17},  {"@D17", false, {}, 0},
         {"@D18BB", false, {}, 0},                  {"@x4", false, {}, 0},
+        {"@n_4", true, Picture::Kind::Number, 4},  {"@N_4", true, Picture::Kind::Number, 4},
+        {"@N13.2", true, Picture::Kind::Number, 13}, {"@n", false, {}, 0},
         {"", false, {}, 0},
     };
     for (const auto& c : cases) {
@@ -79,4 +81,32 @@ TEST_F(PictureTest, DatesTravelAsTheirNumber) {
     EXPECT_EQ(blank.parseEntry("", kToday), "0");
     EXPECT_EQ(blank.parseEntry("31.02.2001", kToday), std::nullopt);
     EXPECT_EQ(blank.parseDate(cp1251("мар"), kToday), dateFromYmd({2024, 3, 1}));
+}
+
+TEST_F(PictureTest, NumbersTravelAsDecimalText) {
+    auto id = picture("@n_4");
+    auto sum = picture("@N13.2");
+    struct Shown {
+        const Picture& p;
+        const char* value;
+        const char* shown;
+    } shown[] = {
+        {id, "0", "   0"},           {id, "42", "  42"},           {id, "9999", "9999"},
+        {id, "10000", "####"},       {sum, "1234,56", "     1,234.56"}, {sum, "-100", "       100.00"},
+        {sum, "abc", "         0.00"}, {sum, "1234567.891", " 1,234,567.89"},
+    };
+    for (const auto& c : shown) EXPECT_EQ(c.p.display(c.value), c.shown) << c.p.code() << " " << c.value;
+
+    struct Typed {
+        const Picture& p;
+        const char* typed;
+        std::optional<std::string> value;
+    } typed[] = {
+        {id, "0042", "42"},      {id, "  7", "7"},        {id, "", "0"},
+        {id, "12345", std::nullopt}, {id, "-1", std::nullopt}, {id, "4a", std::nullopt},
+        {sum, "1234.5", "1234.5"}, {sum, "1234,56", "1234.56"}, {sum, "", "0"},
+        {sum, "1.234", std::nullopt}, {sum, "12345678901", std::nullopt}, {sum, "-5", std::nullopt},
+        {sum, "1.2.3", std::nullopt},
+    };
+    for (const auto& c : typed) EXPECT_EQ(c.p.parseEntry(c.typed, kToday), c.value) << c.p.code() << " " << c.typed;
 }
