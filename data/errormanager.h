@@ -12,6 +12,21 @@ namespace dorv {
 
 enum class MessageKind { Notice, Question, Fatal };
 
+// What went wrong in a file operation: an error number of the locale table, or 90 with the driver's
+// own code and message.
+struct FileError {
+    int number = 0;
+    int driverCode = 0;
+    std::string driverText; // Windows-1251; empty: the locale text of 90 with the code
+};
+
+struct MessageEntry {
+    int id;
+    MessageKind kind;
+    const char* title; // UTF-8 source literals, converted when shown
+    const char* text;
+};
+
 class ErrorManager {
 public:
     // onFatal runs after the "Halt" box of a fatal message and must end the program; it does not return.
@@ -21,7 +36,21 @@ public:
     // for number 90) gives %ErrorText; message replaces %Message; all Windows-1251.
     // Returns true for Yes of a question (or OK of a notice), false for No.
     bool show(int id, std::string_view fileName = {}, int errorNumber = 0, std::string_view message = {});
-    // ... further members as the file access layer needs them.
+    bool show(int id, std::string_view fileName, const FileError& error, std::string_view message = {});
+
+    // The name of the procedure whose code runs, carried by every box; empty when none.
+    void setProcedureName(std::string name) { procedure_ = std::move(name); }
+    const std::string& procedureName() const { return procedure_; }
+
+    // "%ErrorText": the error's text, a blank and its number in parentheses.
+    std::string errorText(const FileError& error) const;
+    static const MessageEntry* find(int id);
+
+private:
+    const LocaleTexts& locale_;
+    MessageAnswerer& answerer_;
+    std::function<void()> onFatal_;
+    std::string procedure_;
 };
 
 } // namespace dorv

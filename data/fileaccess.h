@@ -45,8 +45,23 @@ public:
     Result ReadForChange(Task& task, FileId file, std::int64_t position);
 
     // Keyset views for the lists and the print run, on the task's use of the file.
+    // nullptr when the file cannot be used (its message has been shown). A view stays usable after the
+    // task's use ends, but should not outlive the task.
     std::unique_ptr<KeyedView<DataFileRecord>> payeeView(Task& task, KeyId key);
     std::unique_ptr<KeyedView<DorvenkiRecord>> orderView(Task& task, KeyId key);
+
+    // The position of the task's current record (0: none) and whether a number is reserved.
+    std::int64_t currentPosition(Task& task, FileId file);
+    bool hasReservation(Task& task, FileId file);
+    // Writing was refused when the file was opened; it stays read-only for the rest of the run.
+    bool isReadOnly(FileId file) const;
+    // The error number of the task's last failed operation on the file (0: none).
+    int lastError(Task& task, FileId file);
+
+    struct Impl;
+
+private:
+    std::unique_ptr<Impl> impl_;
 };
 
 } // namespace dorv

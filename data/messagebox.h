@@ -16,6 +16,7 @@ struct MessageBoxRequest {
     BoxIcon icon = BoxIcon::Exclamation;
     std::vector<ButtonRole> buttons{ButtonRole::Ok};
     ButtonRole defaultButton = ButtonRole::Ok;
+    std::string procedure; // Windows-1251: the procedure whose code raised the box; empty when none
 };
 
 class MessageAnswerer {

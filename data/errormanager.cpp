@@ -1,0 +1,122 @@
+#include "data/errormanager.h"
+
+#include <algorithm>
+#include <iterator>
+
+#include "data/cp1251.h"
+
+namespace dorv {
+namespace {
+
+using K = MessageKind;
+
+const MessageEntry kMessages[] = {
+    {1, K::Notice, "Ошибка доступа к записи",
+     "Ошибка: (%ErrorText) возникла при доступе к файлу %File.  Возвращаемся к предыдущему окну."},
+    {2, K::Notice, "Доступ запрещен",
+     "Невозможно производить запись в файл %File поэтому осуществляется только чтение."},
+    {4, K::Notice, "Ошибка добавления записи", "Возникла ошибка при создании записи. Ошибка: %ErrorText."},
+    {6, K::Notice, "Запись не обновляется", "Запись была изменена другой рабочей станцией."},
+    {7, K::Notice, "Запись не обновляется",
+     "Эта запись была изменена другой рабочей станцией. Эти изменения сейчас отображены на экране. "
+     "Используйте кнопку \"Ditto\" или Ctrl+\" для отображения выших изменений этой записи.' для пере "
+     "вызова ваших изменений."},
+    {9, K::Question, "Удаление", "Вы уверены что желаете удалить выделенную запись?"},
+    {10, K::Fatal, "Ошибка создания файла", "Ошибка: (%ErrorText) создания %File."},
+    {11, K::Notice, "Запись не удаляется", "Возникла ошибка (%ErrorText) при удалении записи из %File файла."},
+    {13, K::Notice, "Ошибка дублирования в ключе", "Добавление этой записи создает дублирование для ключа: %Message"},
+    {21, K::Notice, "Транзакция отменена", "Ошибка: (%ErrorText) невозможно выполнить транзакцию для %File."},
+    {23, K::Fatal, "Ошибка доступа к файлу", "Файл (%File) не может быть открыт.  Ошибка: %ErrorText."},
+    {25, K::Notice, "Запись не обновляется", "Возникла ошибка (%ErrorText) при внесении изменений в файл %File."},
+    {26, K::Fatal, "Ключ не построен", "Ошибка: (%ErrorText) восстановления ключа для %File."},
+    {27, K::Notice, "Неверный ключ", "Файл ключа %File поврежден. Ключ должен быть перестроен."},
+    {28, K::Notice, "Запись не читается", "Запись захвачена другой рабочей станцией, невозможно чтение файла %File."},
+    {30, K::Notice, "Ошибка удаления связанной записи",
+     "Эта запись связана с файлом %File. Удаление записи невозможно пока существует эта связь."},
+    {32, K::Question, "Ошибка автоматического увеличения",
+     "Попытка автоматического нумерования этой записи привела к ошибке: %ErrorText. Попробовать еще раз?"},
+    {33, K::Question, "Ошибка удаления записи", "Возникла ошибка при удалении записи. Желаете попробовать удалить еще раз?"},
+    {39, K::Fatal, "Ошибка использования файла", "Попытка работы с файлом (%File) до его открытия"},
+};
+
+// One pass over the template, so values that contain a placeholder's name stay as they are.
+std::string substitute(std::string_view tpl, std::string_view file, std::string_view errorText, std::string_view message) {
+    struct Slot {
+        std::string_view name, value;
+    } slots[] = {{"%ErrorText", errorText}, {"%File", file}, {"%Message", message}};
+    std::string out;
+    for (std::size_t i = 0; i < tpl.size();) {
+        bool done = false;
+        if (tpl[i] == '%') {
+            for (const Slot& slot : slots) {
+                if (tpl.substr(i, slot.name.size()) == slot.name) {
+                    out += slot.value;
+                    i += slot.name.size();
+                    done = true;
+                    break;
+                }
+            }
+        }
+        if (!done) out += tpl[i++];
+    }
+    return out;
+}
+
+} // namespace
+
+ErrorManager::ErrorManager(const LocaleTexts& locale, MessageAnswerer& answerer, std::function<void()> onFatal)
+    : locale_(locale), answerer_(answerer), onFatal_(std::move(onFatal)) {}
+
+const MessageEntry* ErrorManager::find(int id) {
+    auto it = std::find_if(std::begin(kMessages), std::end(kMessages), [id](const MessageEntry& m) { return m.id == id; });
+    return it == std::end(kMessages) ? nullptr : &*it;
+}
+
+std::string ErrorManager::errorText(const FileError& error) const {
+    if (error.number == 90) {
+        std::string text = error.driverText.empty() ? locale_.driverErrorText(error.driverCode) : error.driverText;
+        return text + " (" + std::to_string(error.driverCode) + ")";
+    }
+    return locale_.errorText(error.number) + " (" + std::to_string(error.number) + ")";
+}
+
+bool ErrorManager::show(int id, std::string_view fileName, int errorNumber, std::string_view message) {
+    return show(id, fileName, FileError{errorNumber, 0, {}}, message);
+}
+
+bool ErrorManager::show(int id, std::string_view fileName, const FileError& error, std::string_view message) {
+    const MessageEntry* entry = find(id);
+    if (!entry) return false;
+    std::string title = cp1251(entry->title);
+    std::string text = substitute(cp1251(entry->text), fileName, errorText(error), message);
+
+    MessageBoxRequest box;
+    box.title = title;
+    box.text = text;
+    box.procedure = procedure_;
+    switch (entry->kind) {
+    case MessageKind::Notice:
+        answerer_.ask(box);
+        return true;
+    case MessageKind::Question: {
+        box.icon = BoxIcon::Question;
+        box.buttons = {ButtonRole::Yes, ButtonRole::No};
+        box.defaultButton = ButtonRole::Yes;
+        return answerer_.ask(box) == ButtonRole::Yes;
+    }
+    case MessageKind::Fatal: {
+        box.text += "  " + cp1251("Нажмите OK для завершения выполнения этого приложения");
+        answerer_.ask(box);
+        MessageBoxRequest halt;
+        halt.title = "Halt";
+        halt.text = title;
+        halt.procedure = procedure_;
+        answerer_.ask(halt);
+        if (onFatal_) onFatal_();
+        return false;
+    }
+    }
+    return false;
+}
+
+} // namespace dorv

@@ -1,0 +1,670 @@
+#include "data/fileaccess.h"
+
+#include <array>
+#include <limits>
+#include <map>
+#include <sqlite3.h>
+
+#include "data/cp1251.h"
+#include "data/dictionary.h"
+#include "data/errormanager.h"
+#include "data/keyedfile.h"
+#include "data/storeerrors.h"
+
+namespace dorv {
+namespace {
+
+DorvenkiRecord& bufferOf(Task& task, DorvenkiRecord*) { return task.DOR; }
+DataFileRecord& bufferOf(Task& task, DataFileRecord*) { return task.DTF; }
+template <typename Record>
+Record& bufferOf(Task& task) {
+    return bufferOf(task, static_cast<Record*>(nullptr));
+}
+
+std::int64_t primaryOf(const DorvenkiRecord& r) { return r.PL_ID; }
+std::int64_t primaryOf(const DataFileRecord& r) { return r.POLUCH_ID; }
+void setPrimary(DorvenkiRecord& r, std::int64_t v) { r.PL_ID = static_cast<std::uint32_t>(v); }
+void setPrimary(DataFileRecord& r, std::int64_t v) { r.POLUCH_ID = static_cast<std::int32_t>(v); }
+std::int64_t primaryLimit(const DorvenkiRecord&) { return std::numeric_limits<std::uint32_t>::max(); }
+std::int64_t primaryLimit(const DataFileRecord&) { return std::numeric_limits<std::int32_t>::max(); }
+
+// What one procedure had current when a nested one started using the same file.
+struct Frame {
+    DorvenkiRecord dor;
+    DataFileRecord dtf;
+    std::int64_t position = 0, version = -1, savedLink = 0;
+    bool added = false;
+};
+
+struct FileState {
+    int uses = 0;
+    bool open = false;
+    bool atEnd = false;
+    std::int64_t reserved = 0; // position of the record holding a reserved number
+    int lastError = 0;
+    // The current record: where it is, the version it was read at, and its link value then.
+    std::int64_t position = 0, version = -1, savedLink = 0;
+    // The order of ReadNext/ReadPrevious.
+    KeyId orderKey = KeyId::DOR_ONID;
+    bool ordered = false, haveCursor = false;
+    KeyValue start, cursorKey;
+    std::int64_t cursorPosition = 0;
+    std::vector<Frame> frames;
+};
+
+struct TaskState {
+    std::array<FileState, 2> files;
+};
+
+struct SharedFile {
+    std::shared_ptr<KeyedFile> store;
+    bool readOnly = false;
+    bool deniedShown = false;
+    int openTasks = 0;
+};
+
+int slot(FileId f) { return f == FileId::DataFile ? 0 : 1; }
+
+template <typename Record>
+class StoreView : public KeyedView<Record> {
+public:
+    using Row = typename KeyedView<Record>::Row;
+    using Filter = typename KeyedView<Record>::Filter;
+    StoreView(std::shared_ptr<KeyedFile> store, KeyId key, std::function<void(int)> onError)
+        : store_(std::move(store)), key_(key), onError_(std::move(onError)) {}
+
+    std::vector<Row> first(int count) override { return run(KeyedFile::Seek::First, {}, 0, count, false); }
+    std::vector<Row> last(int count) override { return run(KeyedFile::Seek::Last, {}, 0, count, true); }
+    std::vector<Row> after(const Row& row, int count) override {
+        return run(KeyedFile::Seek::After, keyValueOf(key_, row.record), row.position, count, false);
+    }
+    std::vector<Row> before(const Row& row, int count) override {
+        return run(KeyedFile::Seek::Before, keyValueOf(key_, row.record), row.position, count, true);
+    }
+    std::vector<Row> from(const Record& keyValue, int count) override {
+        return run(KeyedFile::Seek::AtLeast, keyValueOf(key_, keyValue), 0, count, false);
+    }
+    std::optional<Row> reread(std::int64_t position) override {
+        StoredRow<Record> row;
+        int rc = store_->readAt(position, row);
+        if (rc == SQLITE_ROW) return Row{row.position, row.record};
+        if (rc != SQLITE_DONE) onError_(rc);
+        return std::nullopt;
+    }
+    void setFilter(Filter filter) override { filter_ = std::move(filter); }
+
+private:
+    std::vector<Row> run(KeyedFile::Seek seek, const KeyValue& value, std::int64_t position, int count, bool reverse) {
+        rows_.clear();
+        int rc = store_->fetch<Record>(key_, seek, value, position, count, filter_, rows_);
+        if (rc != SQLITE_DONE) onError_(rc);
+        std::vector<Row> out;
+        out.reserve(rows_.size());
+        for (auto& r : rows_) out.push_back(Row{r.position, std::move(r.record)});
+        if (reverse) std::reverse(out.begin(), out.end());
+        return out;
+    }
+
+    std::shared_ptr<KeyedFile> store_;
+    KeyId key_;
+    Filter filter_;
+    std::function<void(int)> onError_;
+    std::vector<StoredRow<Record>> rows_;
+};
+
+} // namespace
+
+struct FileAccess::Impl {
+    ErrorManager& errors;
+    std::string folder;
+    std::array<SharedFile, 2> shared;
+    std::map<const Task*, TaskState> tasks;
+
+    Impl(ErrorManager& e, std::string f) : errors(e), folder(std::move(f)) {}
+
+    FileState& state(Task& task, FileId file) { return tasks[&task].files[static_cast<std::size_t>(slot(file))]; }
+    SharedFile& sharedOf(FileId file) { return shared[static_cast<std::size_t>(slot(file))]; }
+    std::string pathOf(FileId file) const { return folder + "/" + fileInfo(file).label + ".DAT"; }
+
+    // Shows a message in the task's procedure; false for No of a question and after a fatal one.
+    bool message(Task& task, int id, FileId file, const FileError& error = {}, std::string_view text = {}) {
+        state(task, file).lastError = error.number;
+        std::string previous = errors.procedureName();
+        std::string procedure = task.procedureName();
+        if (!procedure.empty()) errors.setProcedureName(procedure);
+        bool yes = errors.show(id, fileInfo(file).messageName, error, text);
+        errors.setProcedureName(previous);
+        return yes;
+    }
+    Result fatal(Task& task, int id, FileId file, const FileError& error = {}) {
+        message(task, id, file, error);
+        return ResultFatal;
+    }
+
+    // The opening algorithm: create when missing, fall back to read-only, rebuild damaged keys.
+    Result openPhysical(Task& task, FileId file) {
+        SharedFile& sh = sharedOf(file);
+        if (sh.store && sh.store->isOpen()) return ResultOk;
+        sh.store = std::make_shared<KeyedFile>(file, pathOf(file));
+        KeyedFile& store = *sh.store;
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            bool writable = !sh.readOnly;
+            auto outcome = store.open(writable);
+            // The store's own answer to a lock: one more try before giving up on writing.
+            if (outcome == KeyedFile::Open::Denied) outcome = store.open(writable);
+            switch (outcome) {
+            case KeyedFile::Open::Ok: return ResultOk;
+            case KeyedFile::Open::Missing:
+                if (!store.create()) return sh.store.reset(), fatal(task, 10, file, store.lastError());
+                break;
+            case KeyedFile::Open::Denied:
+                if (!writable) {
+                    FileError error = store.lastError();
+                    sh.store.reset();
+                    return fatal(task, 23, file, error);
+                }
+                sh.readOnly = true;
+                if (!sh.deniedShown) {
+                    sh.deniedShown = true;
+                    message(task, 2, file);
+                }
+                break;
+            case KeyedFile::Open::KeysDamaged:
+                message(task, 27, file);
+                if (!store.rebuildKeys()) {
+                    FileError error = store.lastError();
+                    sh.store.reset();
+                    return fatal(task, 26, file, error);
+                }
+                break;
+            case KeyedFile::Open::Failed: {
+                FileError error = store.lastError();
+                sh.store.reset();
+                return fatal(task, 23, file, error);
+            }
+            }
+        }
+        FileError error = store.lastError();
+        if (error.number == 0) error.number = 5;
+        sh.store.reset();
+        return fatal(task, 23, file, error);
+    }
+
+    // The first touch of a file on a task opens it; a file without a registered use is a mistake.
+    Result touch(Task& task, FileId file) {
+        FileState& fs = state(task, file);
+        if (fs.uses == 0) return fatal(task, 39, file, FileError{37, 0, {}});
+        if (fs.open && sharedOf(file).store) return ResultOk;
+        Result r = openPhysical(task, file);
+        if (r != ResultOk) return r;
+        if (!fs.open) {
+            fs.open = true;
+            ++sharedOf(file).openTasks;
+        }
+        return ResultOk;
+    }
+
+    void closeOnTask(Task& task, FileId file) {
+        FileState& fs = state(task, file);
+        if (!fs.open) return;
+        fs.open = false;
+        SharedFile& sh = sharedOf(file);
+        if (--sh.openTasks <= 0) {
+            sh.openTasks = 0;
+            sh.store.reset(); // views still holding it keep their connection until they go
+        }
+    }
+
+    // The payee file's connection with the orders attached, for the relation's rules.
+    Result relationReady(Task& task) {
+        Result r = touch(task, FileId::Dorvenki);
+        if (r != ResultOk) return r;
+        KeyedFile& payees = *sharedOf(FileId::DataFile).store;
+        if (!payees.attachOrders(pathOf(FileId::Dorvenki))) {
+            message(task, 21, FileId::DataFile, payees.lastError());
+            return ResultFailed;
+        }
+        return ResultOk;
+    }
+
+    void readFailed(Task& task, FileId file, int code, const FileError& error) {
+        message(task, isBusy(code) ? 28 : 1, file, error);
+    }
+
+    template <typename Record>
+    void makeCurrent(FileState& fs, Task& task, const StoredRow<Record>& row) {
+        bufferOf<Record>(task) = row.record;
+        fs.position = row.position;
+        fs.version = row.version;
+        fs.savedLink = primaryOf(row.record);
+    }
+
+    template <typename Record>
+    Result autoNumber(Task& task, FileId file) {
+        FileState& fs = state(task, file);
+        KeyedFile& store = *sharedOf(file).store;
+        Record& buffer = bufferOf<Record>(task);
+        const Record prepared = buffer;
+        const KeyId key = fileInfo(file).primary;
+        for (;;) {
+            FileError error;
+            for (int attempt = 0; attempt < 3; ++attempt) {
+                // One write transaction holds the highest number and our claim on the next together.
+                if (!store.begin()) {
+                    error = store.lastError();
+                    if (isTransient(store.lastCode())) continue;
+                    message(task, 4, file, error);
+                    return ResultFailed;
+                }
+                std::int64_t highest = 0;
+                int rc = store.highest(key, highest);
+                if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+                    error = store.lastError();
+                    store.rollback();
+                    if (isBusy(rc)) continue;
+                    message(task, 1, file, error);
+                    return ResultFailed;
+                }
+                std::int64_t next = rc == SQLITE_ROW ? highest + 1 : 1;
+                buffer = prepared;
+                if (next > primaryLimit(buffer)) {
+                    store.rollback();
+                    message(task, 4, file, FileError{40, 0, {}});
+                    return ResultFailed;
+                }
+                setPrimary(buffer, next);
+                std::int64_t position = 0;
+                if (store.insert(buffer, position) && store.commit()) {
+                    fs.reserved = position;
+                    fs.position = position;
+                    fs.version = 0;
+                    fs.savedLink = next;
+                    return ResultOk;
+                }
+                error = store.lastError();
+                int code = store.lastCode();
+                store.rollback();
+                if (!isTransient(code)) {
+                    message(task, 4, file, error);
+                    return ResultFailed;
+                }
+            }
+            if (!message(task, 32, file, error)) return ResultFailed;
+        }
+    }
+
+    template <typename Record>
+    Result prepareNew(Task& task, FileId file, bool keepBuffer) {
+        Result r = touch(task, file);
+        if (r != ResultOk) return r;
+        FileState& fs = state(task, file);
+        if (fs.reserved) releaseReserved(task, file); // a second PrepareNew would strand the first number
+        Record& buffer = bufferOf<Record>(task);
+        if (!keepBuffer) buffer.clear();
+        buffer.applyInitialValues();
+        return autoNumber<Record>(task, file);
+    }
+
+    Result releaseReserved(Task& task, FileId file) {
+        FileState& fs = state(task, file);
+        if (!fs.reserved) return ResultOk;
+        Result r = touch(task, file);
+        if (r != ResultOk) return r;
+        KeyedFile& store = *sharedOf(file).store;
+        std::int64_t position = fs.reserved;
+        fs.reserved = 0;
+        if (fs.position == position) fs.position = 0;
+        if (store.remove(position) < 0) {
+            message(task, 11, file, store.lastError());
+            return ResultFailed;
+        }
+        return ResultOk;
+    }
+
+    template <typename Record>
+    Result addNew(Task& task, FileId file) {
+        Result r = touch(task, file);
+        if (r != ResultOk) return r;
+        FileState& fs = state(task, file);
+        if (!fs.reserved) {
+            r = autoNumber<Record>(task, file);
+            if (r != ResultOk) return r;
+        }
+        KeyedFile& store = *sharedOf(file).store;
+        const Record& buffer = bufferOf<Record>(task);
+        std::int64_t position = fs.reserved;
+        int changed = store.update(position, -1, buffer);
+        if (changed == 0 && !store.insert(buffer, position)) changed = -1; // the reservation was removed meanwhile
+        if (changed < 0) {
+            if (isUniqueClash(store.lastCode()))
+                message(task, 13, file, store.lastError(), cp1251(keyInfo(fileInfo(file).primary).description));
+            else
+                message(task, 4, file, store.lastError());
+            return ResultFailed;
+        }
+        fs.reserved = 0;
+        StoredRow<Record> row;
+        if (store.readAt(position, row) == SQLITE_ROW) {
+            fs.position = row.position;
+            fs.version = row.version;
+            fs.savedLink = primaryOf(row.record);
+        }
+        if (!fs.frames.empty()) fs.frames.back().added = true;
+        return ResultOk;
+    }
+
+    template <typename Record>
+    Result saveChanges(Task& task, FileId file, bool fromForm) {
+        Result r = touch(task, file);
+        if (r != ResultOk) return r;
+        FileState& fs = state(task, file);
+        Record& buffer = bufferOf<Record>(task);
+        const std::int64_t oldLink = fs.savedLink, newLink = primaryOf(buffer);
+        const bool cascade = file == FileId::DataFile && oldLink != 0 && newLink != oldLink;
+        if (cascade && (r = relationReady(task)) != ResultOk) return r;
+        KeyedFile& store = *sharedOf(file).store;
+        if (fs.position == 0) {
+            message(task, 25, file, FileError{35, 0, {}});
+            return ResultFailed;
+        }
+        // A read-only file gets no transaction: the write itself then fails with the driver's error.
+        if (!store.readOnly() && !store.begin()) {
+            message(task, 21, file, store.lastError());
+            return ResultFailed;
+        }
+        int changed = store.update(fs.position, fs.version, buffer);
+        if (changed < 0) {
+            FileError error = store.lastError();
+            store.rollback();
+            message(task, 25, file, error);
+            return ResultRetry;
+        }
+        if (changed == 0) {
+            StoredRow<Record> row;
+            int rc = store.readAt(fs.position, row);
+            store.rollback();
+            if (rc == SQLITE_ROW) makeCurrent(fs, task, row);
+            message(task, fromForm ? 7 : 6, file);
+            return ResultFailed;
+        }
+        if (cascade && store.moveOrders(oldLink, newLink) < 0) {
+            FileError error = store.lastError();
+            store.rollback();
+            message(task, 25, fileInfo(FileId::Dorvenki).id, error);
+            return ResultFailed;
+        }
+        if (store.inTransaction() && !store.commit()) {
+            FileError error = store.lastError();
+            store.rollback();
+            message(task, 25, file, error);
+            return ResultRetry;
+        }
+        fs.version = fs.version < 0 ? -1 : fs.version + 1;
+        fs.savedLink = newLink;
+        return ResultOk;
+    }
+
+    template <typename Record>
+    Result deleteCurrent(Task& task, FileId file, bool askFirst) {
+        Result r = touch(task, file);
+        if (r != ResultOk) return r;
+        if (askFirst && !message(task, 9, file)) return ResultFailed;
+        FileState& fs = state(task, file);
+        for (;;) {
+            if (file == FileId::DataFile && (r = relationReady(task)) != ResultOk) return r;
+            KeyedFile& store = *sharedOf(file).store;
+            if (!store.readOnly() && !store.begin()) {
+                message(task, 21, file, store.lastError());
+                return ResultFailed;
+            }
+            FileError error{35, 0, {}};
+            StoredRow<Record> row;
+            int rc = store.readAt(fs.position, row);
+            bool removed = false;
+            if (rc == SQLITE_ROW) {
+                if constexpr (std::is_same_v<Record, DataFileRecord>) {
+                    if (row.record.POLUCH_ID != 0) {
+                        int found = store.anyOrderOf(row.record.POLUCH_ID);
+                        if (found == SQLITE_ROW) {
+                            store.rollback();
+                            message(task, 30, FileId::Dorvenki);
+                            return ResultFailed;
+                        }
+                        if (found != SQLITE_DONE) rc = found;
+                    }
+                }
+                if (rc == SQLITE_ROW) removed = store.remove(fs.position) == 1;
+                if (removed && store.inTransaction()) removed = store.commit();
+                if (!removed) error = store.lastError().number ? store.lastError() : error;
+            } else if (rc != SQLITE_DONE) {
+                error = store.lastError();
+            }
+            if (removed) {
+                if (fs.reserved == fs.position) fs.reserved = 0;
+                fs.position = 0;
+                fs.version = -1;
+                return ResultOk;
+            }
+            store.rollback();
+            message(task, 11, file, error);
+            if (!message(task, 33, file)) return ResultFailed;
+        }
+    }
+
+    template <typename Record>
+    Result readByKey(Task& task, FileId file, KeyId key) {
+        Result r = touch(task, file);
+        if (r != ResultOk) return r;
+        FileState& fs = state(task, file);
+        Record& buffer = bufferOf<Record>(task);
+        if (keyInfo(key).file != file) return ResultFailed;
+        KeyValue value = keyValueOf(key, buffer);
+        std::vector<StoredRow<Record>> rows;
+        int rc = SQLITE_DONE;
+        const bool excludedZero = std::string_view(keyInfo(key).included) != "1" && value.isZero();
+        if (!excludedZero) rc = sharedOf(file).store->fetch<Record>(key, KeyedFile::Seek::Equal, value, 0, 1, {}, rows);
+        if (rc != SQLITE_DONE) {
+            readFailed(task, file, rc, sharedOf(file).store->lastError());
+            return ResultFailed;
+        }
+        if (rows.empty()) {
+            buffer.clear();
+            return ResultFailed;
+        }
+        makeCurrent(fs, task, rows.front());
+        return ResultOk;
+    }
+
+    template <typename Record>
+    Result setOrder(Task& task, FileId file, KeyId key) {
+        Result r = touch(task, file);
+        if (r != ResultOk) return r;
+        if (keyInfo(key).file != file) return ResultFailed;
+        FileState& fs = state(task, file);
+        fs.orderKey = key;
+        fs.ordered = true;
+        fs.haveCursor = false;
+        fs.atEnd = false;
+        fs.start = keyValueOf(key, bufferOf<Record>(task));
+        return ResultOk;
+    }
+
+    template <typename Record>
+    Result readStep(Task& task, FileId file, bool forward) {
+        Result r = touch(task, file);
+        if (r != ResultOk) return r;
+        FileState& fs = state(task, file);
+        if (!fs.ordered) {
+            fs.orderKey = fileInfo(file).primary;
+            fs.ordered = true;
+            fs.start = KeyValue{};
+            if (fs.orderKey == KeyId::DTF_KEYNAME) fs.start.isBytes = true;
+        }
+        KeyedFile& store = *sharedOf(file).store;
+        std::vector<StoredRow<Record>> rows;
+        int rc;
+        using Seek = KeyedFile::Seek;
+        if (fs.haveCursor) {
+            rc = store.fetch<Record>(fs.orderKey, forward ? Seek::After : Seek::Before, fs.cursorKey,
+                                     fs.cursorPosition, 1, {}, rows);
+        } else if (forward) {
+            rc = store.fetch<Record>(fs.orderKey, Seek::AtLeast, fs.start, 0, 1, {}, rows);
+        } else {
+            bool fromEnd = fs.start.isBytes ? fs.start.bytes.empty() : fs.start.number == 0;
+            rc = store.fetch<Record>(fs.orderKey, fromEnd ? Seek::Last : Seek::AtMost, fs.start, 0, 1, {}, rows);
+        }
+        if (rc != SQLITE_DONE) {
+            readFailed(task, file, rc, store.lastError());
+            return ResultFailed;
+        }
+        if (rows.empty()) {
+            fs.atEnd = true;
+            return ResultFailed;
+        }
+        fs.atEnd = false;
+        fs.haveCursor = true;
+        fs.cursorKey = keyValueOf(fs.orderKey, rows.front().record);
+        fs.cursorPosition = rows.front().position;
+        makeCurrent(fs, task, rows.front());
+        return ResultOk;
+    }
+
+    template <typename Record>
+    Result readForChange(Task& task, FileId file, std::int64_t position) {
+        Result r = touch(task, file);
+        if (r != ResultOk) return r;
+        StoredRow<Record> row;
+        KeyedFile& store = *sharedOf(file).store;
+        int rc = store.readAt(position, row);
+        if (rc == SQLITE_ROW) {
+            makeCurrent(state(task, file), task, row);
+            return ResultOk;
+        }
+        readFailed(task, file, rc, rc == SQLITE_DONE ? FileError{35, 0, {}} : store.lastError());
+        return ResultFailed;
+    }
+
+    void pushFrame(Task& task, FileId file) {
+        FileState& fs = state(task, file);
+        Frame f;
+        f.dor = task.DOR;
+        f.dtf = task.DTF;
+        f.position = fs.position;
+        f.version = fs.version;
+        f.savedLink = fs.savedLink;
+        fs.frames.push_back(f);
+    }
+
+    void popFrame(Task& task, FileId file) {
+        FileState& fs = state(task, file);
+        Frame f = fs.frames.back();
+        fs.frames.pop_back();
+        if (!f.added) {
+            if (file == FileId::Dorvenki) task.DOR = f.dor;
+            else task.DTF = f.dtf;
+        }
+        fs.position = f.position;
+        fs.version = f.version;
+        fs.savedLink = f.savedLink;
+    }
+};
+
+template <typename F>
+static decltype(auto) dispatch(FileId file, F&& f) {
+    if (file == FileId::Dorvenki) return f(static_cast<DorvenkiRecord*>(nullptr));
+    return f(static_cast<DataFileRecord*>(nullptr));
+}
+
+FileAccess::FileAccess(ErrorManager& errors, std::string folder)
+    : impl_(std::make_unique<Impl>(errors, std::move(folder))) {}
+
+FileAccess::~FileAccess() = default;
+
+Result FileAccess::OpenForUse(Task& task, FileId file) {
+    for (FileId f : {file, relatedFile(file)}) {
+        FileState& fs = impl_->state(task, f);
+        if (fs.uses > 0) impl_->pushFrame(task, f);
+        ++fs.uses;
+    }
+    Result r = impl_->touch(task, file);
+    if (r != ResultOk) CloseAfterUse(task, file);
+    return r;
+}
+
+void FileAccess::CloseAfterUse(Task& task, FileId file) {
+    for (FileId f : {file, relatedFile(file)}) {
+        FileState& fs = impl_->state(task, f);
+        if (fs.uses == 0) continue;
+        --fs.uses;
+        if (!fs.frames.empty() && fs.frames.size() == static_cast<std::size_t>(fs.uses)) impl_->popFrame(task, f);
+        if (fs.uses == 0) impl_->closeOnTask(task, f);
+    }
+    auto it = impl_->tasks.find(&task);
+    if (it != impl_->tasks.end() && it->second.files[0].uses == 0 && it->second.files[1].uses == 0)
+        impl_->tasks.erase(it);
+}
+
+Result FileAccess::PrepareNew(Task& task, FileId file, bool keepBuffer) {
+    return dispatch(file, [&]<typename R>(R*) { return impl_->prepareNew<R>(task, file, keepBuffer); });
+}
+
+Result FileAccess::ReleaseReserved(Task& task, FileId file) { return impl_->releaseReserved(task, file); }
+
+Result FileAccess::AddNew(Task& task, FileId file) {
+    return dispatch(file, [&]<typename R>(R*) { return impl_->addNew<R>(task, file); });
+}
+
+Result FileAccess::SaveChanges(Task& task, FileId file, bool fromForm) {
+    return dispatch(file, [&]<typename R>(R*) { return impl_->saveChanges<R>(task, file, fromForm); });
+}
+
+Result FileAccess::DeleteCurrent(Task& task, FileId file, bool askFirst) {
+    return dispatch(file, [&]<typename R>(R*) { return impl_->deleteCurrent<R>(task, file, askFirst); });
+}
+
+Result FileAccess::ReadByKey(Task& task, FileId file, KeyId key) {
+    return dispatch(file, [&]<typename R>(R*) { return impl_->readByKey<R>(task, file, key); });
+}
+
+Result FileAccess::SetOrder(Task& task, FileId file, KeyId key) {
+    return dispatch(file, [&]<typename R>(R*) { return impl_->setOrder<R>(task, file, key); });
+}
+
+Result FileAccess::ReadNext(Task& task, FileId file) {
+    return dispatch(file, [&]<typename R>(R*) { return impl_->readStep<R>(task, file, true); });
+}
+
+Result FileAccess::ReadPrevious(Task& task, FileId file) {
+    return dispatch(file, [&]<typename R>(R*) { return impl_->readStep<R>(task, file, false); });
+}
+
+Result FileAccess::ReadForChange(Task& task, FileId file, std::int64_t position) {
+    return dispatch(file, [&]<typename R>(R*) { return impl_->readForChange<R>(task, file, position); });
+}
+
+template <typename Record>
+static std::unique_ptr<KeyedView<Record>> makeView(FileAccess::Impl& impl, Task& task, KeyId key) {
+    constexpr FileId file = fileOf<Record>();
+    if (keyInfo(key).file != file) return nullptr;
+    if (impl.touch(task, file) != ResultOk) return nullptr;
+    std::shared_ptr<KeyedFile> store = impl.sharedOf(file).store;
+    KeyedFile* raw = store.get();
+    return std::make_unique<StoreView<Record>>(std::move(store), key, [&impl, &task, raw](int code) {
+        impl.readFailed(task, file, code, raw->lastError());
+    });
+}
+
+std::unique_ptr<KeyedView<DataFileRecord>> FileAccess::payeeView(Task& task, KeyId key) {
+    return makeView<DataFileRecord>(*impl_, task, key);
+}
+
+std::unique_ptr<KeyedView<DorvenkiRecord>> FileAccess::orderView(Task& task, KeyId key) {
+    return makeView<DorvenkiRecord>(*impl_, task, key);
+}
+
+std::int64_t FileAccess::currentPosition(Task& task, FileId file) { return impl_->state(task, file).position; }
+bool FileAccess::hasReservation(Task& task, FileId file) { return impl_->state(task, file).reserved != 0; }
+bool FileAccess::isReadOnly(FileId file) const { return impl_->shared[static_cast<std::size_t>(slot(file))].readOnly; }
+int FileAccess::lastError(Task& task, FileId file) { return impl_->state(task, file).lastError; }
+
+} // namespace dorv

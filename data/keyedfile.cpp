@@ -1,0 +1,594 @@
+#include "data/keyedfile.h"
+
+#include <cerrno>
+#include <sqlite3.h>
+#include <sys/stat.h>
+
+#include "data/cp1251.h"
+#include "data/storeerrors.h"
+
+namespace dorv {
+namespace {
+
+// The columns of a row in every query: position, version, then the record's fields in order.
+template <typename Record>
+struct Layout;
+
+void bindText(sqlite3_stmt* st, int i, std::string_view cp1251Text) {
+    std::string utf8 = toUtf8(cp1251Text);
+    sqlite3_bind_text(st, i, utf8.data(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
+}
+
+template <std::size_t N>
+void readText(sqlite3_stmt* st, int i, FixedString<N>& out) {
+    const char* text = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+    std::string_view utf8(text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(st, i)));
+    if (auto converted = fromUtf8(utf8)) {
+        out = *converted;
+    } else {
+        out = cp1251(utf8); // written by another tool with characters we cannot hold
+    }
+}
+
+template <>
+struct Layout<DorvenkiRecord> {
+    static constexpr const char* table = "DORVENKI";
+    static constexpr const char* columns = "rowid, version, PL_ID, PL_DATA, VID_PLATEZA, POLUCHATEL_ID, SUMMA, "
+                                           "SUMMAPROP, VID_OPL, NAZN_PL, NAZ_PL, KOD, SROK_PL, OHER_PL, REZ_POLE";
+    static constexpr const char* insert =
+        "INSERT INTO DORVENKI(PL_ID, PL_DATA, VID_PLATEZA, POLUCHATEL_ID, SUMMA, SUMMAPROP, VID_OPL, NAZN_PL, "
+        "NAZ_PL, KOD, SROK_PL, OHER_PL, REZ_POLE, version) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, "
+        "?12, ?13, 0)";
+    static constexpr const char* update =
+        "UPDATE DORVENKI SET PL_ID = ?1, PL_DATA = ?2, VID_PLATEZA = ?3, POLUCHATEL_ID = ?4, SUMMA = ?5, "
+        "SUMMAPROP = ?6, VID_OPL = ?7, NAZN_PL = ?8, NAZ_PL = ?9, KOD = ?10, SROK_PL = ?11, OHER_PL = ?12, "
+        "REZ_POLE = ?13, version = version + 1 WHERE rowid = ?20 AND (?21 < 0 OR version = ?21)";
+    static void bind(sqlite3_stmt* st, const DorvenkiRecord& r) {
+        sqlite3_bind_int64(st, 1, r.PL_ID);
+        sqlite3_bind_int64(st, 2, r.PL_DATA);
+        bindText(st, 3, r.VID_PLATEZA.text());
+        sqlite3_bind_int64(st, 4, r.POLUCHATEL_ID);
+        bindText(st, 5, r.SUMMA.text());
+        bindText(st, 6, r.SUMMAPROP.text());
+        bindText(st, 7, r.VID_OPL.text());
+        bindText(st, 8, r.NAZN_PL.text());
+        bindText(st, 9, r.NAZ_PL.text());
+        bindText(st, 10, r.KOD.text());
+        bindText(st, 11, r.SROK_PL.text());
+        bindText(st, 12, r.OHER_PL.text());
+        bindText(st, 13, r.REZ_POLE.text());
+    }
+    static void read(sqlite3_stmt* st, DorvenkiRecord& r) {
+        r.PL_ID = static_cast<std::uint32_t>(sqlite3_column_int64(st, 2));
+        r.PL_DATA = static_cast<StandardDate>(sqlite3_column_int64(st, 3));
+        readText(st, 4, r.VID_PLATEZA);
+        r.POLUCHATEL_ID = static_cast<std::int32_t>(sqlite3_column_int64(st, 5));
+        readText(st, 6, r.SUMMA);
+        readText(st, 7, r.SUMMAPROP);
+        readText(st, 8, r.VID_OPL);
+        readText(st, 9, r.NAZN_PL);
+        readText(st, 10, r.NAZ_PL);
+        readText(st, 11, r.KOD);
+        readText(st, 12, r.SROK_PL);
+        readText(st, 13, r.OHER_PL);
+        readText(st, 14, r.REZ_POLE);
+    }
+};
+
+template <>
+struct Layout<DataFileRecord> {
+    static constexpr const char* table = "DATAFILE";
+    static constexpr const char* columns = "rowid, version, POLUCH_ID, NAME, INN, BANK, KORR_SHET, SHET, BIK";
+    static constexpr const char* insert =
+        "INSERT INTO DATAFILE(POLUCH_ID, NAME, INN, BANK, KORR_SHET, SHET, BIK, NAME_KEY, version) "
+        "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, 0)";
+    static constexpr const char* update =
+        "UPDATE DATAFILE SET POLUCH_ID = ?1, NAME = ?2, INN = ?3, BANK = ?4, KORR_SHET = ?5, SHET = ?6, "
+        "BIK = ?7, NAME_KEY = ?8, version = version + 1 WHERE rowid = ?20 AND (?21 < 0 OR version = ?21)";
+    static void bind(sqlite3_stmt* st, const DataFileRecord& r) {
+        sqlite3_bind_int64(st, 1, r.POLUCH_ID);
+        bindText(st, 2, r.NAME.text());
+        bindText(st, 3, r.INN.text());
+        bindText(st, 4, r.BANK.text());
+        bindText(st, 5, r.KORR_SHET.text());
+        bindText(st, 6, r.SHET.text());
+        bindText(st, 7, r.BIK.text());
+        std::string key = nameSortKey(r.NAME.text());
+        sqlite3_bind_blob(st, 8, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+    }
+    static void read(sqlite3_stmt* st, DataFileRecord& r) {
+        r.POLUCH_ID = static_cast<std::int32_t>(sqlite3_column_int64(st, 2));
+        readText(st, 3, r.NAME);
+        readText(st, 4, r.INN);
+        readText(st, 5, r.BANK);
+        readText(st, 6, r.KORR_SHET);
+        readText(st, 7, r.SHET);
+        readText(st, 8, r.BIK);
+    }
+};
+
+const char* kSchemaDataFile =
+    "CREATE TABLE DATAFILE("
+    "POLUCH_ID INTEGER NOT NULL DEFAULT 0, NAME TEXT NOT NULL DEFAULT '', INN TEXT NOT NULL DEFAULT '', "
+    "BANK TEXT NOT NULL DEFAULT '', KORR_SHET TEXT NOT NULL DEFAULT '', SHET TEXT NOT NULL DEFAULT '', "
+    "BIK TEXT NOT NULL DEFAULT '', NAME_KEY BLOB NOT NULL DEFAULT x'', version INTEGER NOT NULL DEFAULT 0);";
+
+const char* kSchemaDorvenki =
+    "CREATE TABLE DORVENKI("
+    "PL_ID INTEGER NOT NULL DEFAULT 0, PL_DATA INTEGER NOT NULL DEFAULT 0, VID_PLATEZA TEXT NOT NULL DEFAULT '', "
+    "POLUCHATEL_ID INTEGER NOT NULL DEFAULT 0, SUMMA TEXT NOT NULL DEFAULT '', SUMMAPROP TEXT NOT NULL DEFAULT '', "
+    "VID_OPL TEXT NOT NULL DEFAULT '', NAZN_PL TEXT NOT NULL DEFAULT '', NAZ_PL TEXT NOT NULL DEFAULT '', "
+    "KOD TEXT NOT NULL DEFAULT '', SROK_PL TEXT NOT NULL DEFAULT '', OHER_PL TEXT NOT NULL DEFAULT '', "
+    "REZ_POLE TEXT NOT NULL DEFAULT '', version INTEGER NOT NULL DEFAULT 0);";
+
+std::string indexSql(const KeyInfo& k) {
+    std::string sql = std::string(k.unique ? "CREATE UNIQUE INDEX IF NOT EXISTS " : "CREATE INDEX IF NOT EXISTS ") +
+                      k.index + " ON " + fileInfo(k.file).table + "(" + k.column + ")";
+    if (std::string_view(k.included) != "1") sql += std::string(" WHERE ") + k.included;
+    return sql;
+}
+
+enum Slot { SlotReadAt, SlotInsert, SlotUpdate, SlotRemove, SlotAnyOrder, SlotMoveOrders, SlotBegin, SlotCommit,
+            SlotRollback, SlotCount };
+
+// Variants of a key's statements.
+enum Variant { VFirst, VLast, VTieAfter, VGt, VTieBefore, VLt, VGe, VLe, VEq, VHighest, VariantCount };
+
+template <typename Record>
+std::string keySql(const KeyInfo& k, int variant) {
+    std::string col = k.column;
+    std::string head = std::string("SELECT ") + Layout<Record>::columns + " FROM " + Layout<Record>::table +
+                       " INDEXED BY " + k.index + " WHERE " + k.included;
+    std::string asc = " ORDER BY " + col + ", rowid";
+    std::string desc = " ORDER BY " + col + " DESC, rowid DESC";
+    switch (variant) {
+    case VFirst: return head + asc;
+    case VLast: return head + desc;
+    case VTieAfter: return head + " AND " + col + " = ?1 AND rowid > ?2" + asc;
+    case VGt: return head + " AND " + col + " > ?1" + asc;
+    case VTieBefore: return head + " AND " + col + " = ?1 AND rowid < ?2" + desc;
+    case VLt: return head + " AND " + col + " < ?1" + desc;
+    case VGe: return head + " AND " + col + " >= ?1" + asc;
+    case VLe: return head + " AND " + col + " <= ?1" + desc;
+    case VEq: return head + " AND " + col + " = ?1" + asc;
+    case VHighest:
+        return "SELECT " + col + " FROM " + Layout<Record>::table + " INDEXED BY " + k.index + " WHERE " +
+               k.included + " ORDER BY " + col + " DESC LIMIT 1";
+    }
+    return {};
+}
+
+void bindKey(sqlite3_stmt* st, int i, const KeyValue& v) {
+    if (v.isBytes)
+        sqlite3_bind_blob(st, i, v.bytes.data(), static_cast<int>(v.bytes.size()), SQLITE_TRANSIENT);
+    else
+        sqlite3_bind_int64(st, i, v.number);
+}
+
+// Resets a statement when its use ends, so no read lock outlives a call.
+struct Use {
+    sqlite3_stmt* st;
+    ~Use() {
+        if (st) {
+            sqlite3_reset(st);
+            sqlite3_clear_bindings(st);
+        }
+    }
+};
+
+} // namespace
+
+KeyValue keyValueOf(KeyId key, const DorvenkiRecord& r) {
+    KeyValue v;
+    switch (key) {
+    case KeyId::DOR_ONID: v.number = r.PL_ID; break;
+    case KeyId::DOR_ONDATA: v.number = r.PL_DATA; break;
+    case KeyId::DOR_ONPOLUCH: v.number = r.POLUCHATEL_ID; break;
+    default: break;
+    }
+    return v;
+}
+
+KeyValue keyValueOf(KeyId key, const DataFileRecord& r) {
+    KeyValue v;
+    if (key == KeyId::DTF_KEYNAME) {
+        v.isBytes = true;
+        v.bytes = nameSortKey(r.NAME.text());
+    } else {
+        v.number = r.POLUCH_ID;
+    }
+    return v;
+}
+
+KeyedFile::KeyedFile(FileId file, std::string path) : file_(file), path_(std::move(path)) {}
+
+KeyedFile::~KeyedFile() { close(); }
+
+void KeyedFile::close() {
+    for (auto* st : statements_) sqlite3_finalize(st);
+    statements_.clear();
+    for (auto*& st : keyStatements_) {
+        sqlite3_finalize(st);
+        st = nullptr;
+    }
+    if (db_) sqlite3_close_v2(db_);
+    db_ = nullptr;
+    ordersAttached_ = false;
+    readOnly_ = false;
+}
+
+int KeyedFile::fail(int code) {
+    lastCode_ = db_ ? sqlite3_extended_errcode(db_) : code;
+    if ((lastCode_ & 0xff) != (code & 0xff)) lastCode_ = code;
+    lastError_ = fileErrorOf(lastCode_, db_ ? sqlite3_system_errno(db_) : 0,
+                             db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(code));
+    return code;
+}
+
+bool KeyedFile::exec(const char* sql) {
+    int rc = sqlite3_exec(db_, sql, nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        fail(rc);
+        return false;
+    }
+    return true;
+}
+
+sqlite3_stmt* KeyedFile::statement(int slot, const std::string& sql) {
+    if (statements_.size() < SlotCount) statements_.resize(SlotCount, nullptr);
+    sqlite3_stmt*& st = statements_[static_cast<std::size_t>(slot)];
+    if (!st) {
+        int rc = sqlite3_prepare_v3(db_, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr);
+        if (rc != SQLITE_OK) {
+            fail(rc);
+            st = nullptr;
+        }
+    }
+    return st;
+}
+
+sqlite3_stmt* KeyedFile::keyStatement(KeyId key, int variant) {
+    sqlite3_stmt*& st = keyStatements_[static_cast<std::size_t>(static_cast<int>(key) * VariantCount + variant)];
+    if (!st) {
+        const KeyInfo& k = keyInfo(key);
+        std::string sql = k.file == FileId::Dorvenki ? keySql<DorvenkiRecord>(k, variant)
+                                                     : keySql<DataFileRecord>(k, variant);
+        int rc = sqlite3_prepare_v3(db_, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr);
+        if (rc != SQLITE_OK) {
+            fail(rc);
+            st = nullptr;
+        }
+    }
+    return st;
+}
+
+KeyedFile::Open KeyedFile::open(bool writable) {
+    close();
+    struct stat info {};
+    if (::stat(path_.c_str(), &info) != 0 && errno == ENOENT) return Open::Missing;
+    int flags = (writable ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY) | SQLITE_OPEN_NOMUTEX;
+    int rc = sqlite3_open_v2(path_.c_str(), &db_, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        fail(rc);
+        int sysErrno = db_ ? sqlite3_system_errno(db_) : 0;
+        close();
+        if ((rc & 0xff) == SQLITE_CANTOPEN && (sysErrno == EACCES || sysErrno == EPERM)) return Open::Denied;
+        return Open::Failed;
+    }
+    if (writable && sqlite3_db_readonly(db_, "main") == 1) {
+        fail(SQLITE_READONLY);
+        close();
+        return Open::Denied;
+    }
+    readOnly_ = !writable;
+    sqlite3_busy_timeout(db_, 2000);
+    sqlite3_extended_result_codes(db_, 1);
+    if (!exec("PRAGMA synchronous = FULL")) return close(), Open::Failed;
+
+    // The header tells whose layout this is; reading it is also where a non-database shows.
+    sqlite3_stmt* st = nullptr;
+    rc = sqlite3_prepare_v2(db_, "SELECT (SELECT application_id FROM pragma_application_id), "
+                                 "(SELECT user_version FROM pragma_user_version), "
+                                 "(SELECT count(*) FROM sqlite_master)", -1, &st, nullptr);
+    std::int64_t appId = 0, layout = 0, objects = 0;
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_step(st);
+        if (rc == SQLITE_ROW) {
+            appId = sqlite3_column_int64(st, 0);
+            layout = sqlite3_column_int64(st, 1);
+            objects = sqlite3_column_int64(st, 2);
+        }
+    }
+    sqlite3_finalize(st);
+    if (rc != SQLITE_ROW) {
+        fail(rc);
+        close();
+        return Open::Failed;
+    }
+    const FileInfo& fi = fileInfo(file_);
+    if (appId == 0 && layout == 0 && objects == 0) {
+        // Created by someone who never got to lay it out (or an empty file): ours to lay out.
+        if (readOnly_ || !createLayout()) {
+            if (readOnly_) lastError_ = FileError{47, 0, {}};
+            close();
+            return Open::Failed;
+        }
+    } else if (appId != kApplicationId || layout != fi.layout) {
+        lastCode_ = SQLITE_MISMATCH;
+        lastError_ = FileError{47, 0, {}};
+        close();
+        return Open::Failed;
+    }
+    if (!readOnly_ && !exec("PRAGMA journal_mode = DELETE")) return close(), Open::Failed;
+
+    rc = sqlite3_prepare_v2(db_, "SELECT count(*) FROM sqlite_master WHERE type = 'index' AND tbl_name = ?1", -1,
+                            &st, nullptr);
+    std::int64_t indexes = -1;
+    if (rc == SQLITE_OK) {
+        sqlite3_bind_text(st, 1, fi.table, -1, SQLITE_STATIC);
+        if (sqlite3_step(st) == SQLITE_ROW) indexes = sqlite3_column_int64(st, 0);
+    }
+    sqlite3_finalize(st);
+    int expected = 0;
+    for (int i = 0; i < keyCount(file_); ++i) {
+        const KeyInfo& k = keyInfo(keysOf(file_)[static_cast<std::size_t>(i)]);
+        sqlite3_stmt* q = nullptr;
+        sqlite3_prepare_v2(db_, "SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = ?1", -1, &q, nullptr);
+        if (q) {
+            sqlite3_bind_text(q, 1, k.index, -1, SQLITE_STATIC);
+            if (sqlite3_step(q) == SQLITE_ROW) ++expected;
+            sqlite3_finalize(q);
+        }
+    }
+    if (indexes < 0 || expected != keyCount(file_)) {
+        lastCode_ = SQLITE_CORRUPT_INDEX;
+        lastError_ = FileError{46, 0, {}};
+        return Open::KeysDamaged;
+    }
+    return Open::Ok;
+}
+
+bool KeyedFile::createLayout() {
+    if (!exec("PRAGMA journal_mode = DELETE") || !exec("BEGIN IMMEDIATE")) return false;
+    // Another process may have laid the file out while we waited for the lock.
+    sqlite3_stmt* st = nullptr;
+    std::int64_t objects = -1;
+    if (sqlite3_prepare_v2(db_, "SELECT count(*) FROM sqlite_master", -1, &st, nullptr) == SQLITE_OK &&
+        sqlite3_step(st) == SQLITE_ROW)
+        objects = sqlite3_column_int64(st, 0);
+    sqlite3_finalize(st);
+    if (objects != 0) {
+        exec("ROLLBACK");
+        if (objects < 0) return false;
+        return true; // checked by the caller's next open
+    }
+    const FileInfo& fi = fileInfo(file_);
+    bool ok = exec(file_ == FileId::DataFile ? kSchemaDataFile : kSchemaDorvenki);
+    for (int i = 0; ok && i < keyCount(file_); ++i)
+        ok = exec(indexSql(keyInfo(keysOf(file_)[static_cast<std::size_t>(i)])).c_str());
+    // Pragmas take no parameters; both values are our own constants.
+    ok = ok && exec(("PRAGMA application_id = " + std::to_string(kApplicationId)).c_str()) &&
+         exec(("PRAGMA user_version = " + std::to_string(fi.layout)).c_str()) && exec("COMMIT");
+    if (!ok) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    return ok;
+}
+
+bool KeyedFile::create() {
+    close();
+    int rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                             nullptr);
+    if (rc != SQLITE_OK) {
+        fail(rc);
+        close();
+        return false;
+    }
+    sqlite3_busy_timeout(db_, 2000);
+    sqlite3_extended_result_codes(db_, 1);
+    bool ok = exec("PRAGMA synchronous = FULL") && createLayout();
+    close();
+    return ok;
+}
+
+bool KeyedFile::rebuildKeys() {
+    if (!db_ || readOnly_) {
+        if (!db_) lastError_ = FileError{37, 0, {}};
+        else lastError_ = FileError{5, 0, {}};
+        return false;
+    }
+    bool ok = exec("BEGIN IMMEDIATE");
+    for (int i = 0; ok && i < keyCount(file_); ++i)
+        ok = exec(indexSql(keyInfo(keysOf(file_)[static_cast<std::size_t>(i)])).c_str());
+    ok = ok && exec((std::string("REINDEX ") + fileInfo(file_).table).c_str()) && exec("COMMIT");
+    if (!ok) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    return ok;
+}
+
+bool KeyedFile::begin() {
+    sqlite3_stmt* st = statement(SlotBegin, "BEGIN IMMEDIATE");
+    if (!st) return false;
+    Use use{st};
+    int rc = sqlite3_step(st);
+    if (rc != SQLITE_DONE) return fail(rc), false;
+    return true;
+}
+
+bool KeyedFile::commit() {
+    sqlite3_stmt* st = statement(SlotCommit, "COMMIT");
+    if (!st) return false;
+    Use use{st};
+    int rc = sqlite3_step(st);
+    if (rc != SQLITE_DONE) return fail(rc), false;
+    return true;
+}
+
+void KeyedFile::rollback() {
+    if (!inTransaction()) return;
+    sqlite3_stmt* st = statement(SlotRollback, "ROLLBACK");
+    if (!st) return;
+    Use use{st};
+    sqlite3_step(st);
+}
+
+bool KeyedFile::inTransaction() const { return db_ && sqlite3_get_autocommit(db_) == 0; }
+
+template <typename Record>
+int KeyedFile::readAt(std::int64_t position, StoredRow<Record>& row) {
+    sqlite3_stmt* st = statement(SlotReadAt, std::string("SELECT ") + Layout<Record>::columns + " FROM " +
+                                                 Layout<Record>::table + " WHERE rowid = ?1");
+    if (!st) return lastCode_ ? lastCode_ : SQLITE_ERROR;
+    Use use{st};
+    sqlite3_bind_int64(st, 1, position);
+    int rc = sqlite3_step(st);
+    if (rc == SQLITE_ROW) {
+        row.position = sqlite3_column_int64(st, 0);
+        row.version = sqlite3_column_int64(st, 1);
+        Layout<Record>::read(st, row.record);
+        return rc;
+    }
+    if (rc != SQLITE_DONE) fail(rc);
+    return rc;
+}
+
+template <typename Record>
+bool KeyedFile::insert(const Record& record, std::int64_t& position) {
+    sqlite3_stmt* st = statement(SlotInsert, Layout<Record>::insert);
+    if (!st) return false;
+    Use use{st};
+    Layout<Record>::bind(st, record);
+    int rc = sqlite3_step(st);
+    if (rc != SQLITE_DONE) return fail(rc), false;
+    position = sqlite3_last_insert_rowid(db_);
+    return true;
+}
+
+template <typename Record>
+int KeyedFile::update(std::int64_t position, std::int64_t expectedVersion, const Record& record) {
+    sqlite3_stmt* st = statement(SlotUpdate, Layout<Record>::update);
+    if (!st) return -1;
+    Use use{st};
+    Layout<Record>::bind(st, record);
+    sqlite3_bind_int64(st, 20, position);
+    sqlite3_bind_int64(st, 21, expectedVersion);
+    int rc = sqlite3_step(st);
+    if (rc != SQLITE_DONE) return fail(rc), -1;
+    return sqlite3_changes(db_);
+}
+
+int KeyedFile::remove(std::int64_t position) {
+    sqlite3_stmt* st = statement(SlotRemove, std::string("DELETE FROM ") + fileInfo(file_).table + " WHERE rowid = ?1");
+    if (!st) return -1;
+    Use use{st};
+    sqlite3_bind_int64(st, 1, position);
+    int rc = sqlite3_step(st);
+    if (rc != SQLITE_DONE) return fail(rc), -1;
+    return sqlite3_changes(db_);
+}
+
+int KeyedFile::highest(KeyId key, std::int64_t& value) {
+    sqlite3_stmt* st = keyStatement(key, VHighest);
+    if (!st) return lastCode_ ? lastCode_ : SQLITE_ERROR;
+    Use use{st};
+    int rc = sqlite3_step(st);
+    if (rc == SQLITE_ROW) value = sqlite3_column_int64(st, 0);
+    else if (rc != SQLITE_DONE) fail(rc);
+    return rc;
+}
+
+bool KeyedFile::attachOrders(const std::string& ordersPath) {
+    if (ordersAttached_) return true;
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v2(db_, "ATTACH DATABASE ?1 AS dor", -1, &st, nullptr);
+    if (rc == SQLITE_OK) {
+        sqlite3_bind_text(st, 1, ordersPath.c_str(), -1, SQLITE_TRANSIENT);
+        rc = sqlite3_step(st);
+    }
+    sqlite3_finalize(st);
+    if (rc != SQLITE_DONE) return fail(rc), false;
+    ordersAttached_ = exec("PRAGMA dor.synchronous = FULL");
+    if (ordersAttached_ && !readOnly_) exec("PRAGMA dor.journal_mode = DELETE");
+    return ordersAttached_;
+}
+
+int KeyedFile::anyOrderOf(std::int64_t payee) {
+    sqlite3_stmt* st = statement(SlotAnyOrder, "SELECT 1 FROM dor.DORVENKI INDEXED BY DOR_ONPOLUCH "
+                                               "WHERE POLUCHATEL_ID <> 0 AND POLUCHATEL_ID = ?1 LIMIT 1");
+    if (!st) return lastCode_ ? lastCode_ : SQLITE_ERROR;
+    Use use{st};
+    sqlite3_bind_int64(st, 1, payee);
+    int rc = sqlite3_step(st);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) fail(rc);
+    return rc;
+}
+
+int KeyedFile::moveOrders(std::int64_t oldPayee, std::int64_t newPayee) {
+    sqlite3_stmt* st = statement(SlotMoveOrders,
+                                 "UPDATE dor.DORVENKI INDEXED BY DOR_ONPOLUCH SET POLUCHATEL_ID = ?2, "
+                                 "version = version + 1 WHERE POLUCHATEL_ID <> 0 AND POLUCHATEL_ID = ?1");
+    if (!st) return -1;
+    Use use{st};
+    sqlite3_bind_int64(st, 1, oldPayee);
+    sqlite3_bind_int64(st, 2, newPayee);
+    int rc = sqlite3_step(st);
+    if (rc != SQLITE_DONE) return fail(rc), -1;
+    return sqlite3_changes(db_);
+}
+
+template <typename Record>
+int KeyedFile::stepRows(sqlite3_stmt* st, int& remaining, const std::function<bool(const Record&)>& filter,
+                        std::vector<StoredRow<Record>>& out) {
+    int rc;
+    while (remaining > 0 && (rc = sqlite3_step(st)) == SQLITE_ROW) {
+        StoredRow<Record> row;
+        row.position = sqlite3_column_int64(st, 0);
+        row.version = sqlite3_column_int64(st, 1);
+        Layout<Record>::read(st, row.record);
+        if (filter && !filter(row.record)) continue;
+        out.push_back(std::move(row));
+        --remaining;
+    }
+    if (remaining == 0) return SQLITE_DONE;
+    if (rc != SQLITE_DONE) fail(rc);
+    return rc;
+}
+
+template <typename Record>
+int KeyedFile::fetch(KeyId key, Seek seek, const KeyValue& value, std::int64_t position, int count,
+                     const std::function<bool(const Record&)>& filter, std::vector<StoredRow<Record>>& out) {
+    if (count <= 0) return SQLITE_DONE;
+    const bool unique = keyInfo(key).unique;
+    int first = -1, second = -1;
+    switch (seek) {
+    case Seek::First: first = VFirst; break;
+    case Seek::Last: first = VLast; break;
+    case Seek::After: first = unique ? -1 : VTieAfter, second = VGt; break;
+    case Seek::Before: first = unique ? -1 : VTieBefore, second = VLt; break;
+    case Seek::AtLeast: first = VGe; break;
+    case Seek::AtMost: first = VLe; break;
+    case Seek::Equal: first = VEq; break;
+    }
+    int remaining = count;
+    for (int variant : {first, second}) {
+        if (variant < 0 || remaining == 0) continue;
+        sqlite3_stmt* st = keyStatement(key, variant);
+        if (!st) return lastCode_ ? lastCode_ : SQLITE_ERROR;
+        Use use{st};
+        if (variant != VFirst && variant != VLast) bindKey(st, 1, value);
+        if (variant == VTieAfter || variant == VTieBefore) sqlite3_bind_int64(st, 2, position);
+        int rc = stepRows<Record>(st, remaining, filter, out);
+        if (rc != SQLITE_DONE) return rc;
+    }
+    return SQLITE_DONE;
+}
+
+template int KeyedFile::readAt(std::int64_t, StoredRow<DorvenkiRecord>&);
+template int KeyedFile::readAt(std::int64_t, StoredRow<DataFileRecord>&);
+template bool KeyedFile::insert(const DorvenkiRecord&, std::int64_t&);
+template bool KeyedFile::insert(const DataFileRecord&, std::int64_t&);
+template int KeyedFile::update(std::int64_t, std::int64_t, const DorvenkiRecord&);
+template int KeyedFile::update(std::int64_t, std::int64_t, const DataFileRecord&);
+template int KeyedFile::fetch(KeyId, Seek, const KeyValue&, std::int64_t, int,
+                              const std::function<bool(const DorvenkiRecord&)>&, std::vector<StoredRow<DorvenkiRecord>>&);
+template int KeyedFile::fetch(KeyId, Seek, const KeyValue&, std::int64_t, int,
+                              const std::function<bool(const DataFileRecord&)>&, std::vector<StoredRow<DataFileRecord>>&);
+
+} // namespace dorv

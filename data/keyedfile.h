@@ -1,0 +1,128 @@
+#pragma once
+// One data file as an SQLite database: its layout, record reads and writes by position (rowid),
+// transactions and the keyset queries of its keys. Knows nothing of tasks or messages.
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "data/dictionary.h"
+#include "data/errormanager.h"
+#include "data/records.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace dorv {
+
+// A key's value: a number, or the stored sort-key bytes of the name key.
+struct KeyValue {
+    bool isBytes = false;
+    std::int64_t number = 0;
+    std::string bytes;
+    bool isZero() const { return !isBytes && number == 0; }
+};
+
+KeyValue keyValueOf(KeyId key, const DorvenkiRecord& r);
+KeyValue keyValueOf(KeyId key, const DataFileRecord& r);
+
+template <typename Record>
+struct StoredRow {
+    std::int64_t position = 0;
+    std::int64_t version = 0;
+    Record record;
+};
+
+template <typename Record>
+constexpr FileId fileOf();
+template <>
+constexpr FileId fileOf<DorvenkiRecord>() { return FileId::Dorvenki; }
+template <>
+constexpr FileId fileOf<DataFileRecord>() { return FileId::DataFile; }
+
+class KeyedFile {
+public:
+    enum class Open { Ok, Missing, Denied, KeysDamaged, Failed };
+    // Where a keyset query starts. After/Before continue from a row (key value and position).
+    enum class Seek { First, Last, After, Before, AtLeast, AtMost, Equal };
+
+    KeyedFile(FileId file, std::string path);
+    ~KeyedFile();
+    KeyedFile(const KeyedFile&) = delete;
+    KeyedFile& operator=(const KeyedFile&) = delete;
+
+    FileId file() const { return file_; }
+    const std::string& path() const { return path_; }
+    // An existing file; Missing when there is none.
+    Open open(bool writable);
+    // A missing file, created empty with our layout; false when that fails.
+    bool create();
+    // Puts back every key the file should have and rebuilds them all.
+    bool rebuildKeys();
+    bool isOpen() const { return db_ != nullptr; }
+    bool readOnly() const { return readOnly_; }
+    void close();
+
+    // The last failure: its SQLite extended code and what it reads as.
+    int lastCode() const { return lastCode_; }
+    const FileError& lastError() const { return lastError_; }
+
+    // A write transaction over this file and the attached orders; waits up to the busy timeout.
+    bool begin();
+    bool commit();
+    void rollback();
+    bool inTransaction() const;
+
+    // SQLITE_ROW, SQLITE_DONE (no such record) or an error code.
+    template <typename Record>
+    int readAt(std::int64_t position, StoredRow<Record>& row);
+    template <typename Record>
+    bool insert(const Record& record, std::int64_t& position);
+    // Writes when the version still matches (any version when expectedVersion < 0). Rows changed, or
+    // -1 on error.
+    template <typename Record>
+    int update(std::int64_t position, std::int64_t expectedVersion, const Record& record);
+    int remove(std::int64_t position);
+    // The highest value present in a key: SQLITE_ROW, SQLITE_DONE when the key is empty, or an error.
+    int highest(KeyId key, std::int64_t& value);
+
+    // The payee file reaches the orders through an attached copy of DORVENKI.DAT.
+    bool attachOrders(const std::string& ordersPath);
+    bool ordersAttached() const { return ordersAttached_; }
+    // SQLITE_ROW when some order names the payee, SQLITE_DONE when none, or an error.
+    int anyOrderOf(std::int64_t payee);
+    // Gives every order of the old payee number the new one. Rows changed, or -1 on error.
+    int moveOrders(std::int64_t oldPayee, std::int64_t newPayee);
+
+    // Rows in the seek's direction (descending for Last, Before and AtMost), at most count of those
+    // that pass the filter. SQLITE_DONE when all went well, otherwise the error code; rows read so far
+    // stay in out.
+    template <typename Record>
+    int fetch(KeyId key, Seek seek, const KeyValue& value, std::int64_t position, int count,
+              const std::function<bool(const Record&)>& filter, std::vector<StoredRow<Record>>& out);
+
+    sqlite3* handle() const { return db_; }
+
+private:
+    sqlite3_stmt* statement(int slot, const std::string& sql);
+    sqlite3_stmt* keyStatement(KeyId key, int variant);
+    bool exec(const char* sql);
+    int fail(int code);
+    bool createLayout();
+    template <typename Record>
+    int stepRows(sqlite3_stmt* st, int& remaining, const std::function<bool(const Record&)>& filter,
+                 std::vector<StoredRow<Record>>& out);
+
+    FileId file_;
+    std::string path_;
+    sqlite3* db_ = nullptr;
+    bool readOnly_ = false;
+    bool ordersAttached_ = false;
+    int lastCode_ = 0;
+    FileError lastError_;
+    std::vector<sqlite3_stmt*> statements_;
+    std::array<sqlite3_stmt*, 5 * 10> keyStatements_{};
+};
+
+} // namespace dorv

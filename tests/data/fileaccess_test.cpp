@@ -1,0 +1,280 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sqlite3.h>
+
+#include "data/storefixture.h"
+
+using namespace dorv;
+using namespace dorv::test;
+using Titles = std::vector<std::string>;
+
+namespace {
+
+class FileAccessTest : public ::testing::Test {
+protected:
+    TempDir dir;
+    User user;
+    Task task{"BrowseDorvenki"};
+
+    FileAccess& files() { return user.files; }
+
+    std::uint32_t newOrder(std::int32_t payee = 0, StandardDate date = 0) {
+        EXPECT_EQ(files().PrepareNew(task, FileId::Dorvenki), ResultOk);
+        task.DOR.POLUCHATEL_ID = payee;
+        task.DOR.PL_DATA = date;
+        EXPECT_EQ(files().AddNew(task, FileId::Dorvenki), ResultOk);
+        return task.DOR.PL_ID;
+    }
+    std::int32_t newPayee(const char* utf8Name) {
+        EXPECT_EQ(files().PrepareNew(task, FileId::DataFile), ResultOk);
+        task.DTF.NAME = cp1251(utf8Name);
+        EXPECT_EQ(files().AddNew(task, FileId::DataFile), ResultOk);
+        return task.DTF.POLUCH_ID;
+    }
+    std::vector<std::uint32_t> orderNumbers(KeyId key) {
+        auto view = files().orderView(task, key);
+        std::vector<std::uint32_t> out;
+        for (auto& row : view->first(1000)) out.push_back(row.record.PL_ID);
+        return out;
+    }
+    // Runs SQL on a file as another tool would.
+    static void sql(const char* file, const char* statement) {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(file, &db), SQLITE_OK);
+        char* error = nullptr;
+        int rc = sqlite3_exec(db, statement, nullptr, nullptr, &error);
+        std::string text = error ? error : "";
+        sqlite3_free(error);
+        sqlite3_close(db);
+        ASSERT_EQ(rc, SQLITE_OK) << text;
+    }
+};
+
+TEST_F(FileAccessTest, FirstUseCreatesBothFilesSilently) {
+    ASSERT_EQ(files().OpenForUse(task, FileId::Dorvenki), ResultOk);
+    EXPECT_TRUE(std::filesystem::exists("DORVENKI.DAT"));
+    // The related file is registered but not opened until touched.
+    EXPECT_FALSE(std::filesystem::exists("DATAFILE.DAT"));
+    auto payees = files().payeeView(task, KeyId::DTF_KEYNAME);
+    ASSERT_TRUE(payees);
+    EXPECT_TRUE(payees->first(20).empty());
+    EXPECT_TRUE(std::filesystem::exists("DATAFILE.DAT"));
+    EXPECT_EQ(user.takeTitles(), Titles{});
+}
+
+TEST_F(FileAccessTest, AutoNumberSequence) {
+    ASSERT_EQ(files().OpenForUse(task, FileId::Dorvenki), ResultOk);
+    EXPECT_EQ(newOrder(), 1u);
+    EXPECT_EQ(newOrder(), 2u);
+    EXPECT_EQ(newOrder(), 3u);
+    // The highest number comes back after its delete; a lower one does not.
+    ASSERT_EQ(files().ReadForChange(task, FileId::Dorvenki, files().currentPosition(task, FileId::Dorvenki)), ResultOk);
+    ASSERT_EQ(files().DeleteCurrent(task, FileId::Dorvenki, false), ResultOk);
+    EXPECT_EQ(newOrder(), 3u);
+    task.DOR.PL_ID = 2;
+    ASSERT_EQ(files().ReadByKey(task, FileId::Dorvenki, KeyId::DOR_ONID), ResultOk);
+    ASSERT_EQ(files().DeleteCurrent(task, FileId::Dorvenki, false), ResultOk);
+    EXPECT_EQ(newOrder(), 4u);
+    // An abandoned insert gives its number back at once.
+    ASSERT_EQ(files().PrepareNew(task, FileId::Dorvenki), ResultOk);
+    EXPECT_EQ(task.DOR.PL_ID, 5u);
+    EXPECT_EQ(task.DOR.VID_PLATEZA.text(), cp1251("электронно"));
+    EXPECT_EQ(orderNumbers(KeyId::DOR_ONID), (std::vector<std::uint32_t>{1, 3, 4, 5}));
+    ASSERT_EQ(files().ReleaseReserved(task, FileId::Dorvenki), ResultOk);
+    EXPECT_EQ(orderNumbers(KeyId::DOR_ONID), (std::vector<std::uint32_t>{1, 3, 4}));
+    EXPECT_EQ(newOrder(), 5u);
+    EXPECT_EQ(user.takeTitles(), Titles{});
+}
+
+TEST_F(FileAccessTest, ZeroValuesStayOutOfExcludedKeys) {
+    ASSERT_EQ(files().OpenForUse(task, FileId::Dorvenki), ResultOk);
+    std::uint32_t withPayee = newOrder(7, 100);
+    newOrder(0, 50);
+    // Two orders renumbered to 0 do not collide and leave the number key.
+    for (int i = 0; i < 2; ++i) {
+        newOrder(0, 10);
+        task.DOR.PL_ID = 0;
+        ASSERT_EQ(files().SaveChanges(task, FileId::Dorvenki, false), ResultOk);
+    }
+    EXPECT_EQ(orderNumbers(KeyId::DOR_ONPOLUCH), std::vector<std::uint32_t>{withPayee});
+    EXPECT_EQ(orderNumbers(KeyId::DOR_ONID), (std::vector<std::uint32_t>{1, 2}));
+    EXPECT_EQ(orderNumbers(KeyId::DOR_ONDATA), (std::vector<std::uint32_t>{0, 0, 2, 1}));
+    EXPECT_EQ(user.takeTitles(), Titles{});
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FileAccessTest, NamesDifferingInCaseAreNeighbours) {
+    ASSERT_EQ(files().OpenForUse(task, FileId::DataFile), ResultOk);
+    for (const char* name : {"Яблоко", "бета", "Альфа", "БЕТА", "Ёж", "Бета", "Вега"}) newPayee(name);
+    auto view = files().payeeView(task, KeyId::DTF_KEYNAME);
+    std::vector<std::string> names;
+    for (auto& row : view->first(20)) names.push_back(toUtf8(row.record.NAME.text()));
+    ASSERT_EQ(names.size(), 7u);
+    EXPECT_EQ(names[0], "Альфа");
+    // The three spellings of one name follow each other, in the order they were stored.
+    EXPECT_EQ((std::vector<std::string>(names.begin() + 1, names.begin() + 4)),
+              (std::vector<std::string>{"бета", "БЕТА", "Бета"}));
+    EXPECT_EQ(names[4], "Вега");
+    EXPECT_EQ(names.back(), "Яблоко");
+    // A prefix in any case finds the first name beginning with it; ReadByKey ignores case as well.
+    DataFileRecord probe;
+    probe.NAME = cp1251("бЕ");
+    auto found = view->from(probe, 2);
+    ASSERT_EQ(found.size(), 2u);
+    EXPECT_EQ(toUtf8(found[0].record.NAME.text()), "бета");
+    task.DTF.clear();
+    task.DTF.NAME = cp1251("ВЕГА");
+    ASSERT_EQ(files().ReadByKey(task, FileId::DataFile, KeyId::DTF_KEYNAME), ResultOk);
+    EXPECT_EQ(toUtf8(task.DTF.NAME.text()), "Вега");
+    task.DTF.NAME = cp1251("Нет такого");
+    EXPECT_EQ(files().ReadByKey(task, FileId::DataFile, KeyId::DTF_KEYNAME), ResultFailed);
+    EXPECT_TRUE(task.DTF.NAME.empty());
+    EXPECT_EQ(user.takeTitles(), Titles{});
+}
+
+TEST_F(FileAccessTest, DuplicateNumbers) {
+    ASSERT_EQ(files().OpenForUse(task, FileId::Dorvenki), ResultOk);
+    newOrder();
+    std::uint32_t second = newOrder();
+    // A new order given an existing number: message 13 naming the key; the number stays reserved.
+    ASSERT_EQ(files().PrepareNew(task, FileId::Dorvenki), ResultOk);
+    task.DOR.PL_ID = 1;
+    EXPECT_EQ(files().AddNew(task, FileId::Dorvenki), ResultFailed);
+    EXPECT_EQ(user.lastText(), "Добавление этой записи создает дублирование для ключа: по Номеру");
+    EXPECT_EQ(user.takeTitles(), Titles{titleOf(13)});
+    EXPECT_TRUE(files().hasReservation(task, FileId::Dorvenki));
+    ASSERT_EQ(files().ReleaseReserved(task, FileId::Dorvenki), ResultOk);
+    user.answerer.asked.clear();
+    // A changed order given an existing number: message 25 with the duplicate-key error 40.
+    task.DOR.PL_ID = second;
+    ASSERT_EQ(files().ReadByKey(task, FileId::Dorvenki, KeyId::DOR_ONID), ResultOk);
+    task.DOR.PL_ID = 1;
+    EXPECT_EQ(files().SaveChanges(task, FileId::Dorvenki, true), ResultRetry);
+    EXPECT_EQ(user.takeTitles(), Titles{titleOf(25)});
+    EXPECT_EQ(files().lastError(task, FileId::Dorvenki), 40);
+    EXPECT_EQ(orderNumbers(KeyId::DOR_ONID), (std::vector<std::uint32_t>{1, 2}));
+}
+
+TEST_F(FileAccessTest, ErrorTextNamesTheDuplicateKeyError) {
+    ASSERT_EQ(files().OpenForUse(task, FileId::DataFile), ResultOk);
+    newPayee("Первый");
+    newPayee("Второй");
+    task.DTF.POLUCH_ID = 1;
+    EXPECT_EQ(files().SaveChanges(task, FileId::DataFile, false), ResultRetry);
+    EXPECT_EQ(user.lastText(), "Возникла ошибка (Недопустимое повторение ключа (40)) при внесении изменений в файл DataFile.");
+}
+
+class RelationTest : public FileAccessTest {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(files().OpenForUse(task, FileId::DataFile), ResultOk);
+        payee = newPayee("Получатель");
+        other = newPayee("Другой");
+        for (int i = 0; i < 5; ++i) newOrder(payee);
+        newOrder(other);
+    }
+    std::vector<std::int32_t> payeesOfOrders() {
+        std::vector<std::int32_t> out;
+        auto view = files().orderView(task, KeyId::DOR_ONID);
+        for (auto& row : view->first(100)) out.push_back(row.record.POLUCHATEL_ID);
+        return out;
+    }
+    void readPayee(std::int32_t number) {
+        task.DTF.clear();
+        task.DTF.POLUCH_ID = number;
+        ASSERT_EQ(files().ReadByKey(task, FileId::DataFile, KeyId::DTF_KEYCUST_ID), ResultOk);
+    }
+    std::int32_t payee = 0, other = 0;
+};
+
+TEST_F(RelationTest, ChangedPayeeNumberCascadesToItsOrders) {
+    readPayee(payee);
+    task.DTF.POLUCH_ID = 40;
+    ASSERT_EQ(files().SaveChanges(task, FileId::DataFile, true), ResultOk);
+    EXPECT_EQ(payeesOfOrders(), (std::vector<std::int32_t>{40, 40, 40, 40, 40, other}));
+    EXPECT_EQ(user.takeTitles(), Titles{});
+}
+
+TEST_F(RelationTest, PayeeWithOrdersCannotBeDeleted) {
+    readPayee(payee);
+    EXPECT_EQ(files().DeleteCurrent(task, FileId::DataFile, false), ResultFailed);
+    EXPECT_EQ(user.lastText(),
+              "Эта запись связана с файлом Dorvenki. Удаление записи невозможно пока существует эта связь.");
+    EXPECT_EQ(user.takeTitles(), Titles{titleOf(30)});
+    readPayee(payee);
+    // Once its orders are gone, it can go.
+    auto view = files().orderView(task, KeyId::DOR_ONPOLUCH);
+    DorvenkiRecord probe;
+    probe.POLUCHATEL_ID = payee;
+    for (auto& row : view->from(probe, 100)) {
+        if (row.record.POLUCHATEL_ID != payee) break;
+        ASSERT_EQ(files().ReadForChange(task, FileId::Dorvenki, row.position), ResultOk);
+        ASSERT_EQ(files().DeleteCurrent(task, FileId::Dorvenki, false), ResultOk);
+    }
+    readPayee(payee);
+    user.answerer.script({ButtonRole::Yes});
+    EXPECT_EQ(files().DeleteCurrent(task, FileId::DataFile, true), ResultOk);
+    EXPECT_EQ(user.takeTitles(), Titles{titleOf(9)});
+    task.DTF.POLUCH_ID = payee;
+    EXPECT_EQ(files().ReadByKey(task, FileId::DataFile, KeyId::DTF_KEYCUST_ID), ResultFailed);
+}
+
+TEST_F(RelationTest, DeclinedDeleteKeepsTheRecord) {
+    readPayee(other);
+    user.answerer.script({ButtonRole::No});
+    EXPECT_EQ(files().DeleteCurrent(task, FileId::DataFile, true), ResultFailed);
+    readPayee(other);
+}
+
+TEST_F(RelationTest, CascadeFailingHalfWayChangesNothing) {
+    // Another tool's trigger refuses the fourth order's write, after three were already changed.
+    files().CloseAfterUse(task, FileId::DataFile);
+    sql("DORVENKI.DAT", "CREATE TRIGGER refuse BEFORE UPDATE OF POLUCHATEL_ID ON DORVENKI WHEN old.PL_ID = 4 "
+                        "BEGIN SELECT RAISE(ABORT, 'refused'); END;");
+    ASSERT_EQ(files().OpenForUse(task, FileId::DataFile), ResultOk);
+    readPayee(payee);
+    task.DTF.POLUCH_ID = 40;
+    task.DTF.BANK = cp1251("Новый банк");
+    EXPECT_EQ(files().SaveChanges(task, FileId::DataFile, true), ResultFailed);
+    EXPECT_EQ(user.takeTitles(), Titles{titleOf(25)});
+    EXPECT_EQ(payeesOfOrders(), (std::vector<std::int32_t>{payee, payee, payee, payee, payee, other}));
+    readPayee(payee);
+    EXPECT_TRUE(task.DTF.BANK.empty());
+}
+
+TEST_F(FileAccessTest, ChangeByAnotherUserIsRefusedAndShown) {
+    ASSERT_EQ(files().OpenForUse(task, FileId::Dorvenki), ResultOk);
+    newOrder();
+    std::int64_t position = files().currentPosition(task, FileId::Dorvenki);
+    User second;
+    Task theirs{"BrowseDorvenki"};
+    ASSERT_EQ(second.files.OpenForUse(theirs, FileId::Dorvenki), ResultOk);
+    for (bool fromForm : {false, true}) {
+        ASSERT_EQ(files().ReadForChange(task, FileId::Dorvenki, position), ResultOk);
+        ASSERT_EQ(second.files.ReadForChange(theirs, FileId::Dorvenki, position), ResultOk);
+        theirs.DOR.SUMMA = fromForm ? "200" : "100";
+        ASSERT_EQ(second.files.SaveChanges(theirs, FileId::Dorvenki, true), ResultOk);
+        task.DOR.SUMMA = "5";
+        EXPECT_EQ(files().SaveChanges(task, FileId::Dorvenki, fromForm), ResultFailed);
+        EXPECT_EQ(user.takeTitles(), Titles{titleOf(fromForm ? 7 : 6)});
+        // The other user's version is now in the buffer and watched: saving it again goes through.
+        EXPECT_EQ(task.DOR.SUMMA.text(), fromForm ? "200" : "100");
+        task.DOR.SUMMA = "300";
+        EXPECT_EQ(files().SaveChanges(task, FileId::Dorvenki, fromForm), ResultOk);
+    }
+    EXPECT_EQ(user.answerer.asked.size(), 0u);
+}
+
+TEST_F(FileAccessTest, MessageSevenReadsAsWritten) {
+    user.errors.show(7);
+    EXPECT_EQ(user.lastText(),
+              "Эта запись была изменена другой рабочей станцией. Эти изменения сейчас отображены на экране. "
+              "Используйте кнопку \"Ditto\" или Ctrl+\" для отображения выших изменений этой записи.' для пере "
+              "вызова ваших изменений.");
+}
+
+} // namespace

@@ -1,0 +1,57 @@
+#pragma once
+// Both data files in a fresh folder, one file access layer over them and scripted message boxes.
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "app/localetexts.h"
+#include "data/cp1251.h"
+#include "data/errormanager.h"
+#include "data/fileaccess.h"
+#include "support/scriptedanswerer.h"
+#include "support/tempdir.h"
+
+namespace dorv::test {
+
+struct FatalMessage : std::runtime_error {
+    FatalMessage() : std::runtime_error("fatal message") {}
+};
+
+// One user of the files: its own connections, answers and tasks.
+struct User {
+    explicit User(const std::string& folder = ".")
+        : errors(locale(), answerer, [this] {
+              ++fatalCount;
+              throw FatalMessage();
+          }),
+          files(errors, folder) {}
+
+    static const LocaleTexts& locale() {
+        static LocaleTexts texts = [] {
+            LocaleTexts t;
+            t.installStandard();
+            return t;
+        }();
+        return texts;
+    }
+
+    // Titles of the boxes shown since the last call, in UTF-8 for readable failures.
+    std::vector<std::string> takeTitles() {
+        std::vector<std::string> titles;
+        for (auto& box : answerer.asked) titles.push_back(toUtf8(box.title));
+        answerer.asked.clear();
+        return titles;
+    }
+    std::string lastText() const { return answerer.asked.empty() ? std::string() : toUtf8(answerer.asked.back().text); }
+
+    ScriptedAnswerer answerer;
+    int fatalCount = 0;
+    ErrorManager errors;
+    FileAccess files;
+};
+
+inline std::string titleOf(int id) { return ErrorManager::find(id)->title; }
+
+} // namespace dorv::test
