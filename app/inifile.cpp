@@ -105,7 +105,10 @@ std::vector<IniFile::Line> IniFile::parse(std::string_view bytes) {
             }
         }
         line.text = std::string(text);
-        std::string_view t = trim(text);
+        std::string_view t = text;
+        // A file once saved as UTF-8 by an editor starts with a byte order mark.
+        if (lines.empty() && t.starts_with("\xEF\xBB\xBF")) t.remove_prefix(3);
+        t = trim(t);
         if (!t.empty() && t.front() == '[') {
             t.remove_prefix(1);
             std::size_t close = t.find(']');

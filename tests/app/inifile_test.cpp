@@ -114,6 +114,12 @@ TEST(IniFile, WriteKeepsEveryOtherLineByteForByte) {
                                      "[New]\r\n"
                                      "D=4\r\n");
     EXPECT_EQ(ini.read("Main", "xpos"), "50");
+
+    dir.writeFile("bom.ini", "\xEF\xBB\xBF[Main]\r\nXPos=1\r\n");
+    IniFile bom("bom.ini");
+    EXPECT_EQ(bom.read("Main", "XPos"), "1");
+    ASSERT_TRUE(bom.write("Main", "YPos", "2"));
+    EXPECT_EQ(dir.readFile("bom.ini"), "\xEF\xBB\xBF[Main]\r\nXPos=1\r\nYPos=2\r\n");
 }
 
 TEST(IniFile, WriteCutsNamesAndValuesAndRefusesWhatWouldNotReadBack) {
