@@ -23,6 +23,11 @@ public:
     // Trailing blanks of the value are removed first. Returns false when the file could not be
     // written; callers of this program carry on regardless.
     bool write(std::string_view section, std::string_view key, std::string_view value);
+    // Remove one entry, or a section with everything in it (for a saved filter the user deletes,
+    // so that a later filter of the same name does not inherit its old entries). True when the
+    // entry or section is gone afterwards, also when it was never there.
+    bool removeKey(std::string_view section, std::string_view key);
+    bool removeSection(std::string_view section);
 
 private:
     struct Line {
@@ -45,6 +50,8 @@ private:
     const Snapshot& current() const;
     static Snapshot statFile(const std::string& path);
     static std::vector<Line> parse(std::string_view bytes);
+    // Replaces the file with these lines; the cache follows only on success.
+    bool commit(std::vector<Line> lines, bool existed);
 
     std::string path_;
     mutable Snapshot cache_;

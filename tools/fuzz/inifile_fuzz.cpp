@@ -1,5 +1,5 @@
-// Arbitrary bytes as a settings file: reading never fails, a write lands exactly where it should and
-// leaves every other entry as it was.
+// Arbitrary bytes as a settings file: reading never fails, a write or a removal lands exactly where
+// it should and leaves every other entry as it was.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -64,16 +64,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const int ws = size > 0 ? data[0] % 6 : 0, wk = size > 1 ? data[1] % 6 : 0;
     const std::string value = bytes.substr(size / 2, 40);
-    const bool ok = ini.write(sections[ws], keys[wk], value);
+    const int op = size > 2 ? data[2] % 4 : 0; // mostly writes
+    const bool ok = op == 1   ? ini.removeKey(sections[ws], keys[wk])
+                    : op == 2 ? ini.removeSection(sections[ws])
+                              : ini.write(sections[ws], keys[wk], value);
+    const std::string wanted = op == 1 || op == 2 ? std::string() : expectedValue(value);
 
     IniFile again(path); // parses the file from disk, not the cache of the writer
     for (int s = 0; s < 6; ++s)
         for (int k = 0; k < 6; ++k) {
             const std::string now = again.read(sections[s], keys[k]);
             if (now != ini.read(sections[s], keys[k])) std::abort();
-            // Only the written entry (under any spelling of its names) may change.
-            if (now != before[s][k] && !(ok && now == expectedValue(value))) std::abort();
+            // Only the entries written or removed (under any spelling of their names) may change.
+            if (now != before[s][k] && !(ok && now == wanted)) std::abort();
         }
-    if (ok && again.read(sections[ws], keys[wk]) != expectedValue(value)) std::abort();
+    if (ok && again.read(sections[ws], keys[wk]) != wanted) std::abort();
     return 0;
 }
