@@ -21,7 +21,8 @@ public:
     // Empty when the file, the section or the key is missing.
     std::string read(std::string_view section, std::string_view key) const;
     // Trailing blanks of the value are removed first. Returns false when the file could not be
-    // written; callers of this program carry on regardless.
+    // written (callers of this program carry on regardless), and refuses what would not read back
+    // as this one entry: a line break anywhere, "]" in the section, "=" in the key.
     bool write(std::string_view section, std::string_view key, std::string_view value);
     // Remove one entry, or a section with everything in it (for a saved filter the user deletes,
     // so that a later filter of the same name does not inherit its old entries). True when the
