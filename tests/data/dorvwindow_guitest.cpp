@@ -115,12 +115,20 @@ private Q_SLOTS:
         test::saveScreenshot(subOf(f), QStringLiteral("payer"));
     }
 
-    // A prompt's letter jumps to its field.
+    // A prompt's letter jumps to its field; the two prompts on "Б" take turns.
     void altLetterFocusesTheField() {
         DorvWindowForm* f = open();
         QTRY_VERIFY(f->nameField()->hasFocus());
-        QTest::sendKeyEvent(QTest::Click, frame_->windowHandle(), Qt::Key(QChar(u'К').unicode()), QStringLiteral("к"), Qt::AltModifier);
-        QTRY_VERIFY(f->korrShetField()->hasFocus());
+        auto alt = [&](char16_t letter) {
+            QTest::sendKeyEvent(QTest::Click, frame_->windowHandle(), Qt::Key(QChar(letter).toUpper().unicode()), QString(QChar(letter)),
+                                Qt::AltModifier);
+        };
+        const std::pair<char16_t, QWidget*> steps[] = {{u'к', f->korrShetField()}, {u'и', f->innField()}, {u'с', f->shetField()},
+                                                       {u'н', f->nameField()},     {u'б', f->bankField()}, {u'б', f->bikField()}};
+        for (const auto& [letter, field] : steps) {
+            alt(letter);
+            QTRY_VERIFY2(field->hasFocus(), qPrintable(QString(QChar(letter))));
+        }
     }
 
     void valuesTakenOverWhenLeft() {
