@@ -9,6 +9,7 @@
 #include "data/errormanager.h"
 #include "platform/messageboxes.h"
 #include "platform/text.h"
+#include "support/guisupport.h"
 
 using namespace dorv;
 
@@ -49,7 +50,10 @@ class MessageBoxesTest : public QObject {
     }
 
 private Q_SLOTS:
-    void initTestCase() { locale_.installStandard(); }
+    void initTestCase() {
+        test::useProgramFonts();
+        locale_.installStandard();
+    }
 
     void captionsIconAndDefault() {
         QtMessageAnswerer answerer(locale_);
@@ -64,6 +68,8 @@ private Q_SLOTS:
         QCOMPARE(box->text(), QStringLiteral("Вы уверены что желаете удалить выделенную запись?"));
         QCOMPARE(box->icon(), QMessageBox::Question);
         QCOMPARE(box->defaultButton()->text(), QStringLiteral("&Да"));
+        box->show();
+        test::saveScreenshot(box.get(), QStringLiteral("question"));
 
         MessageBoxRequest notice;
         notice.title = cp1251("Ошибка добавления записи");
