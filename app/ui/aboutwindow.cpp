@@ -59,17 +59,19 @@ AboutDialog::AboutDialog(Services& services, QWidget* frame, int timeoutMs)
     timer_.setSingleShot(true);
     timer_.setTimerType(Qt::PreciseTimer); // a coarse timer may fire 5 % early
     connect(&timer_, &QTimer::timeout, this, &QDialog::reject);
-    // Turning to another program takes the focus from the whole application.
-    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
-        // Passing between windows of this program may leave no window active for a moment.
-        if (state != Qt::ApplicationActive)
-            QTimer::singleShot(100, this, [this] {
-                if (QGuiApplication::applicationState() != Qt::ApplicationActive && isVisible()) reject();
-            });
-    });
 }
 
 AboutDialog::~AboutDialog() = default;
+
+void AboutDialog::changeEvent(QEvent* event) {
+    QDialog::changeEvent(event);
+    // Turning to another program leaves no window of this one active. Passing to another window
+    // of the program (the help) does not count, nor the moment between two windows.
+    if (event->type() == QEvent::ActivationChange && !isActiveWindow() && isVisible())
+        QTimer::singleShot(100, this, [this] {
+            if (isVisible() && !QApplication::activeWindow()) reject();
+        });
+}
 
 void AboutDialog::run() {
     if (QScreen* s = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen()) {

@@ -23,6 +23,9 @@ public:
     // Opens, restores the position, runs until closed, saves the position.
     void run();
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     Services& services_;
     Task task_{"AboutWindow"};

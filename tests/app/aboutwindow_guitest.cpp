@@ -107,11 +107,24 @@ private Q_SLOTS:
         QCOMPARE(frameClicks_, 1);
     }
 
-    void closesOnEscape() {
+    // Escape, or the user turning to another program (no window of ours active any more).
+    void closesOnEscapeAndOnLosingTheFocus_data() {
+        QTest::addColumn<bool>("escape");
+        QTest::newRow("Escape") << true;
+        QTest::newRow("another program") << false;
+    }
+    void closesOnEscapeAndOnLosingTheFocus() {
+        QFETCH(bool, escape);
         QElapsedTimer clock;
         clock.start();
-        runAbout(20000, [](AboutDialog& d) { QTest::keyClick(d.windowHandle(), Qt::Key_Escape); });
+        runAbout(20000, [escape](AboutDialog& d) {
+            QVERIFY(QTest::qWaitForWindowActive(&d));
+            if (escape) QTest::keyClick(d.windowHandle(), Qt::Key_Escape);
+            else QApplication::setActiveWindow(nullptr);
+        });
         QVERIFY(clock.elapsed() < 15000);
+        frame_->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(frame_));
     }
 
     // Saved relative to the frame's client area, position only: it follows the frame.
