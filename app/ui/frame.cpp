@@ -24,6 +24,9 @@
 #include "app/ui/pending.h"
 #include "platform/services.h"
 
+#if DORV_HAVE_ERROR_MANAGER
+#include "data/errormanager.h"
+#endif
 #if DORV_HAVE_SPLASH
 #include "app/ui/splashwindow.h"
 #endif
@@ -113,6 +116,9 @@ MainFrame::MainFrame(Services& services, QWidget* parent) : QMainWindow(parent),
     setFont(windowFont());
     setAttribute(Qt::WA_DeleteOnClose, false);
 
+#if DORV_HAVE_ERROR_MANAGER
+    if (services_.errors) services_.errors->setProcedureName(task_.procedureName());
+#endif
     // Windows started from the frame inherit no request.
     services_.requestCode = 0;
     services_.responseCode = 0;
@@ -355,6 +361,9 @@ void MainFrame::closeEvent(QCloseEvent* event) {
     saveWindowPlacement(services_, QStringLiteral("Main"), this);
 #endif
     task_.leaveProcedure();
+#if DORV_HAVE_ERROR_MANAGER
+    if (services_.errors) services_.errors->setProcedureName({});
+#endif
     event->accept();
     Q_EMIT closed();
 }

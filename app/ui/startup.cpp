@@ -124,8 +124,8 @@ int runProgram(QApplication& app, const std::function<void(MainFrame&)>& onOpene
     loadPayerDetails(*ini, payer);
 #endif
 #if DORV_HAVE_FILTER_INDEX
-    FilterIndex filters;
-    filters.read(*ini);
+    std::vector<SavedFilterEntry> filters = readFilterIndex(*ini);
+    services.savedFilters = &filters;
 #endif
 
     // 7. The data dictionary and file access; the files open when first used.
@@ -144,7 +144,8 @@ int runProgram(QApplication& app, const std::function<void(MainFrame&)>& onOpene
 #endif
     // 10. The index of saved filters, then the settings file is released.
 #if DORV_HAVE_FILTER_INDEX
-    filters.write(*ini);
+    writeFilterIndex(*ini, filters);
+    services.savedFilters = nullptr;
 #endif
 #if DORV_HAVE_INI
     services.ini = nullptr;
