@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QFont>
 #include <QLibraryInfo>
+#include <QMdiSubWindow>
 #include <QTranslator>
 #include <memory>
 #include <optional>
@@ -15,6 +16,7 @@
 #include "data/records.h"
 #include "platform/dialogunits.h"
 #include "platform/services.h"
+#include "registers/ui/browsedatafile.h"
 
 #if DORV_HAVE_INI
 #include "app/inifile.h"
@@ -134,6 +136,9 @@ int runProgram(QApplication& app, const std::function<void(MainFrame&)>& onOpene
     files.emplace(*errors, ".");
     services.files = &*files;
 #endif
+
+    // The windows the frame starts, each in a task of its own.
+    services.startBrowseDataFile = [&services] { BrowseDataFile(services); };
 
     // 8. The frame, until it has closed.
     Main(services, onOpened);

@@ -1,6 +1,9 @@
 // The whole program in-process: start-up, the frame, shutdown, and what the settings file holds after.
 #include <QAction>
 #include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QToolButton>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -70,6 +73,20 @@ private Q_SLOTS:
                                           QStringLiteral("Height"), QStringLiteral("Width")}));
         QCOMPARE(main.first(), QStringLiteral("Maximize=No"));
         QCOMPARE(section(ini, QStringLiteral("__Dont_Touch_Me__")), QStringList{QStringLiteral("Sectors=0")});
+    }
+
+    void listWindowsOpenInTheFrameAndCloseWithIt() {
+        test::TempDir dir;
+        int opened = 0;
+        const int code = runAndExit([&](MainFrame& frame) {
+            frame.action(QStringLiteral("actionPayeeList"))->trigger();
+            QTest::mouseClick(frame.buttonByImage(QStringLiteral("Member.ico")), Qt::LeftButton);
+            opened = static_cast<int>(frame.mdiArea()->subWindowList().size());
+        });
+        QCOMPARE(code, 0);
+        QCOMPARE(opened, 2);
+        // Both lists closed with the frame, which then saved its own position.
+        QCOMPARE(section(dir.readFile("Dorvenka.ini"), QStringLiteral("Main")).first(), QStringLiteral("Maximize=No"));
     }
 
     void reopensMaximised() {
