@@ -1,8 +1,6 @@
 #include "app/ui/startup.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QFileInfo>
 #include <QFont>
 #include <QLibraryInfo>
 #include <QMdiSubWindow>
@@ -53,16 +51,6 @@ void installProgramFonts() {
     QApplication::setFont(windowFont());
 }
 
-namespace {
-
-// Beside the program when it is there, else in the current folder.
-QString helpFilePath() {
-    const QString beside = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("dorvenka.hlp"));
-    return QFileInfo::exists(beside) ? beside : QStringLiteral("dorvenka.hlp");
-}
-
-} // namespace
-
 int runProgram(QApplication& app, const std::function<void(MainFrame&)>& onOpened) {
     Services services;
 
@@ -89,14 +77,12 @@ int runProgram(QApplication& app, const std::function<void(MainFrame&)>& onOpene
     services.answerer = &answerer;
 #endif
 
-    // 4. The help file is only named; it is read when help is asked for.
+    // 4. The help file is only named; it is looked for beside the program, then in the current
+    // folder, when help is asked for.
 #if DORV_HAVE_HELP
-    HelpViewer help(helpFilePath(), services.answerer);
+    HelpViewer help(QStringLiteral("dorvenka.hlp"), services.answerer);
     services.help = &help;
     installHelpKey(app, help);
-#else
-    (void)helpFilePath;
-    (void)app;
 #endif
 
     PayerDetails payer;

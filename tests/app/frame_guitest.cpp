@@ -19,6 +19,7 @@
 #include "app/ui/frame.h"
 #include "app/ui/startup.h"
 #include "platform/dialogunits.h"
+#include "platform/helpviewer.h"
 #include "platform/services.h"
 #include "support/tempdir.h"
 
@@ -323,6 +324,19 @@ private Q_SLOTS:
         frame_->action(QStringLiteral("actionPrinter"))->trigger();
         QCOMPARE(services_.printer, kept);
         QCOMPARE(kept->copyCount(), 2);
+    }
+
+    void helpMenuOpensTheHelpFile() {
+        HelpViewer help(QStringLiteral(QT_TESTCASE_SOURCEDIR "/../resources/dorvenka.hlp"));
+        services_.help = &help;
+        QCOMPARE(helpTopicFor(frame_.get()), QStringLiteral("Main"));
+        for (const char* item : {"actionHelpContents", "actionHelpSearch", "actionHelpOnHelp"}) {
+            frame_->action(QString::fromLatin1(item))->trigger();
+            QVERIFY2(help.window() && help.window()->isVisible(), item);
+            help.window()->close();
+            QTRY_VERIFY(!help.window());
+        }
+        services_.help = nullptr;
     }
 
     // Not a check: renders the frame for looking at (tools/screenshots.sh keeps it).
