@@ -20,8 +20,8 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "platform/dialogunits.h"
 #include "app/ui/pending.h"
+#include "platform/dialogunits.h"
 #include "platform/services.h"
 
 #if DORV_HAVE_ERROR_MANAGER
@@ -44,7 +44,9 @@
 #endif
 
 // The resources live in a static library: nothing else would pull them into the program.
-static void initFrameResources() { Q_INIT_RESOURCE(resources); }
+static void initFrameResources() {
+    Q_INIT_RESOURCE(resources);
+}
 
 namespace dorv {
 
@@ -68,20 +70,13 @@ struct ButtonSpec {
 };
 
 constexpr ButtonSpec kButtons[] = {
-    {8, 4, "Exit.gif", StartExit, false},
-    {24, 4, "Member.ico", StartPayees, false},
-    {40, 4, "Book.gif", StartOrders, false},
-    {68, 2, "wizIns.ico", CmdInsert, false},
-    {86, 2, "wizEdit.ico", CmdChange, false},
-    {104, 2, "wizDel.ico", CmdDelete, false},
-    {124, 2, "wizFirst.ico", CmdFirst, false},
-    {142, 2, "wizPgUp.ico", CmdPageUp, true},
-    {160, 2, "wizUp.ico", CmdPrevious, true},
-    {178, 2, "wizFind.ico", CmdFind, false},
-    {196, 2, "wizDown.ico", CmdNext, true},
-    {214, 2, "wizPgDn.ico", CmdPageDown, true},
-    {232, 2, "wizLast.ico", CmdLast, false},
-    {252, 2, "wizDitto.ico", CmdDitto, false},
+    {8, 4, "Exit.gif", StartExit, false},      {24, 4, "Member.ico", StartPayees, false},
+    {40, 4, "Book.gif", StartOrders, false},   {68, 2, "wizIns.ico", CmdInsert, false},
+    {86, 2, "wizEdit.ico", CmdChange, false},  {104, 2, "wizDel.ico", CmdDelete, false},
+    {124, 2, "wizFirst.ico", CmdFirst, false}, {142, 2, "wizPgUp.ico", CmdPageUp, true},
+    {160, 2, "wizUp.ico", CmdPrevious, true},  {178, 2, "wizFind.ico", CmdFind, false},
+    {196, 2, "wizDown.ico", CmdNext, true},    {214, 2, "wizPgDn.ico", CmdPageDown, true},
+    {232, 2, "wizLast.ico", CmdLast, false},   {252, 2, "wizDitto.ico", CmdDitto, false},
     {272, 2, "wizHelp.ico", CmdHelp, false},
 };
 
@@ -92,7 +87,7 @@ struct BoxSpec {
 
 // The group boxes inside the box that spans the toolbar.
 constexpr BoxSpec kGroupBoxes[] = {
-    {4, 4, 59, 12, "Group 6"}, {68, 4, 56, 12, ""}, {124, 4, 128, 12, ""},
+    {4, 4, 59, 12, "Group 6"}, {68, 4, 56, 12, ""},  {124, 4, 128, 12, ""},
     {252, 4, 20, 12, ""},      {272, 4, 20, 12, ""},
 };
 constexpr BoxSpec kOuterBox = {-8, 0, 435, 20, ""};
@@ -154,7 +149,9 @@ MainFrame::~MainFrame() {
     if (services_.printer == printer_.get()) services_.printer = nullptr;
 }
 
-QAction* MainFrame::action(const QString& objectName) const { return findChild<QAction*>(objectName); }
+QAction* MainFrame::action(const QString& objectName) const {
+    return findChild<QAction*>(objectName);
+}
 
 QAbstractButton* MainFrame::buttonByImage(const QString& image) const {
     for (auto* b : allButtons_)
@@ -197,7 +194,8 @@ void MainFrame::buildMenus() {
 
     windowMenu_ = bar->addMenu(QStringLiteral("&Окно"));
     add(windowMenu_, "actionCascade", QStringLiteral("&Разложить"), [this] { mdi_->cascadeSubWindows(); });
-    add(windowMenu_, "actionTileHorizontal", QStringLiteral("По &горизонали"), [this] { tileOneAboveAnother(); });
+    add(windowMenu_, "actionTileHorizontal", QStringLiteral("По &горизонали"),
+        [this] { tileOneAboveAnother(); });
     add(windowMenu_, "actionTileVertical", QStringLiteral("По &вертикали"), [this] { tileSideBySide(); });
     add(windowMenu_, "actionArrangeIcons", QStringLiteral("&Мозаика"), [this] { arrangeIcons(); });
     connect(windowMenu_, &QMenu::aboutToShow, this, [this] { rebuildWindowMenu(); });
@@ -231,7 +229,8 @@ void MainFrame::buildMenus() {
 
 void MainFrame::buildToolbar() {
     outerBox_ = makeBevel(toolbar_, kOuterBox);
-    for (const BoxSpec& spec : kGroupBoxes) makeBevel(toolbar_, spec)->setProperty("box", QVariant::fromValue(&spec - kGroupBoxes));
+    for (const BoxSpec& spec : kGroupBoxes)
+        makeBevel(toolbar_, spec)->setProperty("box", QVariant::fromValue(&spec - kGroupBoxes));
 
     for (const ButtonSpec& spec : kButtons) {
         auto* b = new QToolButton(toolbar_);
@@ -269,14 +268,17 @@ void MainFrame::buildToolbar() {
         connect(b, &QAbstractButton::clicked, this, [this, command] {
             run([this, command] {
                 switch (command) {
-                case StartExit: close(); break;
+                case StartExit:
+                    close();
+                    break;
                 case StartPayees:
                     if (services_.startBrowseDataFile) services_.startBrowseDataFile();
                     break;
                 case StartOrders:
                     if (services_.startBrowseDorvenki) services_.startBrowseDorvenki();
                     break;
-                default: forwardCommand(command);
+                default:
+                    forwardCommand(command);
                 }
             });
         });
@@ -521,7 +523,8 @@ void Main(Services& services, const std::function<void(MainFrame&)>& onOpened) {
     MainFrame frame(services);
     QEventLoop loop;
     QObject::connect(&frame, &MainFrame::closed, &loop, &QEventLoop::quit);
-    if (onOpened) QObject::connect(&frame, &MainFrame::opened, &frame, [&frame, &onOpened] { onOpened(frame); });
+    if (onOpened)
+        QObject::connect(&frame, &MainFrame::opened, &frame, [&frame, &onOpened] { onOpened(frame); });
     frame.openAtDesignedPlace();
     loop.exec();
 }

@@ -12,7 +12,7 @@
 namespace {
 
 class PrintingAnswerer : public dorv::MessageAnswerer {
-public:
+  public:
     dorv::ButtonRole ask(const dorv::MessageBoxRequest& box) override {
         std::printf("box %s\n", box.title.c_str());
         std::fflush(stdout);

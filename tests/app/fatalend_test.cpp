@@ -16,7 +16,8 @@ TEST(FatalEnd, KeepsPayerDetailsAndEndsAtOnce) {
     ASSERT_NE(child, nullptr);
     std::string out;
     char buffer[256];
-    while (std::fgets(buffer, sizeof buffer, child)) out += buffer;
+    while (std::fgets(buffer, sizeof buffer, child))
+        out += buffer;
     const int status = pclose(child);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);

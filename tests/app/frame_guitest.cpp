@@ -1,18 +1,18 @@
 // The frame: menu texts, toolbar, sizes, command forwarding, closing, window arrangement.
 #include <QApplication>
-#include <QDialogButtonBox>
-#include <QPrintDialog>
-#include <QPrinter>
-#include <QPushButton>
-#include <QTimer>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <memory>
 
@@ -29,20 +29,20 @@ namespace {
 
 // A child that records the commands it receives.
 class Receiver : public QWidget, public NavigationTarget {
-public:
+  public:
     void navigationCommand(int command) override { received.append(command); }
     QList<int> received;
 };
 
 // A child that refuses to close, as a form whose save question was cancelled.
 class Refuser : public QWidget {
-protected:
+  protected:
     void closeEvent(QCloseEvent* e) override {
         ++asked;
         e->ignore();
     }
 
-public:
+  public:
     int asked = 0;
 };
 
@@ -63,7 +63,7 @@ class FrameTest : public QObject {
         return sub;
     }
 
-private Q_SLOTS:
+  private Q_SLOTS:
     void initTestCase() { installProgramFonts(); }
 
     void init() {
@@ -79,6 +79,16 @@ private Q_SLOTS:
         dir_.reset();
     }
 
+    void splashOpensWithTheFrameAndGoesBeforeACommand() {
+        QTRY_VERIFY(frame_->splash());
+        QPointer<QWidget> splash = frame_->splash();
+        QVERIFY(splash->isVisible());
+        QCOMPARE(splash->parentWidget(), frame_.get());
+        frame_->action(QStringLiteral("actionCascade"))->trigger();
+        QVERIFY(!frame_->splash());
+        QTRY_VERIFY(!splash || !splash->isVisible());
+    }
+
     void menuTexts() {
         const QStringList expected = {
             QStringLiteral("&Файл|&Выбор принтера...|Вы&ход"),
@@ -86,7 +96,8 @@ private Q_SLOTS:
             QStringLiteral("&Список|Список получателей|Список Дорвенок"),
             QStringLiteral("&Установки|&Плательщик"),
             QStringLiteral("&Окно|&Разложить|По &горизонали|По &вертикали|&Мозаика"),
-            QStringLiteral("&?|&Содержание|&Найти справку на тему...|&Как работать со справочной системой|&О программе..."),
+            QStringLiteral("&?|&Содержание|&Найти справку на тему...|&Как работать со справочной системой|&О "
+                           "программе..."),
         };
         QStringList actual;
         for (QAction* top : frame_->menuBar()->actions()) {
@@ -109,11 +120,11 @@ private Q_SLOTS:
             bool enabled;
         };
         const Expect buttons[] = {
-            {"Exit.gif", 8, 4, true},       {"Member.ico", 24, 4, true},   {"Book.gif", 40, 4, true},
-            {"wizIns.ico", 68, 2, false},   {"wizEdit.ico", 86, 2, false}, {"wizDel.ico", 104, 2, false},
-            {"wizFirst.ico", 124, 2, false}, {"wizPgUp.ico", 142, 2, false}, {"wizUp.ico", 160, 2, false},
-            {"wizFind.ico", 178, 2, false}, {"wizDown.ico", 196, 2, false}, {"wizPgDn.ico", 214, 2, false},
-            {"wizLast.ico", 232, 2, false}, {"wizDitto.ico", 252, 2, false}, {"wizHelp.ico", 272, 2, false},
+            {"Exit.gif", 8, 4, true},        {"Member.ico", 24, 4, true},     {"Book.gif", 40, 4, true},
+            {"wizIns.ico", 68, 2, false},    {"wizEdit.ico", 86, 2, false},   {"wizDel.ico", 104, 2, false},
+            {"wizFirst.ico", 124, 2, false}, {"wizPgUp.ico", 142, 2, false},  {"wizUp.ico", 160, 2, false},
+            {"wizFind.ico", 178, 2, false},  {"wizDown.ico", 196, 2, false},  {"wizPgDn.ico", 214, 2, false},
+            {"wizLast.ico", 232, 2, false},  {"wizDitto.ico", 252, 2, false}, {"wizHelp.ico", 272, 2, false},
         };
         DialogUnits du(frame_->font());
         QCOMPARE(frame_->toolbar()->height(), du.y(22));
@@ -204,7 +215,8 @@ private Q_SLOTS:
 
     void tilesAndCascades() {
         QList<QMdiSubWindow*> subs;
-        for (int i = 0; i < 3; ++i) subs << addChild(new QWidget, QStringLiteral("Окно %1").arg(i));
+        for (int i = 0; i < 3; ++i)
+            subs << addChild(new QWidget, QStringLiteral("Окно %1").arg(i));
         const QRect area = frame_->mdiArea()->viewport()->rect();
 
         frame_->action(QStringLiteral("actionTileHorizontal"))->trigger();
@@ -301,7 +313,8 @@ private Q_SLOTS:
                 for (auto* box : dialog->findChildren<QDialogButtonBox*>())
                     if (auto* ok = box->button(QDialogButtonBox::Ok)) *okText = ok->text();
                 const QByteArray out = qgetenv("DORVENKA_SCREENSHOT_DIR");
-                if (!out.isEmpty()) dialog->grab().save(QString::fromLocal8Bit(out) + QStringLiteral("/printer.png"));
+                if (!out.isEmpty())
+                    dialog->grab().save(QString::fromLocal8Bit(out) + QStringLiteral("/printer.png"));
                 if (accept)
                     dialog->accept();
                 else

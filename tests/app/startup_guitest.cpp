@@ -3,9 +3,9 @@
 #include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QToolButton>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <functional>
 #include <string>
 
@@ -46,7 +46,8 @@ QStringList section(const std::string& ini, const QString& name) {
 
 QStringList keys(const QStringList& lines) {
     QStringList k;
-    for (const QString& l : lines) k << l.section(QLatin1Char('='), 0, 0);
+    for (const QString& l : lines)
+        k << l.section(QLatin1Char('='), 0, 0);
     return k;
 }
 
@@ -55,22 +56,23 @@ QStringList keys(const QStringList& lines) {
 class StartupTest : public QObject {
     Q_OBJECT
 
-private Q_SLOTS:
+  private Q_SLOTS:
     void firstRunLeavesTheSettingsFile() {
         test::TempDir dir;
         bool splashOverFrame = false;
-        const int code = runAndExit([&](MainFrame& frame) {
-            splashOverFrame = frame.splash() && frame.splash()->isVisible();
-        });
+        const int code = runAndExit(
+            [&](MainFrame& frame) { splashOverFrame = frame.splash() && frame.splash()->isVisible(); });
         QCOMPARE(code, 0);
         QVERIFY(splashOverFrame);
         const std::string ini = dir.readFile("Dorvenka.ini");
         QCOMPARE(section(ini, QStringLiteral("Preserved")),
-                 (QStringList{QStringLiteral("CNST:Name="), QStringLiteral("CNST:INN="), QStringLiteral("CNST:Bank="),
-                              QStringLiteral("CNST:korr_shet="), QStringLiteral("CNST:shet="), QStringLiteral("CNST:bik=")}));
+                 (QStringList{QStringLiteral("CNST:Name="), QStringLiteral("CNST:INN="),
+                              QStringLiteral("CNST:Bank="), QStringLiteral("CNST:korr_shet="),
+                              QStringLiteral("CNST:shet="), QStringLiteral("CNST:bik=")}));
         const QStringList main = section(ini, QStringLiteral("Main"));
-        QCOMPARE(keys(main), (QStringList{QStringLiteral("Maximize"), QStringLiteral("XPos"), QStringLiteral("YPos"),
-                                          QStringLiteral("Height"), QStringLiteral("Width")}));
+        QCOMPARE(keys(main),
+                 (QStringList{QStringLiteral("Maximize"), QStringLiteral("XPos"), QStringLiteral("YPos"),
+                              QStringLiteral("Height"), QStringLiteral("Width")}));
         QCOMPARE(main.first(), QStringLiteral("Maximize=No"));
         QCOMPARE(section(ini, QStringLiteral("__Dont_Touch_Me__")), QStringList{QStringLiteral("Sectors=0")});
     }
@@ -86,7 +88,8 @@ private Q_SLOTS:
         QCOMPARE(code, 0);
         QCOMPARE(opened, 2);
         // Both lists closed with the frame, which then saved its own position.
-        QCOMPARE(section(dir.readFile("Dorvenka.ini"), QStringLiteral("Main")).first(), QStringLiteral("Maximize=No"));
+        QCOMPARE(section(dir.readFile("Dorvenka.ini"), QStringLiteral("Main")).first(),
+                 QStringLiteral("Maximize=No"));
     }
 
     void reopensMaximised() {
@@ -101,7 +104,8 @@ private Q_SLOTS:
 
     void restoresAndKeepsTheSectionWhenClosedMinimised() {
         test::TempDir dir;
-        const std::string saved = "[Main]\r\nMaximize=No\r\nXPos=12\r\nYPos=20\r\nHeight=420\r\nWidth=520\r\n";
+        const std::string saved =
+            "[Main]\r\nMaximize=No\r\nXPos=12\r\nYPos=20\r\nHeight=420\r\nWidth=520\r\n";
         dir.writeFile("Dorvenka.ini", saved);
         QRect restored; // the outer position, the size inside the frame
         QRect expected;
