@@ -14,6 +14,7 @@
 #include "data/records.h"
 #include "platform/dialogunits.h"
 #include "platform/services.h"
+#include "platform/systemdate.h"
 #include "registers/ui/browsedatafile.h"
 
 #if DORV_HAVE_INI
@@ -77,6 +78,10 @@ int runProgram(QApplication& app, const std::function<void(MainFrame&)>& onOpene
     services.answerer = &answerer;
 #endif
 
+    // The long-date pattern and date order of the system, read once.
+    const LongDateMask longDate = systemLongDateMask(locale);
+    services.longDate = &longDate;
+
     // 4. The help file is only named; it is looked for beside the program, then in the current
     // folder, when help is asked for.
 #if DORV_HAVE_HELP
@@ -112,8 +117,9 @@ int runProgram(QApplication& app, const std::function<void(MainFrame&)>& onOpene
     loadPayerDetails(*ini, payer);
 #endif
 #if DORV_HAVE_FILTER_INDEX
-    std::vector<SavedFilterEntry> filters = readFilterIndex(*ini);
-    services.savedFilters = &filters;
+    FilterIndex filters;
+    filters.read(*ini);
+    services.filters = &filters;
 #endif
 
     // 7. The data dictionary and file access; the files open when first used.
@@ -135,8 +141,8 @@ int runProgram(QApplication& app, const std::function<void(MainFrame&)>& onOpene
 #endif
     // 10. The index of saved filters, then the settings file is released.
 #if DORV_HAVE_FILTER_INDEX
-    writeFilterIndex(*ini, filters);
-    services.savedFilters = nullptr;
+    filters.write(*ini);
+    services.filters = nullptr;
 #endif
 #if DORV_HAVE_INI
     services.ini = nullptr;
