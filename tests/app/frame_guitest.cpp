@@ -17,11 +17,18 @@
 #include <memory>
 
 #include "app/ui/frame.h"
+#include "app/ui/pending.h"
 #include "app/ui/startup.h"
+#include "data/cp1251.h"
+#include "data/records.h"
 #include "platform/dialogunits.h"
 #include "platform/helpviewer.h"
 #include "platform/services.h"
+#include "support/guisupport.h"
 #include "support/tempdir.h"
+#if DORV_HAVE_PAYER_WINDOW
+#include "data/ui/dorvwindow.h"
+#endif
 
 using namespace dorv;
 
@@ -312,9 +319,7 @@ class FrameTest : public QObject {
                 QVERIFY(dialog);
                 for (auto* box : dialog->findChildren<QDialogButtonBox*>())
                     if (auto* ok = box->button(QDialogButtonBox::Ok)) *okText = ok->text();
-                const QByteArray out = qgetenv("DORVENKA_SCREENSHOT_DIR");
-                if (!out.isEmpty())
-                    dialog->grab().save(QString::fromLocal8Bit(out) + QStringLiteral("/printer.png"));
+                test::saveScreenshot(dialog, QStringLiteral("printer"));
                 if (accept)
                     dialog->accept();
                 else
@@ -352,12 +357,26 @@ class FrameTest : public QObject {
         services_.help = nullptr;
     }
 
-    // Not a check: renders the frame for looking at (tools/screenshots.sh keeps it).
+    // Not a check: renders the frame with the payer window for looking at (tools/screenshots.sh).
     void render() {
-        const QByteArray out = qgetenv("DORVENKA_SCREENSHOT_DIR");
-        QImage image = frame_->grab().toImage();
-        QVERIFY(!image.isNull());
-        if (!out.isEmpty()) QVERIFY(image.save(QString::fromLocal8Bit(out) + QStringLiteral("/frame.png")));
+#if DORV_HAVE_PAYER_WINDOW
+        PayerDetails payer;
+        payer.Name = cp1251("ООО \"Ромашка\"");
+        payer.INN = "7701234567";
+        payer.Bank = cp1251("ПАО Сбербанк г. Москва");
+        payer.korr_shet = "30101810400000000225";
+        payer.shet = "40702810938000012345";
+        payer.bik = "044525225";
+        services_.payer = &payer;
+        DorvWindow(services_);
+#endif
+        QVERIFY(!frame_->grab().isNull());
+        test::saveScreenshot(frame_.get(), QStringLiteral("frame"));
+#if DORV_HAVE_PAYER_WINDOW
+        for (QMdiSubWindow* sub : frame_->mdiArea()->subWindowList())
+            sub->close();
+        services_.payer = nullptr;
+#endif
     }
 };
 
