@@ -20,28 +20,14 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "app/ui/pending.h"
-#include "platform/dialogunits.h"
-#include "platform/services.h"
-
-#if DORV_HAVE_ERROR_MANAGER
-#include "data/errormanager.h"
-#endif
-#if DORV_HAVE_SPLASH
-#include "app/ui/splashwindow.h"
-#endif
-#if DORV_HAVE_ABOUT
 #include "app/ui/aboutwindow.h"
-#endif
-#if DORV_HAVE_PAYER_WINDOW
+#include "app/ui/splashwindow.h"
+#include "data/errormanager.h"
 #include "data/ui/dorvwindow.h"
-#endif
-#if DORV_HAVE_HELP
+#include "platform/dialogunits.h"
 #include "platform/helpviewer.h"
-#endif
-#if DORV_HAVE_PLACEMENT
 #include "platform/qtplacement.h"
-#endif
+#include "platform/services.h"
 
 // The resources live in a static library: nothing else would pull them into the program.
 static void initFrameResources() {
@@ -111,9 +97,7 @@ MainFrame::MainFrame(Services& services, QWidget* parent) : QMainWindow(parent),
     setFont(windowFont());
     setAttribute(Qt::WA_DeleteOnClose, false);
 
-#if DORV_HAVE_ERROR_MANAGER
     if (services_.errors) services_.errors->setProcedureName(task_.procedureName());
-#endif
     // Windows started from the frame inherit no request.
     services_.requestCode = 0;
     services_.responseCode = 0;
@@ -138,9 +122,7 @@ MainFrame::MainFrame(Services& services, QWidget* parent) : QMainWindow(parent),
     buildMenus();
     buildToolbar();
 
-#if DORV_HAVE_HELP
     setHelpTopic(this, QStringLiteral("Main"));
-#endif
 }
 
 MainFrame::~MainFrame() {
@@ -186,11 +168,7 @@ void MainFrame::buildMenus() {
     });
 
     QMenu* settings = bar->addMenu(QStringLiteral("&Установки"));
-    add(settings, "actionPayer", QStringLiteral("&Плательщик"), [this] {
-#if DORV_HAVE_PAYER_WINDOW
-        DorvWindow(services_);
-#endif
-    });
+    add(settings, "actionPayer", QStringLiteral("&Плательщик"), [this] { DorvWindow(services_); });
 
     windowMenu_ = bar->addMenu(QStringLiteral("&Окно"));
     add(windowMenu_, "actionCascade", QStringLiteral("&Разложить"), [this] { mdi_->cascadeSubWindows(); });
@@ -202,25 +180,15 @@ void MainFrame::buildMenus() {
 
     QMenu* helpMenu = bar->addMenu(QStringLiteral("&?"));
     add(helpMenu, "actionHelpContents", QStringLiteral("&Содержание"), [this] {
-#if DORV_HAVE_HELP
         if (services_.help) services_.help->showContents();
-#endif
     });
     add(helpMenu, "actionHelpSearch", QStringLiteral("&Найти справку на тему..."), [this] {
-#if DORV_HAVE_HELP
         if (services_.help) services_.help->showSearch();
-#endif
     });
     add(helpMenu, "actionHelpOnHelp", QStringLiteral("&Как работать со справочной системой"), [this] {
-#if DORV_HAVE_HELP
         if (services_.help) services_.help->showHelpOnHelp();
-#endif
     });
-    add(helpMenu, "actionAbout", QStringLiteral("&О программе..."), [this] {
-#if DORV_HAVE_ABOUT
-        AboutWindow(services_, this);
-#endif
-    });
+    add(helpMenu, "actionAbout", QStringLiteral("&О программе..."), [this] { AboutWindow(services_, this); });
 
     // A click on the menu bar takes the focus from the splash, which closes it.
     for (QMenu* m : {file, edit, lists, settings, windowMenu_, helpMenu})
@@ -328,9 +296,7 @@ void MainFrame::run(const std::function<void()>& command) {
 }
 
 void MainFrame::closeSplash() {
-#if DORV_HAVE_SPLASH
     if (splash_) splash_->close();
-#endif
     splash_ = nullptr;
 }
 
@@ -340,9 +306,7 @@ void MainFrame::showEvent(QShowEvent* event) {
     splashStarted_ = true;
     // After the frame is on the screen, so the splash centres over its client area.
     QTimer::singleShot(0, this, [this] {
-#if DORV_HAVE_SPLASH
         splash_ = startSplashWindow(services_, this);
-#endif
         Q_EMIT opened();
     });
 }
@@ -359,13 +323,9 @@ void MainFrame::closeEvent(QCloseEvent* event) {
             return;
         }
     }
-#if DORV_HAVE_PLACEMENT
     saveWindowPlacement(services_, QStringLiteral("Main"), this);
-#endif
     task_.leaveProcedure();
-#if DORV_HAVE_ERROR_MANAGER
     if (services_.errors) services_.errors->setProcedureName({});
-#endif
     event->accept();
     Q_EMIT closed();
 }
@@ -513,9 +473,7 @@ void MainFrame::openAtDesignedPlace() {
         move(area.center() - QPoint(designed.width() / 2, designed.height() / 2));
     }
     setMinimumSize(designed);
-#if DORV_HAVE_PLACEMENT
     restoreWindowPlacement(services_, QStringLiteral("Main"), this);
-#endif
     if (!isVisible()) show();
 }
 

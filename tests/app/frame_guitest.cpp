@@ -17,18 +17,15 @@
 #include <memory>
 
 #include "app/ui/frame.h"
-#include "app/ui/pending.h"
 #include "app/ui/startup.h"
 #include "data/cp1251.h"
 #include "data/records.h"
+#include "data/ui/dorvwindow.h"
 #include "platform/dialogunits.h"
 #include "platform/helpviewer.h"
 #include "platform/services.h"
 #include "support/guisupport.h"
 #include "support/tempdir.h"
-#if DORV_HAVE_PAYER_WINDOW
-#include "data/ui/dorvwindow.h"
-#endif
 
 using namespace dorv;
 
@@ -359,7 +356,6 @@ class FrameTest : public QObject {
 
     // Not a check: renders the frame with the payer window for looking at (tools/screenshots.sh).
     void render() {
-#if DORV_HAVE_PAYER_WINDOW
         PayerDetails payer;
         payer.Name = cp1251("ООО \"Ромашка\"");
         payer.INN = "7701234567";
@@ -369,14 +365,11 @@ class FrameTest : public QObject {
         payer.bik = "044525225";
         services_.payer = &payer;
         DorvWindow(services_);
-#endif
         QVERIFY(!frame_->grab().isNull());
         test::saveScreenshot(frame_.get(), QStringLiteral("frame"));
-#if DORV_HAVE_PAYER_WINDOW
         for (QMdiSubWindow* sub : frame_->mdiArea()->subWindowList())
             sub->close();
         services_.payer = nullptr;
-#endif
     }
 };
 
