@@ -307,6 +307,28 @@ class FrameTest : public QObject {
         frame_->action(QStringLiteral("actionOrderList"))->trigger();
         QCOMPARE(payees, 2);
         QCOMPARE(orders, 2);
+
+        PayerDetails payer;
+        services_.payer = &payer;
+        frame_->action(QStringLiteral("actionPayer"))->trigger();
+        frame_->action(QStringLiteral("actionPayer"))->trigger();
+        QCOMPARE(frame_->mdiArea()->subWindowList().size(), 2);
+        for (QMdiSubWindow* sub : frame_->mdiArea()->subWindowList()) delete sub;
+        services_.payer = nullptr;
+    }
+
+    void aboutBlocksTheFrameUntilItCloses() {
+        bool blocked = false;
+        QTimer::singleShot(0, [&] {
+            QWidget* about = QApplication::activeModalWidget();
+            QVERIFY(about && about != frame_.get());
+            QCOMPARE(about->windowTitle(), QStringLiteral("О программе..."));
+            blocked = QApplication::activeModalWidget() != frame_.get() && !frame_->isActiveWindow();
+            about->close();
+        });
+        frame_->action(QStringLiteral("actionAbout"))->trigger();
+        QVERIFY(blocked);
+        QVERIFY(!QApplication::activeModalWidget());
     }
 
     void printerSetUpKeepsTheChoice() {
