@@ -3,7 +3,9 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QAbstractSpinBox>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QEventLoop>
 #include <QFrame>
@@ -351,7 +353,9 @@ void MainFrame::clipboardCommand(const char* slot) {
     if (!w) return;
     const QByteArray signature = QByteArray(slot) + "()";
     if (w->metaObject()->indexOfSlot(signature.constData()) < 0) {
-        // Spin boxes and editable combo boxes edit through an inner line edit.
+        // Spin boxes and editable combo boxes edit through an inner line edit; nothing else is
+        // searched, so the command never lands in a field that does not have the focus.
+        if (!qobject_cast<QAbstractSpinBox*>(w) && !qobject_cast<QComboBox*>(w)) return;
         w = w->findChild<QLineEdit*>();
         if (!w) return;
     }

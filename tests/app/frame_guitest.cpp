@@ -11,6 +11,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -295,6 +296,27 @@ class FrameTest : public QObject {
         edit->setCursorPosition(5);
         frame_->action(QStringLiteral("actionPaste"))->trigger();
         QCOMPARE(edit->text(), QStringLiteral("льщикПлате"));
+
+        // A spin box edits through its inner line edit.
+        auto* spin = new QSpinBox;
+        spin->setValue(42);
+        frame_->mdiArea()->setActiveSubWindow(addChild(spin, QStringLiteral("Число")));
+        spin->setFocus();
+        QTRY_VERIFY(spin->hasFocus());
+        spin->selectAll();
+        frame_->action(QStringLiteral("actionCopy"))->trigger();
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("42"));
+
+        // Focus on a window that holds a field: the field, not focused, is left alone.
+        auto* box = new QWidget;
+        box->setFocusPolicy(Qt::StrongFocus);
+        auto* field = new QLineEdit(QStringLiteral("не трогать"), box);
+        frame_->mdiArea()->setActiveSubWindow(addChild(box, QStringLiteral("Окно")));
+        field->selectAll();
+        box->setFocus();
+        QTRY_VERIFY(box->hasFocus());
+        frame_->action(QStringLiteral("actionCut"))->trigger();
+        QCOMPARE(field->text(), QStringLiteral("не трогать"));
     }
 
     void listCommandsStartTheirWindows() {
