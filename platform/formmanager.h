@@ -123,9 +123,10 @@ public:
     int request() const { return request_; }
     QMdiSubWindow* window() const { return window_; }
 
-    // Command 2011, or the history key: the focused field gets its value from the history copy.
-    void ditto() {
-        QWidget* focus = QApplication::focusWidget();
+    // Command 2011, or the history key on target: that field (by default the focused one) gets its
+    // value from the history copy.
+    void ditto(QWidget* target = nullptr) {
+        QWidget* focus = target ? target : QApplication::focusWidget();
         for (auto& f : fields_) {
             if (f.widget != focus || f.historyField < 0 || !f.widget->isEnabled()) continue;
             setup_.buffer->setFieldText(f.historyField, setup_.history->fieldText(f.historyField));
@@ -168,7 +169,10 @@ protected:
             inClose_ = true;
             bool mayClose = cancelRequested();
             inClose_ = false;
-            if (!mayClose) event->ignore();
+            if (!mayClose) {
+                event->ignore();
+                return true; // the sub-window's own handler would accept it again
+            }
             return false;
         }
         if (event->type() == QEvent::FocusOut) {
@@ -177,7 +181,7 @@ protected:
         } else if (event->type() == QEvent::KeyPress) {
             auto* key = static_cast<QKeyEvent*>(event);
             if (isHistoryKey(key)) {
-                ditto();
+                ditto(static_cast<QWidget*>(watched));
                 return true;
             }
             if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) {

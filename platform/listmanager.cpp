@@ -206,3 +206,5 @@ void setListNavigation(NavigationBar* bar, bool hasRows) {
 }
 
 } // namespace dorv
+
+#include "moc_listmanager.cpp"
