@@ -2,8 +2,10 @@
 // The process-wide services, created once by start-up (the composition root) and handed to every
 // window; nothing here is reached through a global.
 #include <functional>
+#include <vector>
 
 class QMdiArea;
+class QPrinter;
 
 namespace dorv {
 
@@ -16,6 +18,7 @@ struct PayerDetails;
 class LongDateMask;
 class HelpViewer;
 class NavigationBar;
+struct SavedFilterEntry;
 
 struct Services {
     LocaleTexts* locale = nullptr;
@@ -27,7 +30,12 @@ struct Services {
     const LongDateMask* longDate = nullptr;
     HelpViewer* help = nullptr;
     NavigationBar* navigation = nullptr;
+    // The index of saved filters, read at start and written back at the end.
+    std::vector<SavedFilterEntry>* savedFilters = nullptr;
     QMdiArea* mdi = nullptr;
+    // The printer chosen in the frame's printer set-up, kept for the run; null until the user chose
+    // one (then the print run uses the default printer).
+    QPrinter* printer = nullptr;
 
     // The request and response codes that procedures hand each other; the frame clears them.
     int requestCode = 0;
