@@ -94,7 +94,7 @@ int PageTableView::visibleRows() const {
 }
 
 void PageTableView::setPageBarVisible(bool visible) {
-    if (visible == pageBar_->isVisible() && visible == (viewportMargins().right() > 0)) return;
+    if (visible == !pageBar_->isHidden()) return;
     pageBar_->setVisible(visible);
     placePageBar();
 }
@@ -114,9 +114,15 @@ void PageTableView::highlightRow(int row) {
     selectionModel()->setCurrentIndex(idx, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
+void PageTableView::updateGeometries() {
+    QTableView::updateGeometries(); // sets the header's margins, and ours back to nothing
+    placePageBar();
+}
+
 void PageTableView::placePageBar() {
-    int w = pageBar_->isVisible() ? pageBar_->sizeHint().width() : 0;
-    setViewportMargins(0, 0, w, 0);
+    int w = pageBar_->isHidden() ? 0 : pageBar_->sizeHint().width();
+    QMargins m = viewportMargins();
+    if (m.right() != w) setViewportMargins(m.left(), m.top(), w, m.bottom());
     QRect vp = viewport()->geometry();
     pageBar_->setGeometry(vp.right() + 1, vp.top() - horizontalHeader()->height(), w,
                           vp.height() + horizontalHeader()->height());

@@ -15,6 +15,8 @@
 #include "data/task.h"
 #include "platform/dialogunits.h"
 #include "platform/formmanager.h"
+#include "platform/helpviewer.h"
+#include "platform/qtplacement.h"
 #include "platform/services.h"
 #include "platform/windowresizer.h"
 #include "registers/payeelist.h"
@@ -204,7 +206,11 @@ void UpdateDataFile(Services& services, Task& task, QWidget* caller, std::functi
                                                   Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
     sub->setWindowTitle(u("Изменение записи файла получателя платежа"));
     form->attach(sub, w, std::move(fields), name, ok, cancel);
+    setHelpTopic(w, QStringLiteral("UpdateDataFile"));
+    Services* sv = &services;
+    form->onClosing = [sv, sub] { saveWindowPlacement(*sv, QStringLiteral("UpdateDataFile"), sub); };
     sub->show();
+    restoreWindowPlacement(services, QStringLiteral("UpdateDataFile"), sub);
     services.mdi->setActiveSubWindow(sub);
     name->setFocus(Qt::OtherFocusReason);
 }

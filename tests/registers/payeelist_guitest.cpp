@@ -12,12 +12,15 @@
 #include <map>
 #include <memory>
 
+#include "app/inifile.h"
 #include "app/localetexts.h"
 #include "data/cp1251.h"
 #include "data/errormanager.h"
 #include "data/fileaccess.h"
 #include "data/task.h"
+#include "platform/dialogunits.h"
 #include "platform/formmanager.h"
+#include "platform/helpviewer.h"
 #include "platform/navigation.h"
 #include "platform/services.h"
 #include "registers/ui/browsedatafile.h"
@@ -50,6 +53,7 @@ struct Run {
     test::ScriptedAnswerer answerer;
     std::unique_ptr<ErrorManager> errors;
     std::unique_ptr<FileAccess> files;
+    std::unique_ptr<IniFile> ini;
     RecordingBar bar;
     QMainWindow frame;
     QMdiArea* mdi = new QMdiArea;
@@ -59,6 +63,7 @@ struct Run {
         locale.installStandard();
         errors = std::make_unique<ErrorManager>(locale, answerer, [] { qFatal("fatal message"); });
         files = std::make_unique<FileAccess>(*errors, dir.path());
+        ini = std::make_unique<IniFile>(dir.file("Dorvenka.ini"));
         frame.setCentralWidget(mdi);
         frame.resize(1200, 900);
         frame.show();
@@ -68,6 +73,7 @@ struct Run {
         services.answerer = &answerer;
         services.errors = errors.get();
         services.files = files.get();
+        services.ini = ini.get();
         services.navigation = &bar;
         services.mdi = mdi;
     }
@@ -113,7 +119,6 @@ struct Run {
     BrowseDataFileWindow* openList() {
         BrowseDataFile(services);
         auto* sub = mdi->subWindowList().back();
-        sub->resize(sub->sizeHint());
         settle();
         return static_cast<BrowseDataFileWindow*>(sub->widget());
     }
@@ -470,6 +475,51 @@ private Q_SLOTS:
         QTest::keyClick(a->table(), Qt::Key_Home);
         QCOMPARE(highlightedId(a), 1);
         QCOMPARE(highlightedId(b), 30);
+    }
+
+    void placementAndHelpTopics() {
+        Run run;
+        run.addPayee("А");
+        auto* w = run.openList();
+        QCOMPARE(helpTopicFor(w->table()), QStringLiteral("BrowseDataFile"));
+        w->subWindow()->move(40, 30);
+        w->subWindow()->resize(w->subWindow()->width() + 80, w->subWindow()->height() + 40);
+        QSize grown = w->subWindow()->size();
+        // Never smaller than designed.
+        w->subWindow()->resize(100, 100);
+        QVERIFY(w->width() >= DialogUnits(w->font()).x(391) - 1);
+        w->subWindow()->resize(grown);
+        QRect list = w->table()->geometry();
+        QRect close = button(w, "close")->geometry();
+        button(w, "close")->click();
+        Run::settle();
+        QVERIFY(run.mdi->subWindowList().isEmpty());
+        QVERIFY(!run.ini->read("BrowseDataFile", "XPos").empty());
+        auto* again = run.openList();
+        QCOMPARE(again->subWindow()->pos(), QPoint(40, 30));
+        QCOMPARE(again->table()->geometry(), list);
+        QCOMPARE(button(again, "close")->geometry(), close);
+        button(again, "change")->click();
+        QCOMPARE(helpTopicFor(run.field("inn")), QStringLiteral("UpdateDataFile"));
+        run.press("cancel");
+        QVERIFY(!run.ini->read("UpdateDataFile", "XPos").empty());
+    }
+
+    // Set DORVENKA_SCREENSHOTS to a folder to get the list and the form as pictures.
+    void screenshots() {
+        QString folder = qEnvironmentVariable("DORVENKA_SCREENSHOTS");
+        if (folder.isEmpty()) QSKIP("DORVENKA_SCREENSHOTS not set");
+        Run run;
+        run.addPayee("ООО \"Ромашка\"", "7701234567");
+        run.addPayee("ЗАО Вектор", "5001002003");
+        run.addPayee("ИП Сидоров Пётр Иванович", "");
+        for (int i = 0; i < 30; ++i) run.addPayee("Получатель");
+        auto* w = run.openList();
+        QTest::keyClick(w->table(), Qt::Key_Down);
+        w->subWindow()->grab().save(folder + QStringLiteral("/payeelist.png"));
+        button(w, "change")->click();
+        run.form()->grab().save(folder + QStringLiteral("/payeeform.png"));
+        run.press("cancel");
     }
 
     void formBlocksOnlyItsOwnList() {
