@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -63,6 +64,7 @@ public:
     void setView(KeyedView<Record>* view, ThumbMapping<Record> thumb) {
         view_ = view;
         thumb_ = std::move(thumb);
+        bounds_.reset();
     }
     KeyedView<Record>* view() const { return view_; }
 
@@ -227,12 +229,9 @@ public:
     }
 
     // The thumb of the highlighted record; 0 while the page is empty.
-    int thumb() const {
-        if (rows_.empty() || !thumb_.position) return 0;
-        auto lo = view_->first(1);
-        auto hi = view_->last(1);
-        if (lo.empty() || hi.empty()) return 0;
-        return thumb_.position(current()->record, lo.front().record, hi.front().record);
+    int thumb() {
+        if (rows_.empty() || !thumb_.position || !readBounds()) return 0;
+        return thumb_.position(current()->record, bounds_->first, bounds_->second);
     }
 
     // The thumb dragged to percent: the ends go home and end, anything else to the key value there.
@@ -245,13 +244,11 @@ public:
             end();
             return;
         }
-        auto lo = view_->first(1);
-        auto hi = view_->last(1);
-        if (lo.empty() || hi.empty() || !thumb_.keyAt) {
+        if (!thumb_.keyAt || !readBounds()) {
             home();
             return;
         }
-        Record key = thumb_.keyAt(percent, lo.front().record, hi.front().record);
+        Record key = thumb_.keyAt(percent, bounds_->first, bounds_->second);
         auto found = view_->from(key, 1);
         if (found.empty()) {
             end();
@@ -266,9 +263,22 @@ public:
 private:
     bool pageFull() const { return static_cast<int>(rows_.size()) >= pageSize_; }
 
+    // The lowest and highest record of the key, read again whenever the page is filled afresh;
+    // moving by rows or pages keeps them.
+    bool readBounds() {
+        if (!bounds_) {
+            auto lo = view_->first(1);
+            auto hi = view_->last(1);
+            if (lo.empty() || hi.empty()) return false;
+            bounds_.emplace(std::move(lo.front().record), std::move(hi.front().record));
+        }
+        return true;
+    }
+
     void setRows(std::vector<Row> rows, int highlight) {
         rows_ = std::move(rows);
         highlight_ = rows_.empty() ? -1 : std::clamp(highlight, 0, static_cast<int>(rows_.size()) - 1);
+        bounds_.reset();
         countRecords();
     }
 
@@ -290,6 +300,7 @@ private:
     int highlight_ = -1;
     int pageSize_ = 1;
     bool enoughRecords_ = false;
+    std::optional<std::pair<Record, Record>> bounds_;
 };
 
 } // namespace dorv
