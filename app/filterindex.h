@@ -32,4 +32,16 @@ std::vector<std::string> filterNames(const std::vector<SavedFilterEntry>& entrie
 void addFilter(std::vector<SavedFilterEntry>& entries, std::string_view family, std::string_view name);
 void removeFilter(std::vector<SavedFilterEntry>& entries, std::string_view family, std::string_view name);
 
+// The index as start-up holds it: read at start, handed to the list windows, written back at the end.
+class FilterIndex {
+public:
+    void read(const IniFile& ini) { entries_ = readFilterIndex(ini); }
+    bool write(IniFile& ini) const { return writeFilterIndex(ini, entries_); }
+    std::vector<SavedFilterEntry>& entries() { return entries_; }
+    const std::vector<SavedFilterEntry>& entries() const { return entries_; }
+
+private:
+    std::vector<SavedFilterEntry> entries_;
+};
+
 } // namespace dorv

@@ -105,7 +105,10 @@ std::vector<IniFile::Line> IniFile::parse(std::string_view bytes) {
             }
         }
         line.text = std::string(text);
-        std::string_view t = trim(text);
+        std::string_view t = text;
+        // A file once saved as UTF-8 by an editor starts with a byte order mark.
+        if (lines.empty() && t.starts_with("\xEF\xBB\xBF")) t.remove_prefix(3);
+        t = trim(t);
         if (!t.empty() && t.front() == '[') {
             t.remove_prefix(1);
             std::size_t close = t.find(']');
@@ -229,15 +232,19 @@ bool IniFile::write(std::string_view section, std::string_view key, std::string_
         }
     }
 
+    return commit(std::move(lines), s.exists);
+}
+
+bool IniFile::commit(std::vector<Line> lines, bool existed) {
     std::string bytes;
     for (const Line& l : lines) {
         bytes += l.text;
         bytes += l.ending;
     }
     mode_t mode = 0644;
-    if (s.exists) {
-        struct stat st {};
-        if (::stat(path_.c_str(), &st) == 0) mode = st.st_mode & 07777;
+    struct stat st {};
+    if (existed && ::stat(path_.c_str(), &st) == 0) {
+        mode = st.st_mode & 07777;
     } else {
         mode_t mask = ::umask(0);
         ::umask(mask);
@@ -250,6 +257,44 @@ bool IniFile::write(std::string_view section, std::string_view key, std::string_
     cache_ = std::move(fresh);
     cacheValid_ = true;
     return true;
+}
+
+bool IniFile::removeKey(std::string_view section, std::string_view key) {
+    const Snapshot& s = current();
+    if (!s.readable) return false;
+    const std::string sec = normalName(section), k = normalName(key);
+    std::vector<Line> lines;
+    lines.reserve(s.lines.size());
+    bool inFirst = false, seen = false, removed = false;
+    for (const Line& line : s.lines) {
+        if (line.kind == Line::Section) {
+            inFirst = !seen && line.name == sec;
+            seen = seen || inFirst;
+        } else if (inFirst && line.kind == Line::Entry && line.name == k) {
+            removed = true;
+            continue;
+        }
+        lines.push_back(line);
+    }
+    return !removed || commit(std::move(lines), s.exists);
+}
+
+bool IniFile::removeSection(std::string_view section) {
+    const Snapshot& s = current();
+    if (!s.readable) return false;
+    const std::string sec = normalName(section);
+    std::vector<Line> lines;
+    lines.reserve(s.lines.size());
+    bool inside = false, removed = false;
+    for (const Line& line : s.lines) {
+        if (line.kind == Line::Section) inside = line.name == sec;
+        if (inside) {
+            removed = true;
+            continue;
+        }
+        lines.push_back(line);
+    }
+    return !removed || commit(std::move(lines), s.exists);
 }
 
 } // namespace dorv

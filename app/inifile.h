@@ -21,8 +21,14 @@ public:
     // Empty when the file, the section or the key is missing.
     std::string read(std::string_view section, std::string_view key) const;
     // Trailing blanks of the value are removed first. Returns false when the file could not be
-    // written; callers of this program carry on regardless.
+    // written (callers of this program carry on regardless), and refuses what would not read back
+    // as this one entry: a line break anywhere, "]" in the section, "=" in the key.
     bool write(std::string_view section, std::string_view key, std::string_view value);
+    // Remove one entry, or a section with everything in it (for a saved filter the user deletes,
+    // so that a later filter of the same name does not inherit its old entries). True when the
+    // entry or section is gone afterwards, also when it was never there.
+    bool removeKey(std::string_view section, std::string_view key);
+    bool removeSection(std::string_view section);
 
 private:
     struct Line {
@@ -45,6 +51,8 @@ private:
     const Snapshot& current() const;
     static Snapshot statFile(const std::string& path);
     static std::vector<Line> parse(std::string_view bytes);
+    // Replaces the file with these lines; the cache follows only on success.
+    bool commit(std::vector<Line> lines, bool existed);
 
     std::string path_;
     mutable Snapshot cache_;

@@ -1,6 +1,5 @@
 #include "app/windowplacement.h"
 
-#include <climits>
 #include <string>
 
 #include "app/inifile.h"
@@ -9,8 +8,11 @@ namespace dorv {
 
 namespace {
 
-// Leading blanks, an optional sign, then digits; anything else counts as 0, a run of digits that
-// does not fit is held at the limit rather than wrapping round.
+// Far beyond any screen, yet small enough that converting to pixels cannot overflow.
+constexpr long long kLimit = 32767;
+
+// Leading blanks, an optional sign, then digits; anything else counts as 0. A hand-edited huge
+// number is held at the limit rather than wrapping round.
 int toInt(std::string_view s) {
     std::size_t i = 0;
     while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
@@ -19,8 +21,8 @@ int toInt(std::string_view s) {
     long long v = 0;
     for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i) {
         v = v * 10 + (s[i] - '0');
-        if (v > INT_MAX) {
-            v = INT_MAX;
+        if (v > kLimit) {
+            v = kLimit;
             break;
         }
     }

@@ -339,6 +339,17 @@ std::optional<StandardDate> LongDateMask::parse(std::string_view text, const Ymd
     return validDate(parseDigitGroups(text, today));
 }
 
+DateOrder dateOrderOf(std::string_view shortPattern) {
+    switch (leadingLetter(tokenize(shortPattern))) {
+    case 'M':
+        return DateOrder::MonthDayYear;
+    case 'y':
+        return DateOrder::YearMonthDay;
+    default:
+        return DateOrder::DayMonthYear;
+    }
+}
+
 int expandTwoDigitYear(int yy, int currentYear) {
     int base = currentYear - 80;
     int year = base - base % 100 + yy;

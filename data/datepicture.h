@@ -65,6 +65,10 @@ private:
 // from fromEmpty.
 StandardDate stepDate(StandardDate date, int days, StandardDate fromEmpty = today());
 
+// The order of day, month and year in a short-date pattern such as "dd.MM.yyyy" or "M/d/yy";
+// day-month-year when the pattern shows none.
+DateOrder dateOrderOf(std::string_view shortPattern);
+
 // A two-digit year in the hundred years from 80 before the current year to 19 after it.
 int expandTwoDigitYear(int yy, int currentYear);
 

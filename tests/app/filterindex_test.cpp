@@ -57,6 +57,13 @@ TEST(FilterIndex, WrittenWholeAndReadBack) {
                                      "Sectors_2=BrowseDorvenki,big, sums,Query\r\nSectors_3=BrowseDataFile,second,Query\r\n");
     EXPECT_EQ(readFilterIndex(ini), entries);
 
+    FilterIndex index;
+    index.read(ini);
+    EXPECT_EQ(index.entries(), entries);
+    index.entries().clear();
+    ASSERT_TRUE(index.write(ini));
+    EXPECT_EQ(ini.read("__DONT_TOUCH_ME__", "Sectors"), "0");
+
     ASSERT_TRUE(writeFilterIndex(ini, {}));
     EXPECT_EQ(ini.read("__DONT_TOUCH_ME__", "Sectors"), "0");
     EXPECT_TRUE(readFilterIndex(ini).empty());

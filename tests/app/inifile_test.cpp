@@ -114,6 +114,12 @@ TEST(IniFile, WriteKeepsEveryOtherLineByteForByte) {
                                      "[New]\r\n"
                                      "D=4\r\n");
     EXPECT_EQ(ini.read("Main", "xpos"), "50");
+
+    dir.writeFile("bom.ini", "\xEF\xBB\xBF[Main]\r\nXPos=1\r\n");
+    IniFile bom("bom.ini");
+    EXPECT_EQ(bom.read("Main", "XPos"), "1");
+    ASSERT_TRUE(bom.write("Main", "YPos", "2"));
+    EXPECT_EQ(dir.readFile("bom.ini"), "\xEF\xBB\xBF[Main]\r\nXPos=1\r\nYPos=2\r\n");
 }
 
 TEST(IniFile, WriteCutsNamesAndValuesAndRefusesWhatWouldNotReadBack) {
@@ -183,4 +189,23 @@ TEST(IniFile, SeesChangesMadeByOthers) {
 
     std::filesystem::remove("t.ini");
     EXPECT_EQ(a.read("Main", "XPos"), "");
+}
+
+TEST(IniFile, RemovesAnEntryOrAWholeSection) {
+    TempDir dir;
+    dir.writeFile("t.ini", "; top\r\n[Keep]\r\nA=1\r\n[filter x]\r\nField1=Name\r\n; note\r\nValue1=abc\r\n"
+                           "[Keep2]\r\nXPos=1\r\nxpos=2\r\nYPos=3\r\n[FILTER X]\r\nField1=again\r\n");
+    IniFile ini("t.ini");
+    ASSERT_TRUE(ini.removeKey("keep2", "XPOS")); // both copies, or the second would surface
+    EXPECT_EQ(ini.read("Keep2", "XPos"), "");
+    ASSERT_TRUE(ini.removeSection("Filter X")); // every copy with all its lines
+    EXPECT_EQ(ini.read("filter x", "Field1"), "");
+    EXPECT_EQ(dir.readFile("t.ini"), "; top\r\n[Keep]\r\nA=1\r\n[Keep2]\r\nYPos=3\r\n");
+    EXPECT_TRUE(ini.removeSection("Absent"));
+    EXPECT_TRUE(ini.removeKey("Keep", "Absent"));
+    ASSERT_TRUE(ini.write("filter x", "Field1", "Sum"));
+    EXPECT_EQ(ini.read("filter x", "Value1"), "");
+
+    IniFile nowhere(dir.file("missing/t.ini"));
+    EXPECT_TRUE(nowhere.removeSection("Keep"));
 }

@@ -70,8 +70,10 @@ TEST(WindowPlacement, Restore) {
         {"empty XPos restores nothing", "Maximize=No\nXPos=\nYPos=20\n", false, true, "", {1, 2, 3, 4}, false},
         {"missing and non-numeric count as 0", "Maximize=No\nXPos=abc\nWidth=12px\n", false, true, "geometry ",
          {0, 0, 12, 0}, false},
-        {"negative and huge", "Maximize=No\nXPos=-15\nYPos=99999999999\n", false, false, "position ",
-         {-15, 2147483647, 3, 4}, false},
+        {"negative and huge", "Maximize=No\nXPos=-15\nYPos=99999999999999999999\n", false, false, "position ",
+         {-15, 32767, 3, 4}, false},
+        {"very negative, explicit plus", "Maximize=No\nXPos=-99999999\nYPos= +7\n", false, false, "position ",
+         {-32767, 7, 3, 4}, false},
     };
     for (const Case& c : cases) {
         TempDir dir;

@@ -52,7 +52,7 @@ TEST(LongDateMask, Display) {
         {kThreeLetters, {2001, 9, 5}, "05 сен 2001"},
         {kThreeLetters, {2001, 5, 5}, "05 мая 2001"},
         {"yyyy' г. 'MMMM", {2001, 12, 1}, "2001 г. декабря"}, // no day in the pattern
-        {"'без букв'", {2001, 1, 5}, "января 05, 2001"},       // nothing to build on: the default
+        {"'today' dddd", {2001, 1, 5}, "января 05, 2001"},    // nothing to build on: the default
         {"d' de 'MMMM' de 'yyyy", {2001, 1, 5}, " 5 de января de 2001"},
     };
     for (const auto& c : cases) {
@@ -200,4 +200,12 @@ TEST(DateHelpers, SpinStepAndTwoDigitYears) {
     } windows[] = {{44, 2024, 1944}, {43, 2024, 2043}, {0, 2024, 2000}, {99, 2024, 1999},
                    {80, 2000, 1980}, {19, 2000, 2019}, {20, 2000, 1920}};
     for (const auto& w : windows) EXPECT_EQ(expandTwoDigitYear(w.yy, w.current), w.expected) << w.yy;
+
+    struct Order {
+        const char* shortPattern;
+        DateOrder order;
+    } orders[] = {{"dd.MM.yyyy", DateOrder::DayMonthYear}, {"M/d/yy", DateOrder::MonthDayYear},
+                  {"yyyy-MM-dd", DateOrder::YearMonthDay}, {"'dM' yy.MM.dd", DateOrder::YearMonthDay},
+                  {"", DateOrder::DayMonthYear}};
+    for (const auto& o : orders) EXPECT_EQ(dateOrderOf(o.shortPattern), o.order) << o.shortPattern;
 }
