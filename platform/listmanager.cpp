@@ -82,8 +82,23 @@ PageTableView::PageTableView(QWidget* parent) : QTableView(parent), pageBar_(new
     pageBar_->setRange(0, 100);
     pageBar_->setPageStep(10);
     pageBar_->hide();
-    connect(pageBar_, &QScrollBar::valueChanged, this, [this](int v) {
+    // The arrows move by a record, the trough by a page, the thumb to a place in the key.
+    connect(pageBar_, &QScrollBar::sliderMoved, this, [this](int v) {
         if (!settingThumb_ && handler_) handler_->thumbMoved(v);
+    });
+    connect(pageBar_, &QScrollBar::actionTriggered, this, [this](int action) {
+        if (!handler_) return;
+        switch (action) {
+        case QAbstractSlider::SliderSingleStepAdd: handler_->listAction(ListAction::Down); break;
+        case QAbstractSlider::SliderSingleStepSub: handler_->listAction(ListAction::Up); break;
+        case QAbstractSlider::SliderPageStepAdd: handler_->listAction(ListAction::PageDown); break;
+        case QAbstractSlider::SliderPageStepSub: handler_->listAction(ListAction::PageUp); break;
+        case QAbstractSlider::SliderToMinimum: handler_->listAction(ListAction::Home); break;
+        case QAbstractSlider::SliderToMaximum: handler_->listAction(ListAction::End); break;
+        default: return;
+        }
+        // The bar would apply its own step after this signal; the thumb the list set stays.
+        pageBar_->setSliderPosition(pageBar_->value());
     });
 }
 

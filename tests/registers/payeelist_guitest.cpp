@@ -1,4 +1,6 @@
 // The payee list and the payee form driven as a user does, over real data files.
+#include <sqlite3.h>
+
 #include <QFont>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -218,6 +220,32 @@ private Q_SLOTS:
         QCOMPARE(w->table()->pageBar()->value(), 0);
     }
 
+    void scrollBarMovesByRecordPageAndThumb() {
+        Run run;
+        for (int i = 0; i < 101; ++i) run.addPayee("П");
+        auto* w = run.openList();
+        QScrollBar* bar = w->table()->pageBar();
+        int rows = w->table()->visibleRows();
+        bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+        QCOMPARE(highlightedId(w), 1 + rows);
+        bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+        QCOMPARE(highlightedId(w), 2 + rows);
+        QCOMPARE(bar->value(), (1 + rows) * 100 / 100);
+        bar->setSliderDown(true);
+        bar->setSliderPosition(50);
+        bar->setSliderDown(false);
+        QCOMPARE(highlightedId(w), 51);
+        QCOMPARE(w->list().pager().highlight(), 0);
+        QCOMPARE(bar->value(), 50);
+        bar->setSliderDown(true);
+        bar->setSliderPosition(100);
+        bar->setSliderDown(false);
+        QCOMPARE(highlightedId(w), 101);
+        // The name order maps the thumb by letters.
+        w->findChild<QTabWidget*>(QStringLiteral("sheet"))->setCurrentIndex(1);
+        QVERIFY(bar->isVisible());
+    }
+
     void switchingTabsKeepsPayee15() {
         Run run;
         for (int i = 1; i <= 40; ++i) run.addPayee(QString(u("Имя%1")).arg((i * 17) % 40, 2, 10, QLatin1Char('0')).toUtf8().constData());
@@ -405,6 +433,63 @@ private Q_SLOTS:
         run.press("cancel");
         QVERIFY(!run.form());
         QCOMPARE(toUtf8(run.payees()[0].INN.text()), std::string("7701"));
+    }
+
+    void failedWriteOffersRetry() {
+        Run run;
+        run.addPayee("А", "111");
+        auto* w = run.openList();
+        {
+            // A trigger makes every change of a payee fail as a write error.
+            sqlite3* db = nullptr;
+            QCOMPARE(sqlite3_open(run.dir.file("DATAFILE.DAT").c_str(), &db), SQLITE_OK);
+            QCOMPARE(sqlite3_exec(db, "CREATE TRIGGER refuse BEFORE UPDATE ON DATAFILE BEGIN SELECT RAISE(ABORT, 'refused'); END;",
+                                  nullptr, nullptr, nullptr), SQLITE_OK);
+            sqlite3_close(db);
+        }
+        button(w, "change")->click();
+        run.field("inn")->setText(u("222"));
+        run.answerer.script({ButtonRole::Ok, ButtonRole::Yes, ButtonRole::Ok, ButtonRole::Cancel});
+        run.press("ok");
+        auto t = run.titles();
+        QCOMPARE(t.size(), std::size_t(4));
+        QCOMPARE(t[1], std::string("Ошибка перезаписи"));
+        QCOMPARE(t[3], std::string("Ошибка перезаписи"));
+        QVERIFY(run.form()); // Cancel: the form stays open
+        run.answerer.script({ButtonRole::Ok, ButtonRole::No});
+        run.press("ok");
+        QVERIFY(!run.form()); // No: closed, nothing written
+        QCOMPARE(toUtf8(run.payees()[0].INN.text()), std::string("111"));
+        QVERIFY(w->isEnabled());
+    }
+
+    void otherUsersChangeShowsTheirValuesAndHistoryBringsBackOurs() {
+        Run run;
+        run.addPayee("А", "111");
+        auto* w = run.openList();
+        button(w, "change")->click();
+        {
+            Task other("Other"); // another window changes the payee meanwhile
+            run.files->OpenForUse(other, FileId::DataFile);
+            auto view = run.files->payeeView(other, KeyId::DTF_KEYCUST_ID);
+            auto row = view->first(1).front();
+            run.files->ReadForChange(other, FileId::DataFile, row.position);
+            other.DTF.INN = "999";
+            QCOMPARE(run.files->SaveChanges(other, FileId::DataFile, false), ResultOk);
+            run.files->CloseAfterUse(other, FileId::DataFile);
+        }
+        auto* inn = run.field("inn");
+        inn->setText(u("555"));
+        run.answerer.script({ButtonRole::Ok});
+        run.press("ok");
+        QCOMPARE(run.titles(), std::vector<std::string>{"Запись не обновляется"});
+        QVERIFY(run.form());
+        QCOMPARE(inn->text(), u("999"));
+        QTest::keyClick(inn, Qt::Key_Apostrophe, Qt::ControlModifier);
+        QCOMPARE(inn->text(), u("555"));
+        run.press("ok");
+        QVERIFY(!run.form());
+        QCOMPARE(toUtf8(run.payees()[0].INN.text()), std::string("555"));
     }
 
     void historyKeyRestoresTheLastOkValue() {
