@@ -9,6 +9,7 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
+#include <QValidator>
 #include <QWidget>
 #include <functional>
 #include <string>
@@ -26,6 +27,15 @@ namespace dorv {
 
 enum RequestCode { NoRequest = 0, InsertRequest = 1, ChangeRequest = 2, DeleteRequest = 3 };
 enum ResponseCode { NoResponse = 0, ResponseCompleted = 1, ResponseCancelled = 2 };
+
+// Refuses characters that Windows-1251 cannot hold, so none reaches a record.
+class Cp1251Validator : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int&) const override {
+        return firstUnrepresentable(input.toStdString()).empty() ? Acceptable : Invalid;
+    }
+};
 
 // Ctrl with the key right of the semicolon key: the apostrophe on a US keyboard, "Э" on a Russian one.
 bool isHistoryKey(const QKeyEvent* event);

@@ -96,6 +96,7 @@ void BrowseDataFileWindow::build() {
     nameLocator_->setGeometry(du.rect(245, 21, 137, 12));
     nameLocator_->setMaxLength(static_cast<int>(ListManager<DataFileRecord>::kLocatorLength));
     nameLocator_->setStatusTip(u("Получатель"));
+    nameLocator_->setValidator(new Cp1251Validator(nameLocator_));
     namePrompt_->setBuddy(nameLocator_);
 
     table_ = new PageTableView(this);

@@ -7,7 +7,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QValidator>
 
 #include "data/cp1251.h"
 #include "data/fileaccess.h"
@@ -26,15 +25,6 @@ namespace {
 
 QString u(const char* utf8) { return QString::fromUtf8(utf8); }
 QString q(std::string_view cp) { return QString::fromStdString(toUtf8(cp)); }
-
-// Refuses characters that Windows-1251 cannot hold.
-class Cp1251Validator : public QValidator {
-public:
-    using QValidator::QValidator;
-    State validate(QString& input, int&) const override {
-        return firstUnrepresentable(input.toStdString()).empty() ? Acceptable : Invalid;
-    }
-};
 
 // Multi-line texts keep Windows line ends in the record; the field holds at most `width` bytes.
 std::string fromBox(const QPlainTextEdit* box) {

@@ -382,6 +382,9 @@ private Q_SLOTS:
         run.addPayee("А");
         auto* w = run.openList();
         button(w, "insert")->click();
+        // A character Windows-1251 cannot hold never gets in.
+        test::typeText(run.field("bik"), u("日"));
+        QCOMPARE(run.field("bik")->text(), QString());
         run.press("ok");
         auto all = run.payees();
         QCOMPARE(all.size(), std::size_t(2));
