@@ -570,12 +570,14 @@ private Q_SLOTS:
         run.addPayee("А");
         auto* w = run.openList();
         QCOMPARE(helpTopicFor(w->table()), QStringLiteral("BrowseDataFile"));
-        w->subWindow()->move(40, 30);
-        w->subWindow()->resize(w->subWindow()->width() + 80, w->subWindow()->height() + 40);
+        DialogUnits du(w->font());
+        const QPoint place(du.x(20), du.y(16)); // whole dialog units survive the settings file
+        w->subWindow()->move(place);
+        w->subWindow()->resize(w->subWindow()->size() + QSize(du.x(48), du.y(24)));
         QSize grown = w->subWindow()->size();
         // Never smaller than designed.
         w->subWindow()->resize(100, 100);
-        QVERIFY(w->width() >= DialogUnits(w->font()).x(391) - 1);
+        QVERIFY(w->width() >= du.x(391) - 1);
         w->subWindow()->resize(grown);
         QRect list = w->table()->geometry();
         QRect close = button(w, "close")->geometry();
@@ -584,7 +586,7 @@ private Q_SLOTS:
         QVERIFY(run.mdi->subWindowList().isEmpty());
         QVERIFY(!run.ini->read("BrowseDataFile", "XPos").empty());
         auto* again = run.openList();
-        QCOMPARE(again->subWindow()->pos(), QPoint(40, 30));
+        QCOMPARE(again->subWindow()->pos(), place);
         QCOMPARE(again->table()->geometry(), list);
         QCOMPARE(button(again, "close")->geometry(), close);
         button(again, "change")->click();
