@@ -2,6 +2,7 @@
 #include <sqlite3.h>
 
 #include <QFont>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMdiArea>
@@ -573,8 +574,19 @@ private Q_SLOTS:
         DialogUnits du(w->font());
         const QPoint place(du.x(20), du.y(16)); // whole dialog units survive the settings file
         w->subWindow()->move(place);
+        auto geometryOf = [](QWidget* c) { return c->geometry(); };
+        QWidget* locator = w->findChild<QLineEdit*>(QStringLiteral("numberLocator"));
+        const QRect list0 = geometryOf(w->table()), close0 = geometryOf(button(w, "close")),
+                    locator0 = geometryOf(locator), sheet0 = geometryOf(w->findChild<QTabWidget*>(QStringLiteral("sheet")));
+        const QSize before = w->size();
         w->subWindow()->resize(w->subWindow()->size() + QSize(du.x(48), du.y(24)));
         QSize grown = w->subWindow()->size();
+        const int dw = w->width() - before.width(), dh = w->height() - before.height();
+        QVERIFY(dw > 0 && dh > 0);
+        QCOMPARE(geometryOf(w->table()), list0.adjusted(0, 0, dw, dh));
+        QCOMPARE(geometryOf(w->findChild<QTabWidget*>(QStringLiteral("sheet"))), sheet0.adjusted(0, 0, dw, dh));
+        QCOMPARE(geometryOf(button(w, "close")), close0.translated(dw, dh));
+        QCOMPARE(geometryOf(locator), locator0.translated(dw, 0));
         // Never smaller than designed.
         w->subWindow()->resize(100, 100);
         QVERIFY(w->width() >= du.x(391) - 1);
@@ -591,6 +603,22 @@ private Q_SLOTS:
         QCOMPARE(button(again, "close")->geometry(), close);
         button(again, "change")->click();
         QCOMPARE(helpTopicFor(run.field("inn")), QStringLiteral("UpdateDataFile"));
+        // The form: entries stretch right, prompts keep their place, buttons follow the corner.
+        QWidget* form = run.form()->widget();
+        auto* inn = run.field("inn");
+        auto* ok = form->findChild<QPushButton*>(QStringLiteral("ok"));
+        QLabel* innPrompt = nullptr;
+        for (auto* l : form->findChildren<QLabel*>())
+            if (l->buddy() == inn) innPrompt = l;
+        QVERIFY(innPrompt);
+        const QRect inn0 = inn->geometry(), ok0 = ok->geometry(), prompt0 = innPrompt->geometry();
+        const QSize formBefore = form->size();
+        run.form()->resize(run.form()->size() + QSize(60, 30));
+        const int fw = form->width() - formBefore.width(), fh = form->height() - formBefore.height();
+        QVERIFY(fw > 0 && fh > 0);
+        QCOMPARE(inn->geometry(), inn0.adjusted(0, 0, fw, 0));
+        QCOMPARE(ok->geometry(), ok0.translated(fw, fh));
+        QCOMPARE(innPrompt->geometry(), prompt0);
         run.press("cancel");
         QVERIFY(!run.ini->read("UpdateDataFile", "XPos").empty());
     }
