@@ -41,7 +41,14 @@ QVariant PageModel::headerData(int section, Qt::Orientation orientation, int rol
 }
 
 void PageModel::reload() {
+    int now = rowCount();
+    if (now == shownRows_ && now > 0) {
+        // Same number of rows: new contents, no reset of the view's state.
+        Q_EMIT dataChanged(index(0, 0), index(now - 1, columnCount() - 1));
+        return;
+    }
     beginResetModel();
+    shownRows_ = now;
     endResetModel();
 }
 

@@ -59,6 +59,7 @@ public:
 
 private:
     std::vector<ColumnFormat> columns_;
+    int shownRows_ = -1;
 };
 
 // Draws a cell's text inside its justification indent.
