@@ -121,8 +121,11 @@ int main(int argc, char** argv) {
     }
     const double tb = median(bareMs), tp = median(programMs);
     const double mb = median(bareKb), mp = median(programKb);
-    std::printf("platform %s, %d rounds, medians\n", std::getenv("QT_QPA_PLATFORM") ? std::getenv("QT_QPA_PLATFORM") : "default", rounds);
-    std::printf("start-up to shown: bare %.1f ms, program %.1f ms, ratio %.2f (goal <= 1.50)\n", tb, tp, tp / tb);
-    std::printf("peak memory:       bare %.0f KiB, program %.0f KiB, ratio %.2f (goal <= 1.50)\n", mb, mp, mp / mb);
+    std::printf("platform %s, %d rounds, medians\n",
+                std::getenv("QT_QPA_PLATFORM") ? std::getenv("QT_QPA_PLATFORM") : "default", rounds);
+    std::printf("start-up to shown: bare %.1f ms, program %.1f ms, ratio %.2f (goal <= 1.50)\n", tb, tp,
+                tp / tb);
+    std::printf("peak memory:       bare %.0f KiB, program %.0f KiB, ratio %.2f (goal <= 1.50)\n", mb, mp,
+                mp / mb);
     return 0;
 }

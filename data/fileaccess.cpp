@@ -128,7 +128,7 @@ struct FileAccess::Impl {
 
     // Shows a message in the task's procedure; false for No of a question and after a fatal one.
     bool message(Task& task, int id, FileId file, const FileError& error = {}, std::string_view text = {}) {
-        state(task, file).lastError = error.number;
+        if (error.number) state(task, file).lastError = error.number;
         std::string previous = errors.procedureName();
         std::string procedure = task.procedureName();
         if (!procedure.empty()) errors.setProcedureName(procedure);

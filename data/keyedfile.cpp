@@ -1,8 +1,12 @@
 #include "data/keyedfile.h"
 
 #include <cerrno>
+#include <chrono>
+#include <random>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 #include "data/cp1251.h"
 #include "data/storeerrors.h"
@@ -176,6 +180,19 @@ struct Use {
     }
 };
 
+// Waits for another user's lock for at most 2 seconds. Short, uneven sleeps: with the library's own
+// handler (sleeps growing to 100 ms) a process writing without pause starves the other one.
+int busyWait(void* startSlot, int count) {
+    using Clock = std::chrono::steady_clock;
+    auto& start = *static_cast<Clock::time_point*>(startSlot);
+    auto now = Clock::now();
+    if (count == 0) start = now;
+    if (now - start >= std::chrono::milliseconds(2000)) return 0;
+    thread_local std::minstd_rand jitter(static_cast<unsigned>(::getpid()));
+    std::this_thread::sleep_for(std::chrono::microseconds(100 + jitter() % 500));
+    return 1;
+}
+
 } // namespace
 
 KeyValue keyValueOf(KeyId key, const DorvenkiRecord& r) {
@@ -281,7 +298,7 @@ KeyedFile::Open KeyedFile::open(bool writable) {
         return Open::Denied;
     }
     readOnly_ = !writable;
-    sqlite3_busy_timeout(db_, 2000);
+    sqlite3_busy_handler(db_, busyWait, &busyStart_);
     sqlite3_extended_result_codes(db_, 1);
     if (!exec("PRAGMA synchronous = FULL")) return close(), Open::Failed;
 
@@ -382,7 +399,7 @@ bool KeyedFile::create() {
         close();
         return false;
     }
-    sqlite3_busy_timeout(db_, 2000);
+    sqlite3_busy_handler(db_, busyWait, &busyStart_);
     sqlite3_extended_result_codes(db_, 1);
     bool ok = exec("PRAGMA synchronous = FULL") && createLayout();
     close();

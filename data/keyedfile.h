@@ -2,6 +2,7 @@
 // One data file as an SQLite database: its layout, record reads and writes by position (rowid),
 // transactions and the keyset queries of its keys. Knows nothing of tasks or messages.
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -123,6 +124,7 @@ private:
     FileError lastError_;
     std::vector<sqlite3_stmt*> statements_;
     std::array<sqlite3_stmt*, 5 * 10> keyStatements_{};
+    std::chrono::steady_clock::time_point busyStart_;
 };
 
 } // namespace dorv

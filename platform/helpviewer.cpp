@@ -83,7 +83,7 @@ public:
         auto* contentsButton = new QPushButton(QStringLiteral("&Содержание"));
         auto* searchButton = new QPushButton(QStringLiteral("&Поиск"));
         back_ = new QPushButton(QStringLiteral("&Назад"));
-        auto* helpButton = new QPushButton(QStringLiteral("&Справка по справке"));
+        auto* helpButton = new QPushButton(QStringLiteral("&Об использовании справки"));
         auto* buttons = new QHBoxLayout;
         for (QPushButton* b : {contentsButton, searchButton, back_, helpButton}) {
             b->setAutoDefault(false);
@@ -117,12 +117,12 @@ public:
         split->addWidget(tabs_);
         split->addWidget(text_);
         split->setStretchFactor(1, 1);
-        split->setSizes({du.x(110), du.x(250)});
+        split->setSizes({du.x(150), du.x(250)});
 
         auto* layout = new QVBoxLayout(this);
         layout->addLayout(buttons);
         layout->addWidget(split, 1);
-        resize(du.size(380, 260));
+        resize(du.size(420, 260));
 
         std::map<QString, QStringList> byKeyword; // sorted, so the list reads alphabetically
         for (const HelpTopic& t : topics_)

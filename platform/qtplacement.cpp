@@ -47,7 +47,7 @@ bool QtPlacementTarget::isMaximized() const { return window_->isMaximized(); }
 bool QtPlacementTarget::hasSizingBorder() const { return !isFixed(window_) && !isFixed(contents_); }
 
 PlacementRect QtPlacementTarget::normalGeometry() const {
-    DialogUnits du(window_->font());
+    DialogUnits du(contents_->font()); // an MDI child keeps its font on its contents
     QPoint pos = window_->pos();
     if (window_->isWindow()) pos -= originOf(origin_, window_);
     QSize size = contents_->size();
@@ -55,7 +55,7 @@ PlacementRect QtPlacementTarget::normalGeometry() const {
 }
 
 void QtPlacementTarget::setNormalGeometry(const PlacementRect& r, bool withSize) {
-    DialogUnits du(window_->font());
+    DialogUnits du(contents_->font()); // an MDI child keeps its font on its contents
     bool wasMaximized = window_->isMaximized();
     if (wasMaximized) window_->showNormal();
     QPoint pos(pixelsX(du, r.x), pixelsY(du, r.y));

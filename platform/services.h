@@ -2,7 +2,6 @@
 // The process-wide services, created once by start-up (the composition root) and handed to every
 // window; nothing here is reached through a global.
 #include <functional>
-#include <vector>
 
 class QMdiArea;
 class QPrinter;
@@ -18,7 +17,7 @@ struct PayerDetails;
 class LongDateMask;
 class HelpViewer;
 class NavigationBar;
-struct SavedFilterEntry;
+class FilterIndex;
 
 struct Services {
     LocaleTexts* locale = nullptr;
@@ -31,7 +30,7 @@ struct Services {
     HelpViewer* help = nullptr;
     NavigationBar* navigation = nullptr;
     // The index of saved filters, read at start and written back at the end.
-    std::vector<SavedFilterEntry>* savedFilters = nullptr;
+    FilterIndex* filters = nullptr;
     QMdiArea* mdi = nullptr;
     // The printer chosen in the frame's printer set-up, kept for the run; null until the user chose
     // one (then the print run uses the default printer).

@@ -5,6 +5,7 @@
 #include <QTimer>
 
 #include "data/task.h"
+#include "platform/procedurescope.h"
 
 namespace dorv {
 
@@ -22,9 +23,13 @@ public:
     // Opens, restores the position, runs until closed, saves the position.
     void run();
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     Services& services_;
     Task task_{"AboutWindow"};
+    ProcedureScope procedure_;
     QTimer timer_;
     int timeoutMs_;
 };

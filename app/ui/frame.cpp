@@ -3,7 +3,9 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QAbstractSpinBox>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QEventLoop>
 #include <QFrame>
@@ -20,28 +22,19 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "app/ui/aboutwindow.h"
+#include "app/ui/splashwindow.h"
+#include "data/errormanager.h"
+#include "data/ui/dorvwindow.h"
 #include "platform/dialogunits.h"
-#include "app/ui/pending.h"
+#include "platform/helpviewer.h"
+#include "platform/qtplacement.h"
 #include "platform/services.h"
 
-#if DORV_HAVE_SPLASH
-#include "app/ui/splashwindow.h"
-#endif
-#if DORV_HAVE_ABOUT
-#include "app/ui/aboutwindow.h"
-#endif
-#if DORV_HAVE_PAYER_WINDOW
-#include "data/ui/dorvwindow.h"
-#endif
-#if DORV_HAVE_HELP
-#include "platform/helpviewer.h"
-#endif
-#if DORV_HAVE_PLACEMENT
-#include "platform/qtplacement.h"
-#endif
-
 // The resources live in a static library: nothing else would pull them into the program.
-static void initFrameResources() { Q_INIT_RESOURCE(resources); }
+static void initFrameResources() {
+    Q_INIT_RESOURCE(resources);
+}
 
 namespace dorv {
 
@@ -65,20 +58,13 @@ struct ButtonSpec {
 };
 
 constexpr ButtonSpec kButtons[] = {
-    {8, 4, "Exit.gif", StartExit, false},
-    {24, 4, "Member.ico", StartPayees, false},
-    {40, 4, "Book.gif", StartOrders, false},
-    {68, 2, "wizIns.ico", CmdInsert, false},
-    {86, 2, "wizEdit.ico", CmdChange, false},
-    {104, 2, "wizDel.ico", CmdDelete, false},
-    {124, 2, "wizFirst.ico", CmdFirst, false},
-    {142, 2, "wizPgUp.ico", CmdPageUp, true},
-    {160, 2, "wizUp.ico", CmdPrevious, true},
-    {178, 2, "wizFind.ico", CmdFind, false},
-    {196, 2, "wizDown.ico", CmdNext, true},
-    {214, 2, "wizPgDn.ico", CmdPageDown, true},
-    {232, 2, "wizLast.ico", CmdLast, false},
-    {252, 2, "wizDitto.ico", CmdDitto, false},
+    {8, 4, "Exit.gif", StartExit, false},      {24, 4, "Member.ico", StartPayees, false},
+    {40, 4, "Book.gif", StartOrders, false},   {68, 2, "wizIns.ico", CmdInsert, false},
+    {86, 2, "wizEdit.ico", CmdChange, false},  {104, 2, "wizDel.ico", CmdDelete, false},
+    {124, 2, "wizFirst.ico", CmdFirst, false}, {142, 2, "wizPgUp.ico", CmdPageUp, true},
+    {160, 2, "wizUp.ico", CmdPrevious, true},  {178, 2, "wizFind.ico", CmdFind, false},
+    {196, 2, "wizDown.ico", CmdNext, true},    {214, 2, "wizPgDn.ico", CmdPageDown, true},
+    {232, 2, "wizLast.ico", CmdLast, false},   {252, 2, "wizDitto.ico", CmdDitto, false},
     {272, 2, "wizHelp.ico", CmdHelp, false},
 };
 
@@ -89,7 +75,7 @@ struct BoxSpec {
 
 // The group boxes inside the box that spans the toolbar.
 constexpr BoxSpec kGroupBoxes[] = {
-    {4, 4, 59, 12, "Group 6"}, {68, 4, 56, 12, ""}, {124, 4, 128, 12, ""},
+    {4, 4, 59, 12, "Group 6"}, {68, 4, 56, 12, ""},  {124, 4, 128, 12, ""},
     {252, 4, 20, 12, ""},      {272, 4, 20, 12, ""},
 };
 constexpr BoxSpec kOuterBox = {-8, 0, 435, 20, ""};
@@ -113,6 +99,7 @@ MainFrame::MainFrame(Services& services, QWidget* parent) : QMainWindow(parent),
     setFont(windowFont());
     setAttribute(Qt::WA_DeleteOnClose, false);
 
+    if (services_.errors) services_.errors->setProcedureName(task_.procedureName());
     // Windows started from the frame inherit no request.
     services_.requestCode = 0;
     services_.responseCode = 0;
@@ -137,9 +124,7 @@ MainFrame::MainFrame(Services& services, QWidget* parent) : QMainWindow(parent),
     buildMenus();
     buildToolbar();
 
-#if DORV_HAVE_HELP
     setHelpTopic(this, QStringLiteral("Main"));
-#endif
 }
 
 MainFrame::~MainFrame() {
@@ -148,7 +133,9 @@ MainFrame::~MainFrame() {
     if (services_.printer == printer_.get()) services_.printer = nullptr;
 }
 
-QAction* MainFrame::action(const QString& objectName) const { return findChild<QAction*>(objectName); }
+QAction* MainFrame::action(const QString& objectName) const {
+    return findChild<QAction*>(objectName);
+}
 
 QAbstractButton* MainFrame::buttonByImage(const QString& image) const {
     for (auto* b : allButtons_)
@@ -183,40 +170,27 @@ void MainFrame::buildMenus() {
     });
 
     QMenu* settings = bar->addMenu(QStringLiteral("&Установки"));
-    add(settings, "actionPayer", QStringLiteral("&Плательщик"), [this] {
-#if DORV_HAVE_PAYER_WINDOW
-        DorvWindow(services_);
-#endif
-    });
+    add(settings, "actionPayer", QStringLiteral("&Плательщик"), [this] { DorvWindow(services_); });
 
     windowMenu_ = bar->addMenu(QStringLiteral("&Окно"));
     add(windowMenu_, "actionCascade", QStringLiteral("&Разложить"), [this] { mdi_->cascadeSubWindows(); });
-    add(windowMenu_, "actionTileHorizontal", QStringLiteral("По &горизонали"), [this] { tileOneAboveAnother(); });
+    add(windowMenu_, "actionTileHorizontal", QStringLiteral("По &горизонали"),
+        [this] { tileOneAboveAnother(); });
     add(windowMenu_, "actionTileVertical", QStringLiteral("По &вертикали"), [this] { tileSideBySide(); });
     add(windowMenu_, "actionArrangeIcons", QStringLiteral("&Мозаика"), [this] { arrangeIcons(); });
     connect(windowMenu_, &QMenu::aboutToShow, this, [this] { rebuildWindowMenu(); });
 
     QMenu* helpMenu = bar->addMenu(QStringLiteral("&?"));
     add(helpMenu, "actionHelpContents", QStringLiteral("&Содержание"), [this] {
-#if DORV_HAVE_HELP
         if (services_.help) services_.help->showContents();
-#endif
     });
     add(helpMenu, "actionHelpSearch", QStringLiteral("&Найти справку на тему..."), [this] {
-#if DORV_HAVE_HELP
         if (services_.help) services_.help->showSearch();
-#endif
     });
     add(helpMenu, "actionHelpOnHelp", QStringLiteral("&Как работать со справочной системой"), [this] {
-#if DORV_HAVE_HELP
         if (services_.help) services_.help->showHelpOnHelp();
-#endif
     });
-    add(helpMenu, "actionAbout", QStringLiteral("&О программе..."), [this] {
-#if DORV_HAVE_ABOUT
-        AboutWindow(services_, this);
-#endif
-    });
+    add(helpMenu, "actionAbout", QStringLiteral("&О программе..."), [this] { AboutWindow(services_, this); });
 
     // A click on the menu bar takes the focus from the splash, which closes it.
     for (QMenu* m : {file, edit, lists, settings, windowMenu_, helpMenu})
@@ -225,7 +199,8 @@ void MainFrame::buildMenus() {
 
 void MainFrame::buildToolbar() {
     outerBox_ = makeBevel(toolbar_, kOuterBox);
-    for (const BoxSpec& spec : kGroupBoxes) makeBevel(toolbar_, spec)->setProperty("box", QVariant::fromValue(&spec - kGroupBoxes));
+    for (const BoxSpec& spec : kGroupBoxes)
+        makeBevel(toolbar_, spec)->setProperty("box", QVariant::fromValue(&spec - kGroupBoxes));
 
     for (const ButtonSpec& spec : kButtons) {
         auto* b = new QToolButton(toolbar_);
@@ -263,14 +238,17 @@ void MainFrame::buildToolbar() {
         connect(b, &QAbstractButton::clicked, this, [this, command] {
             run([this, command] {
                 switch (command) {
-                case StartExit: close(); break;
+                case StartExit:
+                    close();
+                    break;
                 case StartPayees:
                     if (services_.startBrowseDataFile) services_.startBrowseDataFile();
                     break;
                 case StartOrders:
                     if (services_.startBrowseDorvenki) services_.startBrowseDorvenki();
                     break;
-                default: forwardCommand(command);
+                default:
+                    forwardCommand(command);
                 }
             });
         });
@@ -320,9 +298,7 @@ void MainFrame::run(const std::function<void()>& command) {
 }
 
 void MainFrame::closeSplash() {
-#if DORV_HAVE_SPLASH
     if (splash_) splash_->close();
-#endif
     splash_ = nullptr;
 }
 
@@ -332,9 +308,7 @@ void MainFrame::showEvent(QShowEvent* event) {
     splashStarted_ = true;
     // After the frame is on the screen, so the splash centres over its client area.
     QTimer::singleShot(0, this, [this] {
-#if DORV_HAVE_SPLASH
         splash_ = startSplashWindow(services_, this);
-#endif
         Q_EMIT opened();
     });
 }
@@ -351,10 +325,9 @@ void MainFrame::closeEvent(QCloseEvent* event) {
             return;
         }
     }
-#if DORV_HAVE_PLACEMENT
     saveWindowPlacement(services_, QStringLiteral("Main"), this);
-#endif
     task_.leaveProcedure();
+    if (services_.errors) services_.errors->setProcedureName({});
     event->accept();
     Q_EMIT closed();
 }
@@ -380,7 +353,9 @@ void MainFrame::clipboardCommand(const char* slot) {
     if (!w) return;
     const QByteArray signature = QByteArray(slot) + "()";
     if (w->metaObject()->indexOfSlot(signature.constData()) < 0) {
-        // Spin boxes and editable combo boxes edit through an inner line edit.
+        // Spin boxes and editable combo boxes edit through an inner line edit; nothing else is
+        // searched, so the command never lands in a field that does not have the focus.
+        if (!qobject_cast<QAbstractSpinBox*>(w) && !qobject_cast<QComboBox*>(w)) return;
         w = w->findChild<QLineEdit*>();
         if (!w) return;
     }
@@ -502,9 +477,7 @@ void MainFrame::openAtDesignedPlace() {
         move(area.center() - QPoint(designed.width() / 2, designed.height() / 2));
     }
     setMinimumSize(designed);
-#if DORV_HAVE_PLACEMENT
     restoreWindowPlacement(services_, QStringLiteral("Main"), this);
-#endif
     if (!isVisible()) show();
 }
 
@@ -512,7 +485,8 @@ void Main(Services& services, const std::function<void(MainFrame&)>& onOpened) {
     MainFrame frame(services);
     QEventLoop loop;
     QObject::connect(&frame, &MainFrame::closed, &loop, &QEventLoop::quit);
-    if (onOpened) QObject::connect(&frame, &MainFrame::opened, &frame, [&frame, &onOpened] { onOpened(frame); });
+    if (onOpened)
+        QObject::connect(&frame, &MainFrame::opened, &frame, [&frame, &onOpened] { onOpened(frame); });
     frame.openAtDesignedPlace();
     loop.exec();
 }

@@ -25,7 +25,7 @@ struct Services;
 
 class MainFrame : public QMainWindow, public NavigationBar {
     Q_OBJECT
-public:
+  public:
     explicit MainFrame(Services& services, QWidget* parent = nullptr);
     ~MainFrame() override;
 
@@ -53,18 +53,18 @@ public:
     // Hands a navigation command to the active child when it takes commands; otherwise drops it.
     void forwardCommand(int command);
 
-Q_SIGNALS:
+  Q_SIGNALS:
     // After the frame has been shown for the first time and the splash started.
     void opened();
     // The frame has closed and saved its position.
     void closed();
 
-protected:
+  protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     void buildMenus();
     void buildToolbar();
     void layoutToolbar();

@@ -29,7 +29,7 @@ QFont arial(int pointSize, bool bold) {
 } // namespace
 
 SplashWindow::SplashWindow(Services& services, QWidget* frame, int timeoutMs)
-    : QWidget(frame, Qt::Dialog | Qt::FramelessWindowHint), services_(services), frame_(frame) {
+    : QWidget(frame, Qt::Dialog | Qt::FramelessWindowHint), services_(services), frame_(frame), procedure_(services, task_.procedureName()) {
     ensureWindowResources();
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(QStringLiteral("SplashWindow"));
@@ -39,6 +39,7 @@ SplashWindow::SplashWindow(Services& services, QWidget* frame, int timeoutMs)
     DialogUnits du(font());
     setFixedSize(du.x(kWidth) + 2 * kBorder, du.y(kHeight) + 2 * kBorder);
     timer_.setSingleShot(true);
+    timer_.setTimerType(Qt::PreciseTimer); // a coarse timer may fire 5 % early
     timer_.setInterval(timeoutMs);
     connect(&timer_, &QTimer::timeout, this, &QWidget::close);
 }
@@ -114,6 +115,7 @@ void SplashWindow::changeEvent(QEvent* event) {
 void SplashWindow::closeEvent(QCloseEvent* event) {
     timer_.stop();
     task_.leaveProcedure();
+    procedure_.end();
     event->accept();
 }
 

@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include "data/task.h"
+#include "platform/procedurescope.h"
 
 namespace dorv {
 
@@ -32,6 +33,7 @@ private:
     Services& services_;
     QWidget* frame_;
     Task task_{"SplashWindow"};
+    ProcedureScope procedure_;
     QTimer timer_;
     bool wasActive_ = false;
 };

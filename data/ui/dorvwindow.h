@@ -4,6 +4,7 @@
 #include <QWidget>
 
 #include "data/task.h"
+#include "platform/procedurescope.h"
 
 class QLineEdit;
 class QPlainTextEdit;
@@ -42,6 +43,7 @@ private:
 
     Services& services_;
     Task task_{"DorvWindow"};
+    ProcedureScope procedure_;
     QPlainTextEdit* name_;
     QLineEdit* inn_;
     QPlainTextEdit* bank_;

@@ -1,25 +1,31 @@
 // The frame: menu texts, toolbar, sizes, command forwarding, closing, window arrangement.
 #include <QApplication>
-#include <QDialogButtonBox>
-#include <QPrintDialog>
-#include <QPrinter>
-#include <QPushButton>
-#include <QTimer>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <memory>
 
 #include "app/ui/frame.h"
 #include "app/ui/startup.h"
+#include "data/cp1251.h"
+#include "data/records.h"
+#include "data/ui/dorvwindow.h"
 #include "platform/dialogunits.h"
+#include "platform/helpviewer.h"
 #include "platform/services.h"
+#include "support/guisupport.h"
 #include "support/tempdir.h"
 
 using namespace dorv;
@@ -28,20 +34,20 @@ namespace {
 
 // A child that records the commands it receives.
 class Receiver : public QWidget, public NavigationTarget {
-public:
+  public:
     void navigationCommand(int command) override { received.append(command); }
     QList<int> received;
 };
 
 // A child that refuses to close, as a form whose save question was cancelled.
 class Refuser : public QWidget {
-protected:
+  protected:
     void closeEvent(QCloseEvent* e) override {
         ++asked;
         e->ignore();
     }
 
-public:
+  public:
     int asked = 0;
 };
 
@@ -62,7 +68,7 @@ class FrameTest : public QObject {
         return sub;
     }
 
-private Q_SLOTS:
+  private Q_SLOTS:
     void initTestCase() { installProgramFonts(); }
 
     void init() {
@@ -78,6 +84,16 @@ private Q_SLOTS:
         dir_.reset();
     }
 
+    void splashOpensWithTheFrameAndGoesBeforeACommand() {
+        QTRY_VERIFY(frame_->splash());
+        QPointer<QWidget> splash = frame_->splash();
+        QVERIFY(splash->isVisible());
+        QCOMPARE(splash->parentWidget(), frame_.get());
+        frame_->action(QStringLiteral("actionCascade"))->trigger();
+        QVERIFY(!frame_->splash());
+        QTRY_VERIFY(!splash || !splash->isVisible());
+    }
+
     void menuTexts() {
         const QStringList expected = {
             QStringLiteral("&Файл|&Выбор принтера...|Вы&ход"),
@@ -85,7 +101,8 @@ private Q_SLOTS:
             QStringLiteral("&Список|Список получателей|Список Дорвенок"),
             QStringLiteral("&Установки|&Плательщик"),
             QStringLiteral("&Окно|&Разложить|По &горизонали|По &вертикали|&Мозаика"),
-            QStringLiteral("&?|&Содержание|&Найти справку на тему...|&Как работать со справочной системой|&О программе..."),
+            QStringLiteral("&?|&Содержание|&Найти справку на тему...|&Как работать со справочной системой|&О "
+                           "программе..."),
         };
         QStringList actual;
         for (QAction* top : frame_->menuBar()->actions()) {
@@ -108,11 +125,11 @@ private Q_SLOTS:
             bool enabled;
         };
         const Expect buttons[] = {
-            {"Exit.gif", 8, 4, true},       {"Member.ico", 24, 4, true},   {"Book.gif", 40, 4, true},
-            {"wizIns.ico", 68, 2, false},   {"wizEdit.ico", 86, 2, false}, {"wizDel.ico", 104, 2, false},
-            {"wizFirst.ico", 124, 2, false}, {"wizPgUp.ico", 142, 2, false}, {"wizUp.ico", 160, 2, false},
-            {"wizFind.ico", 178, 2, false}, {"wizDown.ico", 196, 2, false}, {"wizPgDn.ico", 214, 2, false},
-            {"wizLast.ico", 232, 2, false}, {"wizDitto.ico", 252, 2, false}, {"wizHelp.ico", 272, 2, false},
+            {"Exit.gif", 8, 4, true},        {"Member.ico", 24, 4, true},     {"Book.gif", 40, 4, true},
+            {"wizIns.ico", 68, 2, false},    {"wizEdit.ico", 86, 2, false},   {"wizDel.ico", 104, 2, false},
+            {"wizFirst.ico", 124, 2, false}, {"wizPgUp.ico", 142, 2, false},  {"wizUp.ico", 160, 2, false},
+            {"wizFind.ico", 178, 2, false},  {"wizDown.ico", 196, 2, false},  {"wizPgDn.ico", 214, 2, false},
+            {"wizLast.ico", 232, 2, false},  {"wizDitto.ico", 252, 2, false}, {"wizHelp.ico", 272, 2, false},
         };
         DialogUnits du(frame_->font());
         QCOMPARE(frame_->toolbar()->height(), du.y(22));
@@ -203,7 +220,8 @@ private Q_SLOTS:
 
     void tilesAndCascades() {
         QList<QMdiSubWindow*> subs;
-        for (int i = 0; i < 3; ++i) subs << addChild(new QWidget, QStringLiteral("Окно %1").arg(i));
+        for (int i = 0; i < 3; ++i)
+            subs << addChild(new QWidget, QStringLiteral("Окно %1").arg(i));
         const QRect area = frame_->mdiArea()->viewport()->rect();
 
         frame_->action(QStringLiteral("actionTileHorizontal"))->trigger();
@@ -278,6 +296,27 @@ private Q_SLOTS:
         edit->setCursorPosition(5);
         frame_->action(QStringLiteral("actionPaste"))->trigger();
         QCOMPARE(edit->text(), QStringLiteral("льщикПлате"));
+
+        // A spin box edits through its inner line edit.
+        auto* spin = new QSpinBox;
+        spin->setValue(42);
+        frame_->mdiArea()->setActiveSubWindow(addChild(spin, QStringLiteral("Число")));
+        spin->setFocus();
+        QTRY_VERIFY(spin->hasFocus());
+        spin->selectAll();
+        frame_->action(QStringLiteral("actionCopy"))->trigger();
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("42"));
+
+        // Focus on a window that holds a field: the field, not focused, is left alone.
+        auto* box = new QWidget;
+        box->setFocusPolicy(Qt::StrongFocus);
+        auto* field = new QLineEdit(QStringLiteral("не трогать"), box);
+        frame_->mdiArea()->setActiveSubWindow(addChild(box, QStringLiteral("Окно")));
+        field->selectAll();
+        box->setFocus();
+        QTRY_VERIFY(box->hasFocus());
+        frame_->action(QStringLiteral("actionCut"))->trigger();
+        QCOMPARE(field->text(), QStringLiteral("не трогать"));
     }
 
     void listCommandsStartTheirWindows() {
@@ -290,6 +329,28 @@ private Q_SLOTS:
         frame_->action(QStringLiteral("actionOrderList"))->trigger();
         QCOMPARE(payees, 2);
         QCOMPARE(orders, 2);
+
+        PayerDetails payer;
+        services_.payer = &payer;
+        frame_->action(QStringLiteral("actionPayer"))->trigger();
+        frame_->action(QStringLiteral("actionPayer"))->trigger();
+        QCOMPARE(frame_->mdiArea()->subWindowList().size(), 2);
+        for (QMdiSubWindow* sub : frame_->mdiArea()->subWindowList()) delete sub;
+        services_.payer = nullptr;
+    }
+
+    void aboutBlocksTheFrameUntilItCloses() {
+        bool blocked = false;
+        QTimer::singleShot(0, [&] {
+            QWidget* about = QApplication::activeModalWidget();
+            QVERIFY(about && about != frame_.get());
+            QCOMPARE(about->windowTitle(), QStringLiteral("О программе..."));
+            blocked = QApplication::activeModalWidget() != frame_.get() && !frame_->isActiveWindow();
+            about->close();
+        });
+        frame_->action(QStringLiteral("actionAbout"))->trigger();
+        QVERIFY(blocked);
+        QVERIFY(!QApplication::activeModalWidget());
     }
 
     void printerSetUpKeepsTheChoice() {
@@ -299,8 +360,7 @@ private Q_SLOTS:
                 QVERIFY(dialog);
                 for (auto* box : dialog->findChildren<QDialogButtonBox*>())
                     if (auto* ok = box->button(QDialogButtonBox::Ok)) *okText = ok->text();
-                const QByteArray out = qgetenv("DORVENKA_SCREENSHOT_DIR");
-                if (!out.isEmpty()) dialog->grab().save(QString::fromLocal8Bit(out) + QStringLiteral("/printer.png"));
+                test::saveScreenshot(dialog, QStringLiteral("printer"));
                 if (accept)
                     dialog->accept();
                 else
@@ -325,12 +385,35 @@ private Q_SLOTS:
         QCOMPARE(kept->copyCount(), 2);
     }
 
-    // Not a check: renders the frame for looking at (tools/screenshots.sh keeps it).
+    void helpMenuOpensTheHelpFile() {
+        HelpViewer help(QStringLiteral(QT_TESTCASE_SOURCEDIR "/../resources/dorvenka.hlp"));
+        services_.help = &help;
+        QCOMPARE(helpTopicFor(frame_.get()), QStringLiteral("Main"));
+        for (const char* item : {"actionHelpContents", "actionHelpSearch", "actionHelpOnHelp"}) {
+            frame_->action(QString::fromLatin1(item))->trigger();
+            QVERIFY2(help.window() && help.window()->isVisible(), item);
+            help.window()->close();
+            QTRY_VERIFY(!help.window());
+        }
+        services_.help = nullptr;
+    }
+
+    // Not a check: renders the frame with the payer window for looking at (tools/screenshots.sh).
     void render() {
-        const QByteArray out = qgetenv("DORVENKA_SCREENSHOT_DIR");
-        QImage image = frame_->grab().toImage();
-        QVERIFY(!image.isNull());
-        if (!out.isEmpty()) QVERIFY(image.save(QString::fromLocal8Bit(out) + QStringLiteral("/frame.png")));
+        PayerDetails payer;
+        payer.Name = cp1251("ООО \"Ромашка\"");
+        payer.INN = "7701234567";
+        payer.Bank = cp1251("ПАО Сбербанк г. Москва");
+        payer.korr_shet = "30101810400000000225";
+        payer.shet = "40702810938000012345";
+        payer.bik = "044525225";
+        services_.payer = &payer;
+        DorvWindow(services_);
+        QVERIFY(!frame_->grab().isNull());
+        test::saveScreenshot(frame_.get(), QStringLiteral("frame"));
+        for (QMdiSubWindow* sub : frame_->mdiArea()->subWindowList())
+            sub->close();
+        services_.payer = nullptr;
     }
 };
 

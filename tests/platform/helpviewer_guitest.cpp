@@ -8,6 +8,7 @@
 
 #include "platform/helpviewer.h"
 #include "platform/text.h"
+#include "support/guisupport.h"
 #include "support/scriptedanswerer.h"
 #include "support/tempdir.h"
 
@@ -29,6 +30,8 @@ QString shownText(const HelpViewer& viewer) {
 class HelpViewerTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    void initTestCase() { test::useProgramFonts(); }
+
     void everyWindowHasATopic_data() {
         QTest::addColumn<QString>("topic");
         QTest::addColumn<QString>("title");
@@ -52,6 +55,7 @@ private Q_SLOTS:
         QString text = shownText(viewer);
         QVERIFY2(text.startsWith(title), qPrintable(text.left(80)));
         QVERIFY(text.size() > title.size() + 40);
+        if (topic == QStringLiteral("main")) test::saveScreenshot(viewer.window(), QStringLiteral("help"));
     }
 
     void searchByKeyword() {

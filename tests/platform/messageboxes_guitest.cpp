@@ -6,8 +6,10 @@
 #include <QTimer>
 
 #include "data/cp1251.h"
+#include "data/errormanager.h"
 #include "platform/messageboxes.h"
 #include "platform/text.h"
+#include "support/guisupport.h"
 
 using namespace dorv;
 
@@ -48,7 +50,10 @@ class MessageBoxesTest : public QObject {
     }
 
 private Q_SLOTS:
-    void initTestCase() { locale_.installStandard(); }
+    void initTestCase() {
+        test::useProgramFonts();
+        locale_.installStandard();
+    }
 
     void captionsIconAndDefault() {
         QtMessageAnswerer answerer(locale_);
@@ -63,6 +68,8 @@ private Q_SLOTS:
         QCOMPARE(box->text(), QStringLiteral("Вы уверены что желаете удалить выделенную запись?"));
         QCOMPARE(box->icon(), QMessageBox::Question);
         QCOMPARE(box->defaultButton()->text(), QStringLiteral("&Да"));
+        box->show();
+        test::saveScreenshot(box.get(), QStringLiteral("question"));
 
         MessageBoxRequest notice;
         notice.title = cp1251("Ошибка добавления записи");
@@ -102,6 +109,32 @@ private Q_SLOTS:
         });
         QCOMPARE(int(got), expected);
         QCOMPARE(stayed_, stays);
+    }
+
+    // A fatal message: its box with OK, then "Halt" repeating its title, then the program's end.
+    void fatalShowsTwoBoxes() {
+        QtMessageAnswerer answerer(locale_);
+        bool ended = false;
+        ErrorManager errors(locale_, answerer, [&] { ended = true; });
+        QStringList titles, texts;
+        QTimer clicker;
+        connect(&clicker, &QTimer::timeout, this, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible()) return;
+            titles << box->windowTitle();
+            texts << box->text();
+            QCOMPARE(box->buttons().size(), 1);
+            QCOMPARE(box->icon(), QMessageBox::Warning);
+            box->buttons().constFirst()->click();
+        });
+        clicker.start(20);
+        errors.show(23, "Dorvenki", 5);
+        clicker.stop();
+        QCOMPARE(titles, (QStringList{QStringLiteral("Ошибка доступа к файлу"), QStringLiteral("Halt")}));
+        QVERIFY(texts[0].startsWith(QStringLiteral("Файл (Dorvenki) не может быть открыт.  Ошибка: Нет доступа (5).")));
+        QVERIFY(texts[0].endsWith(QStringLiteral("  Нажмите OK для завершения выполнения этого приложения")));
+        QCOMPARE(texts[1], titles[0]);
+        QVERIFY(ended);
     }
 };
 

@@ -1,0 +1,177 @@
+// The opening algorithm and what the user sees when a file cannot be used as it is.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "data/storefixture.h"
+
+using namespace dorv;
+using namespace dorv::test;
+using Titles = std::vector<std::string>;
+
+namespace {
+
+void sql(const char* file, const char* statement) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file, &db), SQLITE_OK);
+    char* error = nullptr;
+    int rc = sqlite3_exec(db, statement, nullptr, nullptr, &error);
+    std::string text = error ? error : "";
+    sqlite3_free(error);
+    sqlite3_close(db);
+    ASSERT_EQ(rc, SQLITE_OK) << text;
+}
+
+// Root ignores file permissions: act as an ordinary user for the lifetime of the object.
+class Unprivileged {
+public:
+    explicit Unprivileged(const std::string& folder) {
+        if (geteuid() != 0) return;
+        ::chmod(folder.c_str(), 0777);
+        active_ = setegid(65534) == 0 && seteuid(65534) == 0;
+    }
+    ~Unprivileged() {
+        if (active_ && seteuid(0) == 0) (void)setegid(0);
+    }
+
+private:
+    bool active_ = false;
+};
+
+class FileOpenTest : public ::testing::Test {
+protected:
+    TempDir dir;
+    Task task{"BrowseDorvenki"};
+
+    // One order in a freshly made DORVENKI.DAT, made by another run of the program.
+    void makeOrders(int count = 1) {
+        User maker;
+        Task t{"BrowseDorvenki"};
+        ASSERT_EQ(maker.files.OpenForUse(t, FileId::Dorvenki), ResultOk);
+        for (int i = 0; i < count; ++i) {
+            ASSERT_EQ(maker.files.PrepareNew(t, FileId::Dorvenki), ResultOk);
+            ASSERT_EQ(maker.files.AddNew(t, FileId::Dorvenki), ResultOk);
+        }
+        maker.files.CloseAfterUse(t, FileId::Dorvenki);
+    }
+};
+
+TEST_F(FileOpenTest, ReadOnlyFileWarnsOnceAndRefusesWrites) {
+    makeOrders();
+    Unprivileged asUser(dir.path());
+    User user;
+    ASSERT_EQ(user.files.OpenForUse(task, FileId::Dorvenki), ResultOk);
+    EXPECT_EQ(user.lastText(), "Невозможно производить запись в файл Dorvenki поэтому осуществляется только чтение.");
+    EXPECT_EQ(user.takeTitles(), Titles{titleOf(2)});
+    EXPECT_TRUE(user.files.isReadOnly(FileId::Dorvenki));
+    auto view = user.files.orderView(task, KeyId::DOR_ONID);
+    auto rows = view->first(20);
+    ASSERT_EQ(rows.size(), 1u);
+
+    // Every write fails with the driver's refusal, each through its own message.
+    EXPECT_EQ(user.files.PrepareNew(task, FileId::Dorvenki), ResultFailed);
+    EXPECT_EQ(user.takeTitles(), Titles{titleOf(4)});
+    ASSERT_EQ(user.files.ReadForChange(task, FileId::Dorvenki, rows[0].position), ResultOk);
+    task.DOR.SUMMA = "1";
+    EXPECT_EQ(user.files.SaveChanges(task, FileId::Dorvenki, false), ResultRetry);
+    EXPECT_EQ(user.takeTitles(), Titles{titleOf(25)});
+    user.answerer.script({ButtonRole::Ok, ButtonRole::No});
+    EXPECT_EQ(user.files.DeleteCurrent(task, FileId::Dorvenki, false), ResultFailed);
+    EXPECT_EQ(user.lastText(), "Возникла ошибка при удалении записи. Желаете попробовать удалить еще раз?");
+    EXPECT_EQ(user.takeTitles(), (Titles{titleOf(11), titleOf(33)}));
+    EXPECT_EQ(user.files.lastError(task, FileId::Dorvenki), 5);
+
+    // Closed and opened again on another task: read-only still, and no second warning.
+    user.files.CloseAfterUse(task, FileId::Dorvenki);
+    Task later{"BrowseDorvenki"};
+    ASSERT_EQ(user.files.OpenForUse(later, FileId::Dorvenki), ResultOk);
+    EXPECT_EQ(user.files.orderView(later, KeyId::DOR_ONID)->first(20).size(), 1u);
+    EXPECT_EQ(user.takeTitles(), Titles{});
+}
+
+struct BadFile {
+    const char* name;
+    void (*make)();
+    const char* text; // of message 23, before the fatal tail
+};
+
+class BadFileTest : public FileOpenTest, public ::testing::WithParamInterface<BadFile> {};
+
+TEST_P(BadFileTest, EndsInMessage23) {
+    GetParam().make();
+    User user;
+    EXPECT_THROW(user.files.OpenForUse(task, FileId::Dorvenki), FatalMessage);
+    ASSERT_EQ(user.answerer.asked.size(), 2u);
+    EXPECT_EQ(toUtf8(user.answerer.asked[0].text),
+              std::string(GetParam().text) + "  Нажмите OK для завершения выполнения этого приложения");
+    EXPECT_EQ(toUtf8(user.answerer.asked[0].procedure), "BrowseDorvenki");
+    EXPECT_EQ(user.answerer.asked[1].title, "Halt");
+    EXPECT_EQ(toUtf8(user.answerer.asked[1].text), titleOf(23));
+    EXPECT_EQ(user.fatalCount, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, BadFileTest,
+    ::testing::Values(
+        BadFile{"NotADatabase",
+                [] { std::ofstream("DORVENKI.DAT", std::ios::binary) << std::string(8192, 'x'); },
+                "Файл (Dorvenki) не может быть открыт.  Ошибка: Поврежденный файл данных (36)."},
+        BadFile{"AnotherLayout", [] { sql("DORVENKI.DAT", "CREATE TABLE t(x)"); },
+                "Файл (Dorvenki) не может быть открыт.  Ошибка: Неверная структура файла (47)."},
+        BadFile{"PayeeFileInPlaceOfOrders",
+                [] {
+                    User other;
+                    Task payees{"BrowseDataFile"};
+                    other.files.OpenForUse(payees, FileId::DataFile);
+                    other.files.CloseAfterUse(payees, FileId::DataFile);
+                    std::filesystem::rename("DATAFILE.DAT", "DORVENKI.DAT");
+                },
+                "Файл (Dorvenki) не может быть открыт.  Ошибка: Неверная структура файла (47)."}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(FileOpenTest, DamagedKeysAreRebuilt) {
+    makeOrders(3);
+    sql("DORVENKI.DAT", "DROP INDEX DOR_ONDATA");
+    User user;
+    ASSERT_EQ(user.files.OpenForUse(task, FileId::Dorvenki), ResultOk);
+    EXPECT_EQ(user.lastText(), "Файл ключа Dorvenki поврежден. Ключ должен быть перестроен.");
+    EXPECT_EQ(user.takeTitles(), Titles{titleOf(27)});
+    EXPECT_EQ(user.files.orderView(task, KeyId::DOR_ONDATA)->first(20).size(), 3u);
+}
+
+TEST_F(FileOpenTest, KeysThatCannotBeRebuiltEndTheProgram) {
+    makeOrders(2);
+    sql("DORVENKI.DAT", "DROP INDEX DOR_ONID; UPDATE DORVENKI SET PL_ID = 1");
+    User user;
+    EXPECT_THROW(user.files.OpenForUse(task, FileId::Dorvenki), FatalMessage);
+    EXPECT_EQ(user.takeTitles(), (Titles{titleOf(27), titleOf(26), "Halt"}));
+}
+
+TEST_F(FileOpenTest, UseWithoutOpeningIsFatal) {
+    User user;
+    EXPECT_THROW(user.files.ReadNext(task, FileId::DataFile), FatalMessage);
+    EXPECT_EQ(user.takeTitles(), (Titles{titleOf(39), "Halt"}));
+    EXPECT_FALSE(std::filesystem::exists("DATAFILE.DAT"));
+}
+
+TEST_F(FileOpenTest, TransactionThatCannotStartInTime) {
+    makeOrders();
+    User user;
+    ASSERT_EQ(user.files.OpenForUse(task, FileId::Dorvenki), ResultOk);
+    ASSERT_EQ(user.files.ReadNext(task, FileId::Dorvenki), ResultOk);
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open("DORVENKI.DAT", &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    EXPECT_EQ(user.files.SaveChanges(task, FileId::Dorvenki, false), ResultFailed);
+    EXPECT_EQ(user.lastText(),
+              "Ошибка: (Файл уже заблокирован (32)) невозможно выполнить транзакцию для Dorvenki.");
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_EQ(user.files.SaveChanges(task, FileId::Dorvenki, false), ResultOk);
+}
+
+} // namespace

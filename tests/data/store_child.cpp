@@ -1,0 +1,76 @@
+// A second user of the data files, in a process of its own, for the concurrent-use tests.
+//   store_child numbers <folder> <count>      takes count new order numbers (new record each)
+//   store_child change <folder> <position> <sum>  changes one order's sum
+//   store_child cascade <folder>              renumbers its one payee 1 <-> 2 over and over, "ready" after the first
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "app/localetexts.h"
+#include "data/cp1251.h"
+#include "data/errormanager.h"
+#include "data/fileaccess.h"
+
+using namespace dorv;
+
+namespace {
+
+class CountingAnswerer : public MessageAnswerer {
+public:
+    ButtonRole ask(const MessageBoxRequest& box) override {
+        ++count;
+        std::fprintf(stderr, "box: %s: %s\n", toUtf8(box.title).c_str(), toUtf8(box.text).c_str());
+        return box.defaultButton;
+    }
+    int count = 0;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 3) return 2;
+    std::string mode = argv[1];
+    LocaleTexts locale;
+    locale.installStandard();
+    CountingAnswerer answerer;
+    ErrorManager errors(locale, answerer, [] { std::_Exit(3); });
+    FileAccess files(errors, argv[2]);
+    Task task("BrowseDorvenki");
+    int failures = 0;
+
+    if (mode == "numbers" && argc == 4) {
+        int count = std::atoi(argv[3]);
+        if (files.OpenForUse(task, FileId::Dorvenki) != ResultOk) return 1;
+        for (int i = 0; i < count; ++i) {
+            if (files.PrepareNew(task, FileId::Dorvenki) != ResultOk) ++failures;
+            task.DOR.SUMMA = std::to_string(i);
+            if (files.AddNew(task, FileId::Dorvenki) != ResultOk) ++failures;
+        }
+    } else if (mode == "change" && argc == 5) {
+        if (files.OpenForUse(task, FileId::Dorvenki) != ResultOk) return 1;
+        if (files.ReadForChange(task, FileId::Dorvenki, std::atoll(argv[3])) != ResultOk) ++failures;
+        task.DOR.SUMMA = argv[4];
+        if (files.SaveChanges(task, FileId::Dorvenki, false) != ResultOk) ++failures;
+    } else if (mode == "cascade") {
+        if (files.OpenForUse(task, FileId::DataFile) != ResultOk) return 1;
+        auto payees = files.payeeView(task, KeyId::DTF_KEYCUST_ID)->first(1);
+        if (payees.size() != 1) return 1;
+        std::int32_t number = payees[0].record.POLUCH_ID;
+        for (long round = 0;; ++round) {
+            task.DTF.clear();
+            task.DTF.POLUCH_ID = number;
+            if (files.ReadByKey(task, FileId::DataFile, KeyId::DTF_KEYCUST_ID) != ResultOk) return 1;
+            number = number == 1 ? 2 : 1;
+            task.DTF.POLUCH_ID = number;
+            if (files.SaveChanges(task, FileId::DataFile, false) != ResultOk) return 1;
+            if (round == 0) {
+                std::printf("ready\n");
+                std::fflush(stdout);
+            }
+        }
+    } else {
+        return 2;
+    }
+    std::printf("failures=%d boxes=%d\n", failures, answerer.count);
+    return failures == 0 && answerer.count == 0 ? 0 : 1;
+}
