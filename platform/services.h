@@ -4,6 +4,7 @@
 #include <functional>
 
 class QMdiArea;
+class QPrinter;
 
 namespace dorv {
 
@@ -16,6 +17,7 @@ struct PayerDetails;
 class LongDateMask;
 class HelpViewer;
 class NavigationBar;
+class FilterIndex;
 
 struct Services {
     LocaleTexts* locale = nullptr;
@@ -27,7 +29,12 @@ struct Services {
     const LongDateMask* longDate = nullptr;
     HelpViewer* help = nullptr;
     NavigationBar* navigation = nullptr;
+    // The index of saved filters, read at start and written back at the end.
+    FilterIndex* filters = nullptr;
     QMdiArea* mdi = nullptr;
+    // The printer chosen in the frame's printer set-up, kept for the run; null until the user chose
+    // one (then the print run uses the default printer).
+    QPrinter* printer = nullptr;
 
     // The request and response codes that procedures hand each other; the frame clears them.
     int requestCode = 0;

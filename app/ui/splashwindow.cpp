@@ -1,0 +1,128 @@
+#include "app/ui/splashwindow.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QMdiArea>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
+#include <QScreen>
+
+#include "platform/dialogunits.h"
+#include "platform/helpviewer.h"
+#include "platform/services.h"
+#include "platform/windowresources.h"
+
+namespace dorv {
+namespace {
+
+constexpr int kWidth = 238, kHeight = 97; // dialog units inside the border
+constexpr int kBorder = 1;                // pixels
+
+QFont arial(int pointSize, bool bold) {
+    QFont f(QStringLiteral("Arial"));
+    f.setPointSize(pointSize);
+    f.setBold(bold);
+    return f;
+}
+
+} // namespace
+
+SplashWindow::SplashWindow(Services& services, QWidget* frame, int timeoutMs)
+    : QWidget(frame, Qt::Dialog | Qt::FramelessWindowHint), services_(services), frame_(frame), procedure_(services, task_.procedureName()) {
+    ensureWindowResources();
+    setAttribute(Qt::WA_DeleteOnClose);
+    setObjectName(QStringLiteral("SplashWindow"));
+    setHelpTopic(this, QStringLiteral("SplashWindow"));
+    setFont(windowFont());
+    setFocusPolicy(Qt::StrongFocus);
+    DialogUnits du(font());
+    setFixedSize(du.x(kWidth) + 2 * kBorder, du.y(kHeight) + 2 * kBorder);
+    timer_.setSingleShot(true);
+    timer_.setTimerType(Qt::PreciseTimer); // a coarse timer may fire 5 % early
+    timer_.setInterval(timeoutMs);
+    connect(&timer_, &QTimer::timeout, this, &QWidget::close);
+}
+
+SplashWindow::~SplashWindow() = default;
+
+void SplashWindow::start() {
+    QRect over;
+    if (services_.mdi) {
+        QWidget* client = services_.mdi->viewport();
+        over = QRect(client->mapToGlobal(QPoint(0, 0)), client->size());
+    } else if (frame_) {
+        over = frame_->geometry();
+    } else if (QScreen* s = QGuiApplication::primaryScreen()) {
+        over = s->geometry();
+    }
+    move(over.center() - QPoint(width() / 2, height() / 2));
+    show();
+    raise();
+    activateWindow();
+    setFocus();
+    timer_.start();
+}
+
+void SplashWindow::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    const QPalette& pal = palette();
+    p.setPen(pal.color(QPalette::Dark));
+    p.drawRect(rect().adjusted(0, 0, -1, -1));
+    p.translate(kBorder, kBorder);
+    DialogUnits du(font());
+    QRect inside(0, 0, du.x(kWidth), du.y(kHeight));
+    p.setClipRect(inside);
+    p.drawTiledPixmap(inside, QPixmap(QStringLiteral(":/wizBck05.jpg")));
+
+    // "Active caption" and "caption text" of the Windows scheme are the selection colours here.
+    const QColor caption = pal.color(QPalette::Active, QPalette::Highlight);
+    const QColor captionText = pal.color(QPalette::Active, QPalette::HighlightedText);
+    p.fillRect(du.rect(4, 4, 162, 42), caption);
+    p.fillRect(du.rect(4, 4, 61, 15), pal.color(QPalette::Active, QPalette::WindowText));
+
+    auto text = [&](const QRect& r, const QFont& f, const QColor& c, const QString& s) {
+        p.setFont(f);
+        p.setPen(c);
+        p.drawText(r, Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, s);
+    };
+    QFont credit = arial(font().pointSize(), false);
+    QRect first = du.rect(8, 6, 0, 11);
+    first.setWidth(QFontMetrics(credit).horizontalAdvance(QStringLiteral("© VornHaze")) + 1);
+    text(first, credit, QColor(0, 255, 255), QStringLiteral("© VornHaze"));
+    text(du.rect(28, 20, 132, 26), arial(26, true), captionText, QStringLiteral("VornHaze"));
+    text(du.rect(85, 46, 149, 27), arial(26, true), caption, QStringLiteral("Дорвенка"));
+    text(du.rect(122, 73, 112, 10), font(), caption, QStringLiteral("Платёжные поручения"));
+    text(du.rect(122, 83, 112, 10), font(), caption, QStringLiteral("Версия 1.0"));
+}
+
+void SplashWindow::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton || event->button() == Qt::RightButton) close();
+}
+
+void SplashWindow::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) close();
+}
+
+void SplashWindow::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::ActivationChange) {
+        if (isActiveWindow()) wasActive_ = true;
+        else if (wasActive_ && isVisible()) close();
+    }
+    QWidget::changeEvent(event);
+}
+
+void SplashWindow::closeEvent(QCloseEvent* event) {
+    timer_.stop();
+    task_.leaveProcedure();
+    procedure_.end();
+    event->accept();
+}
+
+SplashWindow* startSplashWindow(Services& services, QWidget* frame) {
+    auto* splash = new SplashWindow(services, frame);
+    splash->start();
+    return splash;
+}
+
+} // namespace dorv

@@ -1,0 +1,113 @@
+#include "app/ui/startup.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QLibraryInfo>
+#include <QMdiSubWindow>
+#include <QTranslator>
+#include <memory>
+#include <optional>
+
+#include "app/fatalend.h"
+#include "app/filterindex.h"
+#include "app/inifile.h"
+#include "app/localetexts.h"
+#include "app/ui/frame.h"
+#include "data/errormanager.h"
+#include "data/fileaccess.h"
+#include "data/payerdetails.h"
+#include "data/records.h"
+#include "platform/dialogunits.h"
+#include "platform/helpviewer.h"
+#include "platform/keyaliases.h"
+#include "platform/messageboxes.h"
+#include "platform/services.h"
+#include "platform/systemdate.h"
+#include "registers/ui/browsedatafile.h"
+
+namespace dorv {
+
+void installProgramFonts() {
+    // No such font here; these have close metrics and Cyrillic glyphs.
+    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
+                               {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
+    QApplication::setFont(windowFont());
+}
+
+int runProgram(QApplication& app, const std::function<void(MainFrame&)>& onOpened) {
+    Services services;
+
+    // 1. Locale texts.
+    LocaleTexts locale;
+    locale.installStandard();
+    services.locale = &locale;
+
+    // 2. Key aliases.
+    installKeyAliases(app);
+
+    // 3. The default font, with Cyrillic glyphs.
+    installProgramFonts();
+    // Qt's own dialogs (the printer set-up) in Russian where the translations are installed.
+    QTranslator qtTexts;
+    if (qtTexts.load(QLocale(QLocale::Russian), QStringLiteral("qtbase"), QStringLiteral("_"),
+                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(&qtTexts);
+
+    QtMessageAnswerer answerer(locale);
+    services.answerer = &answerer;
+
+    // The long-date pattern and date order of the system, read once.
+    const LongDateMask longDate = systemLongDateMask(locale);
+    services.longDate = &longDate;
+
+    // 4. The help file is only named; it is looked for beside the program, then in the current
+    // folder, when help is asked for.
+    HelpViewer help(QStringLiteral("dorvenka.hlp"), services.answerer);
+    services.help = &help;
+    installHelpKey(app, help);
+
+    PayerDetails payer;
+    services.payer = &payer;
+    std::optional<IniFile> ini;
+
+    // 5. The error manager. A fatal message keeps the payer details typed so far, then ends the
+    // program at once: none of the shutdown below runs.
+    std::optional<ErrorManager> errors;
+    errors.emplace(locale, *services.answerer, [&] { endAfterFatal(ini ? &*ini : nullptr, payer); });
+    services.errors = &*errors;
+
+    // 6. The settings file: payer details, the index of saved filters.
+    ini.emplace("Dorvenka.ini");
+    services.ini = &*ini;
+    loadPayerDetails(*ini, payer);
+    FilterIndex filters;
+    filters.read(*ini);
+    services.filters = &filters;
+
+    // 7. The data dictionary and file access; the files open when first used.
+    std::optional<FileAccess> files;
+    files.emplace(*errors, ".");
+    services.files = &*files;
+
+    // The windows the frame starts, each in a task of its own.
+    services.startBrowseDataFile = [&services] { BrowseDataFile(services); };
+
+    // 8. The frame, until it has closed.
+    Main(services, onOpened);
+
+    // 9. The payer details, changed or not.
+    storePayerDetails(*ini, payer);
+    // 10. The index of saved filters, then the settings file is released.
+    filters.write(*ini);
+    services.filters = nullptr;
+    services.ini = nullptr;
+    ini.reset();
+    // 11, 12. The dictionary, then the error manager.
+    services.files = nullptr;
+    files.reset();
+    services.errors = nullptr;
+    errors.reset();
+    return 0;
+}
+
+} // namespace dorv

@@ -1,0 +1,261 @@
+#include "data/ui/dorvwindow.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QValidator>
+
+#include "data/messagebox.h"
+#include "data/records.h"
+#include "platform/dialogunits.h"
+#include "platform/qtplacement.h"
+#include "platform/services.h"
+#include "platform/text.h"
+
+namespace dorv {
+namespace {
+
+constexpr int kWidth = 273, kHeight = 177;
+const QString kSection = QStringLiteral("DorvWindow");
+
+// Tells the user why a character was refused; a character the settings file cannot hold in
+// Windows-1251 would otherwise turn into something else.
+void refuse(Services& services, const QString& bad) {
+    if (!services.answerer) return;
+    MessageBoxRequest box;
+    box.title = toCp1251(QStringLiteral("Недопустимый символ")).value_or(std::string());
+    // The character itself cannot go into a Windows-1251 text; its code can.
+    box.text = toCp1251(QStringLiteral("Символ U+%1 нельзя ввести: его нет в кодировке Windows-1251.")
+                            .arg(QString::number(bad.toUcs4().value(0), 16).toUpper(), 4, QLatin1Char('0')))
+                   .value_or(std::string());
+    services.answerer->ask(box);
+}
+
+// A line break is one character, "\n", whatever the clipboard brought.
+QString plainBreaks(QString s) {
+    s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    s.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    s.replace(QChar::LineSeparator, QLatin1Char('\n'));
+    s.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    return s;
+}
+
+// A wrapped text of at most `limit` characters, all of them Windows-1251.
+class LimitedText : public QPlainTextEdit {
+public:
+    LimitedText(Services& services, int limit, QWidget* parent) : QPlainTextEdit(parent), services_(services), limit_(limit) {
+        setObjectName(QStringLiteral("text%1").arg(limit));
+        setTabChangesFocus(true);
+        setLineWrapMode(QPlainTextEdit::WidgetWidth);
+        setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override {
+        bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+        QString t = enter ? QStringLiteral("\n") : e->text();
+        if (enter || (!t.isEmpty() && t.at(0).isPrint())) {
+            QString bad = firstUnrepresentable(t);
+            if (!bad.isEmpty()) {
+                refuse(services_, bad);
+                return;
+            }
+            if (room() < t.size()) return;
+        }
+        QPlainTextEdit::keyPressEvent(e);
+    }
+
+    void insertFromMimeData(const QMimeData* source) override {
+        QString t = plainBreaks(source->text());
+        QString bad = firstUnrepresentable(t);
+        if (!bad.isEmpty()) {
+            refuse(services_, bad);
+            return;
+        }
+        insertPlainText(t.left(std::max<qsizetype>(0, room())));
+    }
+
+private:
+    qsizetype room() const {
+        return limit_ - (toPlainText().size() - textCursor().selectedText().size());
+    }
+    Services& services_;
+    int limit_;
+};
+
+// Refuses characters Windows-1251 cannot hold, typed or pasted.
+class Cp1251Validator : public QValidator {
+public:
+    Cp1251Validator(Services& services, QObject* parent) : QValidator(parent), services_(services) {}
+    State validate(QString& input, int&) const override {
+        QString bad = firstUnrepresentable(input);
+        if (bad.isEmpty()) return Acceptable;
+        // Reported after the edit, not from inside the validator.
+        QTimer::singleShot(0, parent(), [s = &services_, bad] { refuse(*s, bad); });
+        return Invalid;
+    }
+
+private:
+    Services& services_;
+};
+
+QLineEdit* entry(Services& services, int limit, const QString& hint, QWidget* parent) {
+    auto* e = new QLineEdit(parent);
+    e->setMaxLength(limit); // one Windows-1251 byte is one character
+    e->setValidator(new Cp1251Validator(services, e));
+    e->setToolTip(hint);
+    e->setStatusTip(hint);
+    return e;
+}
+
+template <std::size_t N>
+void assignField(FixedString<N>& target, const QString& text) {
+    target = toCp1251(plainBreaks(text)).value_or(std::string());
+}
+
+} // namespace
+
+DorvWindowForm::DorvWindowForm(Services& services, QWidget* parent)
+    : QWidget(parent), services_(services), procedure_(services, task_.procedureName()) {
+    setObjectName(QStringLiteral("DorvWindow"));
+    setWindowTitle(QStringLiteral("Данные о плательщике"));
+    setFont(windowFont());
+    setBackgroundRole(QPalette::Button);
+    setAutoFillBackground(true);
+    DialogUnits du(font());
+    setFixedSize(du.size(kWidth, kHeight));
+
+    auto prompt = [&](const QString& text, int x, int y, QWidget* buddy) {
+        auto* l = new QLabel(text, this);
+        l->adjustSize();
+        l->move(du.x(x), du.y(y));
+        l->setBuddy(buddy);
+        return l;
+    };
+
+    // Creation order is the tab order.
+    name_ = new LimitedText(services, 60, this);
+    name_->setGeometry(du.rect(96, 8, 167, 31));
+    prompt(QStringLiteral("&Название предприятия:"), 8, 8, name_);
+    inn_ = entry(services, 20, QStringLiteral("ИНН"), this);
+    prompt(QStringLiteral("&ИНН:"), 72, 48, inn_);
+    inn_->setGeometry(du.rect(96, 48, 167, 10));
+    bank_ = new LimitedText(services, 120, this);
+    bank_->setGeometry(du.rect(96, 64, 167, 31));
+    prompt(QStringLiteral("&Банк плательщика:"), 24, 64, bank_);
+    korrShet_ = entry(services, 30, QStringLiteral("Корр. Счет"), this);
+    prompt(QStringLiteral("&Корр. Счет:"), 48, 102, korrShet_);
+    korrShet_->setGeometry(du.rect(96, 102, 167, 10));
+    shet_ = entry(services, 30, QStringLiteral("Счет #"), this);
+    prompt(QStringLiteral("&Счет №:"), 60, 118, shet_);
+    shet_->setGeometry(du.rect(96, 118, 167, 10));
+    bik_ = entry(services, 12, QStringLiteral("БИК"), this);
+    prompt(QStringLiteral("&БИК:"), 72, 134, bik_);
+    bik_->setGeometry(du.rect(96, 134, 167, 10));
+    close_ = new QPushButton(QStringLiteral("Закрыть"), this);
+    close_->setGeometry(du.rect(217, 151, 45, 14));
+
+    if (PayerDetails* p = services_.payer) {
+        name_->setPlainText(plainBreaks(qs(p->Name.text())));
+        inn_->setText(qs(p->INN.text()));
+        bank_->setPlainText(plainBreaks(qs(p->Bank.text())));
+        korrShet_->setText(qs(p->korr_shet.text()));
+        shet_->setText(qs(p->shet.text()));
+        bik_->setText(qs(p->bik.text()));
+    }
+    for (QWidget* f : std::initializer_list<QWidget*>{name_, inn_, bank_, korrShet_, shet_, bik_}) f->installEventFilter(this);
+    name_->document()->setModified(false);
+    bank_->document()->setModified(false);
+
+    connect(close_, &QPushButton::clicked, this, [this] {
+        acceptAll();
+        if (QWidget* w = parentWidget(); w && qobject_cast<QMdiSubWindow*>(w)) w->close();
+        else close();
+    });
+}
+
+DorvWindowForm::~DorvWindowForm() = default;
+
+bool DorvWindowForm::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusOut) acceptField(static_cast<QWidget*>(watched));
+    return QWidget::eventFilter(watched, event);
+}
+
+void DorvWindowForm::acceptField(QWidget* field) {
+    PayerDetails* p = services_.payer;
+    if (!p) return;
+    // Only a field changed here is taken over, so a second payer window does not undo the first.
+    if (auto* text = qobject_cast<QPlainTextEdit*>(field)) {
+        if (!text->document()->isModified()) return;
+        if (text == name_) assignField(p->Name, text->toPlainText());
+        else assignField(p->Bank, text->toPlainText());
+        text->document()->setModified(false);
+        return;
+    }
+    auto* line = qobject_cast<QLineEdit*>(field);
+    if (!line || !line->isModified()) return;
+    if (line == inn_) assignField(p->INN, line->text());
+    else if (line == korrShet_) assignField(p->korr_shet, line->text());
+    else if (line == shet_) assignField(p->shet, line->text());
+    else if (line == bik_) assignField(p->bik, line->text());
+    line->setModified(false);
+}
+
+void DorvWindowForm::acceptAll() {
+    for (QWidget* f : std::initializer_list<QWidget*>{name_, inn_, bank_, korrShet_, shet_, bik_}) acceptField(f);
+}
+
+namespace {
+
+// Saves the placement and takes the fields over when the subwindow closes, however it is closed.
+class DorvSubWindow : public QMdiSubWindow {
+public:
+    DorvSubWindow(Services& services, DorvWindowForm* form) : services_(services), form_(form) {
+        setAttribute(Qt::WA_DeleteOnClose);
+        setWidget(form);
+        setWindowTitle(form->windowTitle());
+        // System menu and close box; a single, non-sizing frame.
+        setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint);
+    }
+
+protected:
+    void closeEvent(QCloseEvent* event) override {
+        form_->acceptAll();
+        saveWindowPlacement(services_, kSection, this);
+        QMdiSubWindow::closeEvent(event);
+    }
+
+private:
+    Services& services_;
+    DorvWindowForm* form_;
+};
+
+} // namespace
+
+QMdiSubWindow* openDorvWindow(Services& services) {
+    if (!services.mdi) return nullptr;
+    services.requestCode = 0;
+    services.responseCode = 0;
+    auto* form = new DorvWindowForm(services);
+    auto* sub = new DorvSubWindow(services, form);
+    services.mdi->addSubWindow(sub);
+    sub->setWindowIcon(services.mdi->window()->windowIcon());
+    sub->setFixedSize(sub->sizeHint());
+    QRect area = services.mdi->viewport()->rect();
+    sub->move(area.center() - QPoint(sub->width() / 2, sub->height() / 2));
+    sub->show();
+    restoreWindowPlacement(services, kSection, sub);
+    services.mdi->setActiveSubWindow(sub);
+    form->nameField()->setFocus();
+    return sub;
+}
+
+void DorvWindow(Services& services) { openDorvWindow(services); }
+
+} // namespace dorv

@@ -1,0 +1,294 @@
+#pragma once
+// The list of a list window: one page of rows over a keyed view shown in a table, its own vertical
+// scroll bar (a thumb over the key, not over rows), the keys, the locators and the toolbar's state.
+// Written once for both list windows; ListManager is generic over the record type.
+#include <QAbstractTableModel>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "data/cp1251.h"
+#include "platform/navigation.h"
+#include "registers/listpager.h"
+
+namespace dorv {
+
+enum class ListAction { Up, Down, PageUp, PageDown, Home, End, Insert, Change, Delete };
+
+// What the table view reports to its manager.
+class ListHandler {
+public:
+    virtual ~ListHandler() = default;
+    virtual void listAction(ListAction action) = 0;
+    virtual void rowClicked(int row) = 0;
+    // Backspace (text empty, backspace true), Space or a character key for the locator.
+    virtual void locatorKey(const QString& text, bool backspace) = 0;
+    virtual void thumbMoved(int percent) = 0;
+    virtual void pageSizeChanged(int rows) = 0;
+};
+
+struct ColumnFormat {
+    int width = 0; // dialog units
+    QString header;
+    Qt::Alignment cellAlign = Qt::AlignLeft;
+    int cellIndent = 0; // dialog units
+    Qt::Alignment headerAlign = Qt::AlignLeft;
+    int headerIndent = 0;
+};
+
+// The page as a table: cells come as texts already formatted by the column pictures.
+class PageModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    PageModel(std::vector<ColumnFormat> columns, QObject* parent);
+    std::function<int()> rows;
+    std::function<QString(int row, int column)> cell;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    const std::vector<ColumnFormat>& columns() const { return columns_; }
+    void reload();
+
+    static constexpr int IndentRole = Qt::UserRole + 1;
+
+private:
+    std::vector<ColumnFormat> columns_;
+    int shownRows_ = -1;
+};
+
+// Draws a cell's text inside its justification indent.
+class IndentDelegate : public QStyledItemDelegate {
+public:
+    IndentDelegate(int unitPixels, QObject* parent) : QStyledItemDelegate(parent), unit_(unitPixels) {}
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+private:
+    int unit_;
+};
+
+class PageTableView : public QTableView {
+    Q_OBJECT
+public:
+    explicit PageTableView(QWidget* parent);
+    void setHandler(ListHandler* handler) { handler_ = handler; }
+    QScrollBar* pageBar() const { return pageBar_; }
+    // Rows that fit the viewport completely.
+    int visibleRows() const;
+    void setPageBarVisible(bool visible);
+    void setThumb(int percent);
+    void highlightRow(int row);
+    // The view never scrolls vertically: the page is exactly what it shows.
+    void scrollTo(const QModelIndex&, ScrollHint = EnsureVisible) override {}
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void updateGeometries() override;
+
+private:
+    void placePageBar();
+    ListHandler* handler_ = nullptr;
+    QScrollBar* pageBar_;
+    bool settingThumb_ = false;
+    int lastRows_ = -1;
+};
+
+// Sets the frame's navigation buttons for a list with or without rows.
+void setListNavigation(NavigationBar* bar, bool hasRows);
+
+// One sort order of a list: its view, its thumb, and how its locator text sets the key.
+template <typename Record>
+struct SortOrder {
+    std::unique_ptr<KeyedView<Record>> view;
+    ThumbMapping<Record> thumb;
+    // False when the text is not acceptable for this key (the key is then untouched).
+    std::function<bool(const std::string& text, Record& key)> setKey;
+    // True when text would position the list (not empty; for a number, not zero).
+    std::function<bool(const std::string& text)> meaningful;
+    std::string locator; // Windows-1251, at most 40 characters
+};
+
+template <typename Record>
+class ListManager : public ListHandler {
+public:
+    static constexpr std::size_t kLocatorLength = 40;
+    using Cell = std::function<std::string(const Record&)>; // Windows-1251 text of a column
+
+    ListManager(PageTableView* view, std::vector<ColumnFormat> columns, std::vector<Cell> cells, int unitPixels)
+        : view_(view), cells_(std::move(cells)) {
+        model_ = new PageModel(std::move(columns), view);
+        model_->rows = [this] { return static_cast<int>(pager_.rows().size()); };
+        model_->cell = [this](int r, int c) {
+            std::string text = cells_[static_cast<std::size_t>(c)](pager_.rows()[static_cast<std::size_t>(r)].record);
+            for (char& ch : text)
+                if (ch == '\r' || ch == '\n') ch = ' ';
+            return QString::fromStdString(toUtf8(text));
+        };
+        view_->setModel(model_);
+        view_->setItemDelegate(new IndentDelegate(unitPixels, view));
+        view_->setHandler(this);
+    }
+
+    // Called on every refresh, for the buttons and the toolbar.
+    std::function<void()> onRefresh;
+    // Insert, change and delete from keys, double click and commands.
+    std::function<void(ListAction)> onEdit;
+    // The locator text of the current order changed (the entry shows it).
+    std::function<void(const std::string&)> onLocatorChanged;
+
+    void addOrder(SortOrder<Record> order) { orders_.push_back(std::move(order)); }
+    int order() const { return current_; }
+    ListPager<Record>& pager() { return pager_; }
+    const Record* highlighted() const { return pager_.current() ? &pager_.current()->record : nullptr; }
+    std::string& locator(int order) { return orders_[static_cast<std::size_t>(order)].locator; }
+
+    // Opening: the first order from its first record, the page as high as the list.
+    void open() {
+        select(0, false);
+        pager_.setPageSize(view_->visibleRows());
+        pager_.home();
+        refresh();
+    }
+
+    // A tab switch: the highlighted record stays at its screen row in the new order.
+    void setOrder(int order) {
+        if (order == current_) return;
+        select(order, true);
+    }
+
+    // A locator entry left with Enter or Tab. Returns true when the list was positioned.
+    bool locateText(const std::string& text) {
+        auto& o = orders_[static_cast<std::size_t>(current_)];
+        o.locator = text.substr(0, kLocatorLength);
+        if (!o.meaningful(o.locator)) return false;
+        Record key;
+        if (!o.setKey(o.locator, key)) return false;
+        pager_.locate(key);
+        refresh();
+        return true;
+    }
+
+    void listAction(ListAction action) override {
+        switch (action) {
+        case ListAction::Up: pager_.up(); break;
+        case ListAction::Down: pager_.down(); break;
+        case ListAction::PageUp: pager_.pageUp(); break;
+        case ListAction::PageDown: pager_.pageDown(); break;
+        case ListAction::Home: pager_.home(); break;
+        case ListAction::End: pager_.end(); break;
+        case ListAction::Insert:
+        case ListAction::Change:
+        case ListAction::Delete:
+            if (action == ListAction::Insert || !pager_.empty())
+                if (onEdit) onEdit(action);
+            return;
+        }
+        clearLocator();
+        refresh();
+    }
+
+    void rowClicked(int row) override {
+        pager_.select(row);
+        refresh();
+    }
+
+    void locatorKey(const QString& text, bool backspace) override {
+        auto& o = orders_[static_cast<std::size_t>(current_)];
+        std::string next = o.locator;
+        if (backspace) {
+            if (!next.empty()) next.pop_back();
+        } else {
+            auto bytes = fromUtf8(text.toUpper().toStdString());
+            if (!bytes || next.size() + bytes->size() > kLocatorLength) return;
+            next += *bytes;
+        }
+        Record key;
+        if (!o.setKey(next, key)) return;
+        o.locator = next;
+        if (onLocatorChanged) onLocatorChanged(o.locator);
+        pager_.locate(key);
+        refresh();
+    }
+
+    void thumbMoved(int percent) override {
+        pager_.thumbTo(percent);
+        clearLocator();
+        refresh();
+    }
+
+    void pageSizeChanged(int rows) override {
+        if (rows == pager_.pageSize()) return;
+        pager_.setPageSize(rows);
+        refresh();
+    }
+
+    // Re-reads around the highlighted record (a cancelled form, or simply to see others' changes).
+    void reread() {
+        pager_.refresh();
+        refresh();
+    }
+    void afterDelete(const PageRow<Record>& deleted) {
+        pager_.afterDelete(deleted);
+        refresh();
+    }
+    void afterSave(std::int64_t position) {
+        pager_.afterSave(position);
+        refresh();
+    }
+
+    // Shows the page: rows, highlight, the scroll bar while the page is full, its thumb.
+    void refresh() {
+        model_->reload();
+        view_->highlightRow(pager_.highlight());
+        bool full = !pager_.empty() && pager_.full();
+        view_->setPageBarVisible(full);
+        if (full) view_->setThumb(pager_.thumb());
+        if (onRefresh) onRefresh();
+    }
+
+private:
+    void select(int order, bool keepHighlight) {
+        std::optional<PageRow<Record>> anchor;
+        int row = pager_.highlight();
+        if (keepHighlight && pager_.current()) anchor = *pager_.current();
+        current_ = order;
+        auto& o = orders_[static_cast<std::size_t>(order)];
+        o.locator.clear();
+        if (onLocatorChanged) onLocatorChanged(o.locator);
+        pager_.setView(o.view.get(), o.thumb);
+        if (!keepHighlight) return;
+        if (anchor) {
+            auto now = o.view->reread(anchor->position);
+            pager_.fillAround(now ? *now : *anchor, row);
+        } else {
+            pager_.home();
+        }
+        refresh();
+    }
+
+    void clearLocator() {
+        auto& o = orders_[static_cast<std::size_t>(current_)];
+        if (o.locator.empty()) return;
+        o.locator.clear();
+        if (onLocatorChanged) onLocatorChanged(o.locator);
+    }
+
+    PageTableView* view_;
+    PageModel* model_;
+    std::vector<Cell> cells_;
+    std::vector<SortOrder<Record>> orders_;
+    int current_ = -1;
+    ListPager<Record> pager_;
+};
+
+} // namespace dorv

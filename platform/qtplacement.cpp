@@ -1,0 +1,88 @@
+#include "platform/qtplacement.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QScreen>
+#include <QWidget>
+
+#include "platform/dialogunits.h"
+#include "platform/services.h"
+#include "platform/text.h"
+
+namespace dorv {
+namespace {
+
+// Rounds symmetrically, so a window left of or above the origin comes back where it was.
+int unitsX(const DialogUnits& du, int px) { return px < 0 ? -du.toUnitsX(-px) : du.toUnitsX(px); }
+int unitsY(const DialogUnits& du, int px) { return px < 0 ? -du.toUnitsY(-px) : du.toUnitsY(px); }
+int pixelsX(const DialogUnits& du, int u) { return u < 0 ? -du.x(-u) : du.x(u); }
+int pixelsY(const DialogUnits& du, int u) { return u < 0 ? -du.y(-u) : du.y(u); }
+
+bool isFixed(const QWidget* w) { return w->minimumSize() == w->maximumSize(); }
+
+QPoint originOf(const QWidget* origin, const QWidget* window) {
+    if (origin) return origin->mapToGlobal(QPoint(0, 0));
+    QScreen* screen = window->screen();
+    return screen ? screen->geometry().topLeft() : QPoint(0, 0);
+}
+
+std::string section1251(const QString& section) { return toCp1251(section).value_or(std::string()); }
+
+} // namespace
+
+QtPlacementTarget::QtPlacementTarget(Services& services, QWidget* window) : window_(window), contents_(window) {
+    QWidget* frame = services.mdi ? services.mdi->window() : nullptr;
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(window)) {
+        if (sub->widget()) contents_ = sub->widget();
+        origin_ = nullptr; // a child's pos() is already relative to the MDI area
+    } else if (window == frame || !services.mdi) {
+        origin_ = nullptr;
+    } else {
+        origin_ = services.mdi->viewport();
+    }
+}
+
+bool QtPlacementTarget::isMinimized() const { return window_->isMinimized(); }
+bool QtPlacementTarget::isMaximized() const { return window_->isMaximized(); }
+bool QtPlacementTarget::hasSizingBorder() const { return !isFixed(window_) && !isFixed(contents_); }
+
+PlacementRect QtPlacementTarget::normalGeometry() const {
+    DialogUnits du(contents_->font()); // an MDI child keeps its font on its contents
+    QPoint pos = window_->pos();
+    if (window_->isWindow()) pos -= originOf(origin_, window_);
+    QSize size = contents_->size();
+    return {unitsX(du, pos.x()), unitsY(du, pos.y()), unitsX(du, size.width()), unitsY(du, size.height())};
+}
+
+void QtPlacementTarget::setNormalGeometry(const PlacementRect& r, bool withSize) {
+    DialogUnits du(contents_->font()); // an MDI child keeps its font on its contents
+    bool wasMaximized = window_->isMaximized();
+    if (wasMaximized) window_->showNormal();
+    QPoint pos(pixelsX(du, r.x), pixelsY(du, r.y));
+    if (window_->isWindow()) pos += originOf(origin_, window_);
+    window_->move(pos);
+    if (withSize) {
+        // The saved size is that of the contents; the window adds its frame around it.
+        QSize extra = window_->size() - contents_->size();
+        QSize want(std::max(0, pixelsX(du, r.width)), std::max(0, pixelsY(du, r.height)));
+        window_->resize((want + extra).expandedTo(window_->minimumSize()));
+    }
+    if (wasMaximized) window_->showMaximized();
+}
+
+void QtPlacementTarget::showMaximized() { window_->showMaximized(); }
+void QtPlacementTarget::showNormal() { window_->showNormal(); }
+
+void restoreWindowPlacement(Services& services, const QString& section, QWidget* window) {
+    if (!services.ini || !window) return;
+    QtPlacementTarget target(services, window);
+    restorePlacement(*services.ini, section1251(section), target);
+}
+
+void saveWindowPlacement(Services& services, const QString& section, QWidget* window) {
+    if (!services.ini || !window) return;
+    QtPlacementTarget target(services, window);
+    savePlacement(*services.ini, section1251(section), target);
+}
+
+} // namespace dorv

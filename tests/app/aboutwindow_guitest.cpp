@@ -1,0 +1,155 @@
+// The About window: blocks the frame and what is inside it, closes by itself and by its button or
+// Escape, and reopens where it was closed, relative to the frame's client area.
+#include <QApplication>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+
+#include "app/inifile.h"
+#include "app/ui/aboutwindow.h"
+#include "data/errormanager.h"
+#include "support/scriptedanswerer.h"
+#include "data/cp1251.h"
+#include "platform/dialogunits.h"
+#include "platform/services.h"
+#include "support/guisupport.h"
+#include "support/tempdir.h"
+
+using namespace dorv;
+
+class AboutWindowTest : public QObject {
+    Q_OBJECT
+    test::TempDir dir_;
+    IniFile ini_{"./Dorvenka.ini"};
+    LocaleTexts locale_;
+    test::ScriptedAnswerer answerer_;
+    ErrorManager errors_{locale_, answerer_, [] {}};
+    Services services_;
+    QMainWindow* frame_ = nullptr;
+    QPushButton* frameButton_ = nullptr;
+    QLineEdit* childField_ = nullptr;
+    int frameClicks_ = 0;
+
+    // Runs `during` while the dialog is open, then lets `close` end it (nothing: it times out).
+    void runAbout(int timeoutMs, std::function<void(AboutDialog&)> during) {
+        AboutDialog dialog(services_, frame_, timeoutMs);
+        QTimer::singleShot(0, &dialog, [&] {
+            QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+            during(dialog);
+        });
+        dialog.run();
+    }
+
+    void clickFrameButton() {
+        QPoint at = frameButton_->mapTo(frame_, frameButton_->rect().center());
+        QTest::mouseClick(frame_->windowHandle(), Qt::LeftButton, {}, at);
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        test::useProgramFonts();
+        services_.ini = &ini_;
+        services_.errors = &errors_;
+        errors_.setProcedureName("Main");
+        frame_ = new QMainWindow;
+        frame_->setFont(windowFont());
+        auto* bar = frame_->addToolBar(QStringLiteral("tools"));
+        frameButton_ = new QPushButton(QStringLiteral("Список"));
+        bar->addWidget(frameButton_);
+        connect(frameButton_, &QPushButton::clicked, this, [this] { ++frameClicks_; });
+        services_.mdi = new QMdiArea;
+        frame_->setCentralWidget(services_.mdi);
+        childField_ = new QLineEdit;
+        services_.mdi->addSubWindow(childField_)->show();
+        frame_->setGeometry(100, 80, 900, 650);
+        frame_->show();
+        QVERIFY(QTest::qWaitForWindowActive(frame_));
+    }
+    void cleanupTestCase() { delete frame_; }
+
+    void designedLook() {
+        runAbout(20000, [this](AboutDialog& d) {
+            DialogUnits du(windowFont());
+            QCOMPARE(d.size(), du.size(231, 134));
+            QCOMPARE(d.windowTitle(), QStringLiteral("О программе..."));
+            QVERIFY(!(d.windowFlags() & (Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint)));
+            auto* close = d.findChild<QPushButton*>(QStringLiteral("close"));
+            QCOMPARE(close->text(), QStringLiteral("&Закрыть"));
+            QCOMPARE(close->geometry(), du.rect(178, 92, 45, 14));
+            QCOMPARE(errors_.procedureName(), std::string("AboutWindow"));
+            test::saveScreenshot(&d, QStringLiteral("about"));
+            close->click();
+        });
+        QCOMPARE(errors_.procedureName(), std::string("Main"));
+    }
+
+    void blocksTheFrameAndClosesByItself() {
+        frameClicks_ = 0;
+        QElapsedTimer clock;
+        clock.start();
+        runAbout(400, [this](AboutDialog& d) {
+            QCOMPARE(QApplication::activeModalWidget(), &d);
+            clickFrameButton();
+            childField_->setFocus();
+            QTest::keyClick(frame_->windowHandle(), Qt::Key_A);
+        });
+        QVERIFY(clock.elapsed() >= 400);
+        QCOMPARE(frameClicks_, 0);
+        QCOMPARE(childField_->text(), QString());
+        // Once it has closed, the frame answers again.
+        clickFrameButton();
+        QCOMPARE(frameClicks_, 1);
+    }
+
+    // Escape, or the user turning to another program (no window of ours active any more).
+    void closesOnEscapeAndOnLosingTheFocus_data() {
+        QTest::addColumn<bool>("escape");
+        QTest::newRow("Escape") << true;
+        QTest::newRow("another program") << false;
+    }
+    void closesOnEscapeAndOnLosingTheFocus() {
+        QFETCH(bool, escape);
+        QElapsedTimer clock;
+        clock.start();
+        runAbout(20000, [escape](AboutDialog& d) {
+            QVERIFY(QTest::qWaitForWindowActive(&d));
+            if (escape) QTest::keyClick(d.windowHandle(), Qt::Key_Escape);
+            else QApplication::setActiveWindow(nullptr);
+        });
+        QVERIFY(clock.elapsed() < 15000);
+        frame_->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(frame_));
+    }
+
+    // Saved relative to the frame's client area, position only: it follows the frame.
+    void reopensWhereItWasClosed() {
+        QPoint where;
+        runAbout(20000, [&](AboutDialog& d) {
+            d.move(d.pos() + QPoint(37, 23));
+            where = d.pos() - services_.mdi->viewport()->mapToGlobal(QPoint(0, 0));
+            d.reject();
+        });
+        QCOMPARE(ini_.read("AboutWindow", "Maximize"), std::string("No"));
+        QVERIFY(!ini_.read("AboutWindow", "XPos").empty());
+        QVERIFY(ini_.read("AboutWindow", "Width").empty());
+
+        const QPoint moved = frame_->pos() + QPoint(20, 10);
+        frame_->move(moved);
+        QTRY_COMPARE(frame_->pos(), moved);
+        runAbout(20000, [&](AboutDialog& d) {
+            QPoint now = d.pos() - services_.mdi->viewport()->mapToGlobal(QPoint(0, 0));
+            QVERIFY2((now - where).manhattanLength() <= 2,
+                     qPrintable(QStringLiteral("%1,%2 vs %3,%4").arg(now.x()).arg(now.y()).arg(where.x()).arg(where.y())));
+            d.reject();
+        });
+    }
+};
+
+QTEST_MAIN(AboutWindowTest)
+#include "aboutwindow_guitest.moc"

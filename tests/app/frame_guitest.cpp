@@ -1,0 +1,421 @@
+// The frame: menu texts, toolbar, sizes, command forwarding, closing, window arrangement.
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <memory>
+
+#include "app/ui/frame.h"
+#include "app/ui/startup.h"
+#include "data/cp1251.h"
+#include "data/records.h"
+#include "data/ui/dorvwindow.h"
+#include "platform/dialogunits.h"
+#include "platform/helpviewer.h"
+#include "platform/services.h"
+#include "support/guisupport.h"
+#include "support/tempdir.h"
+
+using namespace dorv;
+
+namespace {
+
+// A child that records the commands it receives.
+class Receiver : public QWidget, public NavigationTarget {
+  public:
+    void navigationCommand(int command) override { received.append(command); }
+    QList<int> received;
+};
+
+// A child that refuses to close, as a form whose save question was cancelled.
+class Refuser : public QWidget {
+  protected:
+    void closeEvent(QCloseEvent* e) override {
+        ++asked;
+        e->ignore();
+    }
+
+  public:
+    int asked = 0;
+};
+
+} // namespace
+
+class FrameTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<test::TempDir> dir_;
+    Services services_;
+    std::unique_ptr<MainFrame> frame_;
+
+    QMdiSubWindow* addChild(QWidget* w, const QString& title) {
+        w->setWindowTitle(title);
+        QMdiSubWindow* sub = frame_->mdiArea()->addSubWindow(w);
+        sub->resize(200, 120);
+        sub->show();
+        return sub;
+    }
+
+  private Q_SLOTS:
+    void initTestCase() { installProgramFonts(); }
+
+    void init() {
+        dir_ = std::make_unique<test::TempDir>();
+        services_ = Services{};
+        frame_ = std::make_unique<MainFrame>(services_);
+        frame_->openAtDesignedPlace();
+        QVERIFY(QTest::qWaitForWindowExposed(frame_.get()));
+    }
+
+    void cleanup() {
+        frame_.reset();
+        dir_.reset();
+    }
+
+    void splashOpensWithTheFrameAndGoesBeforeACommand() {
+        QTRY_VERIFY(frame_->splash());
+        QPointer<QWidget> splash = frame_->splash();
+        QVERIFY(splash->isVisible());
+        QCOMPARE(splash->parentWidget(), frame_.get());
+        frame_->action(QStringLiteral("actionCascade"))->trigger();
+        QVERIFY(!frame_->splash());
+        QTRY_VERIFY(!splash || !splash->isVisible());
+    }
+
+    void menuTexts() {
+        const QStringList expected = {
+            QStringLiteral("&Файл|&Выбор принтера...|Вы&ход"),
+            QStringLiteral("&Правка|В&ырезать|&Копировать|&Вставить"),
+            QStringLiteral("&Список|Список получателей|Список Дорвенок"),
+            QStringLiteral("&Установки|&Плательщик"),
+            QStringLiteral("&Окно|&Разложить|По &горизонали|По &вертикали|&Мозаика"),
+            QStringLiteral("&?|&Содержание|&Найти справку на тему...|&Как работать со справочной системой|&О "
+                           "программе..."),
+        };
+        QStringList actual;
+        for (QAction* top : frame_->menuBar()->actions()) {
+            QStringList items{top->text()};
+            for (QAction* a : top->menu()->actions()) {
+                QVERIFY(a->isEnabled());
+                QVERIFY(a->shortcut().isEmpty());
+                if (!a->isSeparator()) items << a->text();
+            }
+            actual << items.join(QLatin1Char('|'));
+        }
+        QCOMPARE(actual, expected);
+        QCOMPARE(frame_->windowTitle(), QStringLiteral("VornHaze Дорвенка"));
+    }
+
+    void toolbarPositionsAndStates() {
+        struct Expect {
+            const char* image;
+            int x, y;
+            bool enabled;
+        };
+        const Expect buttons[] = {
+            {"Exit.gif", 8, 4, true},        {"Member.ico", 24, 4, true},     {"Book.gif", 40, 4, true},
+            {"wizIns.ico", 68, 2, false},    {"wizEdit.ico", 86, 2, false},   {"wizDel.ico", 104, 2, false},
+            {"wizFirst.ico", 124, 2, false}, {"wizPgUp.ico", 142, 2, false},  {"wizUp.ico", 160, 2, false},
+            {"wizFind.ico", 178, 2, false},  {"wizDown.ico", 196, 2, false},  {"wizPgDn.ico", 214, 2, false},
+            {"wizLast.ico", 232, 2, false},  {"wizDitto.ico", 252, 2, false}, {"wizHelp.ico", 272, 2, false},
+        };
+        DialogUnits du(frame_->font());
+        QCOMPARE(frame_->toolbar()->height(), du.y(22));
+        for (const Expect& e : buttons) {
+            QAbstractButton* b = frame_->buttonByImage(QString::fromLatin1(e.image));
+            QVERIFY2(b, e.image);
+            QCOMPARE(b->geometry(), du.rect(e.x, e.y, 18, 16));
+            QCOMPARE(b->isEnabled(), e.enabled);
+            QVERIFY2(!b->icon().pixmap(16, 16).isNull(), e.image);
+            QVERIFY(b->text().isEmpty() && b->toolTip().isEmpty());
+        }
+        for (int command = CmdInsert; command <= CmdHelp; ++command) {
+            if (command == CmdSelect) {
+                QVERIFY(!frame_->button(command));
+                continue;
+            }
+            QVERIFY(frame_->button(command));
+            QVERIFY(!frame_->button(command)->isEnabled());
+        }
+    }
+
+    void designedAndMinimumSize() {
+        DialogUnits du(frame_->font());
+        QCOMPARE(frame_->centralWidget()->size(), du.size(427, 298));
+        frame_->resize(100, 80);
+        QTest::qWait(20);
+        QCOMPARE(frame_->centralWidget()->size(), du.size(427, 298));
+        frame_->resize(900, 700);
+        QTest::qWait(20);
+        QCOMPARE(frame_->width(), 900);
+        // The box across the toolbar follows the width.
+        QCOMPARE(frame_->toolbar()->width(), 900);
+    }
+
+    void forwardsCommandsToTheActiveChild() {
+        auto* receiver = new Receiver;
+        QMdiSubWindow* sub = addChild(receiver, QStringLiteral("Список"));
+        frame_->mdiArea()->setActiveSubWindow(sub);
+        frame_->setCommandState(CmdNext, true, QStringLiteral("Следующая запись"));
+        frame_->setCommandState(CmdInsert, true, QStringLiteral("Добавить"));
+        QCOMPARE(frame_->button(CmdNext)->toolTip(), QStringLiteral("Следующая запись"));
+
+        QTest::mouseClick(frame_->button(CmdInsert), Qt::LeftButton);
+        QTRY_COMPARE(receiver->received, QList<int>{CmdInsert});
+
+        // Held down: once on the press, again from 0.5 s on.
+        receiver->received.clear();
+        QTest::mousePress(frame_->button(CmdNext), Qt::LeftButton);
+        QTRY_COMPARE(receiver->received.size(), 1);
+        QTest::qWait(350);
+        QCOMPARE(receiver->received.size(), 1);
+        QTest::qWait(450);
+        QTest::mouseRelease(frame_->button(CmdNext), Qt::LeftButton);
+        QVERIFY(receiver->received.size() >= 3);
+        const auto held = receiver->received.size();
+        QTest::qWait(250);
+        QCOMPARE(receiver->received.size(), held);
+
+        // A child that takes no commands: the command is dropped.
+        QMdiSubWindow* plain = addChild(new QWidget, QStringLiteral("Другое"));
+        frame_->mdiArea()->setActiveSubWindow(plain);
+        receiver->received.clear();
+        QTest::mouseClick(frame_->button(CmdInsert), Qt::LeftButton);
+        QTest::qWait(50);
+        QVERIFY(receiver->received.isEmpty());
+    }
+
+    void closingAsksNewestFirstAndStopsAtARefusal() {
+        auto* refuser = new Refuser;
+        addChild(refuser, QStringLiteral("Форма"));
+        QPointer<QMdiSubWindow> newer = addChild(new QWidget, QStringLiteral("Список"));
+        newer->setAttribute(Qt::WA_DeleteOnClose);
+        QSignalSpy closed(frame_.get(), &MainFrame::closed);
+
+        frame_->action(QStringLiteral("actionExit"))->trigger();
+        QCOMPARE(refuser->asked, 1);
+        QVERIFY(frame_->isVisible());
+        QCOMPARE(closed.count(), 0);
+        QTRY_VERIFY(!newer);
+
+        // Once nothing refuses, the frame closes.
+        refuser->parentWidget()->setAttribute(Qt::WA_DeleteOnClose);
+        delete refuser->parentWidget();
+        QTest::mouseClick(frame_->buttonByImage(QStringLiteral("Exit.gif")), Qt::LeftButton);
+        QCOMPARE(closed.count(), 1);
+        QVERIFY(!frame_->isVisible());
+    }
+
+    void tilesAndCascades() {
+        QList<QMdiSubWindow*> subs;
+        for (int i = 0; i < 3; ++i)
+            subs << addChild(new QWidget, QStringLiteral("Окно %1").arg(i));
+        const QRect area = frame_->mdiArea()->viewport()->rect();
+
+        frame_->action(QStringLiteral("actionTileHorizontal"))->trigger();
+        int top = 0;
+        QList<QMdiSubWindow*> byTop = subs;
+        std::sort(byTop.begin(), byTop.end(), [](auto* a, auto* b) { return a->y() < b->y(); });
+        for (QMdiSubWindow* s : byTop) {
+            QCOMPARE(s->x(), 0);
+            QCOMPARE(s->width(), area.width());
+            QCOMPARE(s->y(), top);
+            top += s->height();
+        }
+        QCOMPARE(top, area.height());
+
+        frame_->action(QStringLiteral("actionTileVertical"))->trigger();
+        int left = 0;
+        QList<QMdiSubWindow*> byLeft = subs;
+        std::sort(byLeft.begin(), byLeft.end(), [](auto* a, auto* b) { return a->x() < b->x(); });
+        for (QMdiSubWindow* s : byLeft) {
+            QCOMPARE(s->y(), 0);
+            QCOMPARE(s->height(), area.height());
+            QCOMPARE(s->x(), left);
+            left += s->width();
+        }
+        QCOMPARE(left, area.width());
+
+        // Minimised windows line up along the bottom and the others tile above them.
+        subs[2]->showMinimized();
+        frame_->action(QStringLiteral("actionArrangeIcons"))->trigger();
+        QCOMPARE(subs[2]->geometry().bottom(), area.bottom());
+        QCOMPARE(subs[2]->x(), 0);
+        frame_->action(QStringLiteral("actionTileHorizontal"))->trigger();
+        QVERIFY(subs[0]->geometry().bottom() < subs[2]->y());
+
+        frame_->action(QStringLiteral("actionCascade"))->trigger();
+        QVERIFY(subs[0]->pos() != subs[1]->pos());
+    }
+
+    void windowMenuListsChildren() {
+        QMdiSubWindow* a = addChild(new QWidget, QStringLiteral("Первое"));
+        addChild(new QWidget, QStringLiteral("Второе"));
+        QMenu* menu = nullptr;
+        for (QAction* top : frame_->menuBar()->actions())
+            if (top->text() == QStringLiteral("&Окно")) menu = top->menu();
+        QVERIFY(menu);
+        Q_EMIT menu->aboutToShow();
+        QStringList texts;
+        QAction* first = nullptr;
+        for (QAction* act : menu->actions()) {
+            if (act->text().startsWith(QLatin1Char('&')) && act->text().at(1).isDigit()) {
+                texts << act->text();
+                if (!first) first = act;
+            }
+        }
+        QCOMPARE(texts, (QStringList{QStringLiteral("&1 Первое"), QStringLiteral("&2 Второе")}));
+        first->trigger();
+        QCOMPARE(frame_->mdiArea()->currentSubWindow(), a);
+    }
+
+    void clipboardCommandsReachTheFocusField() {
+        auto* edit = new QLineEdit(QStringLiteral("Плательщик"));
+        QMdiSubWindow* sub = addChild(edit, QStringLiteral("Поле"));
+        frame_->mdiArea()->setActiveSubWindow(sub);
+        frame_->activateWindow();
+        edit->setFocus();
+        QTRY_VERIFY(edit->hasFocus());
+        edit->setSelection(0, 5);
+        frame_->action(QStringLiteral("actionCopy"))->trigger();
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("Плате"));
+        frame_->action(QStringLiteral("actionCut"))->trigger();
+        QCOMPARE(edit->text(), QStringLiteral("льщик"));
+        edit->setCursorPosition(5);
+        frame_->action(QStringLiteral("actionPaste"))->trigger();
+        QCOMPARE(edit->text(), QStringLiteral("льщикПлате"));
+
+        // A spin box edits through its inner line edit.
+        auto* spin = new QSpinBox;
+        spin->setValue(42);
+        frame_->mdiArea()->setActiveSubWindow(addChild(spin, QStringLiteral("Число")));
+        spin->setFocus();
+        QTRY_VERIFY(spin->hasFocus());
+        spin->selectAll();
+        frame_->action(QStringLiteral("actionCopy"))->trigger();
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("42"));
+
+        // Focus on a window that holds a field: the field, not focused, is left alone.
+        auto* box = new QWidget;
+        box->setFocusPolicy(Qt::StrongFocus);
+        auto* field = new QLineEdit(QStringLiteral("не трогать"), box);
+        frame_->mdiArea()->setActiveSubWindow(addChild(box, QStringLiteral("Окно")));
+        field->selectAll();
+        box->setFocus();
+        QTRY_VERIFY(box->hasFocus());
+        frame_->action(QStringLiteral("actionCut"))->trigger();
+        QCOMPARE(field->text(), QStringLiteral("не трогать"));
+    }
+
+    void listCommandsStartTheirWindows() {
+        int payees = 0, orders = 0;
+        services_.startBrowseDataFile = [&] { ++payees; };
+        services_.startBrowseDorvenki = [&] { ++orders; };
+        frame_->action(QStringLiteral("actionPayeeList"))->trigger();
+        QTest::mouseClick(frame_->buttonByImage(QStringLiteral("Member.ico")), Qt::LeftButton);
+        QTest::mouseClick(frame_->buttonByImage(QStringLiteral("Book.gif")), Qt::LeftButton);
+        frame_->action(QStringLiteral("actionOrderList"))->trigger();
+        QCOMPARE(payees, 2);
+        QCOMPARE(orders, 2);
+
+        PayerDetails payer;
+        services_.payer = &payer;
+        frame_->action(QStringLiteral("actionPayer"))->trigger();
+        frame_->action(QStringLiteral("actionPayer"))->trigger();
+        QCOMPARE(frame_->mdiArea()->subWindowList().size(), 2);
+        for (QMdiSubWindow* sub : frame_->mdiArea()->subWindowList()) delete sub;
+        services_.payer = nullptr;
+    }
+
+    void aboutBlocksTheFrameUntilItCloses() {
+        bool blocked = false;
+        QTimer::singleShot(0, [&] {
+            QWidget* about = QApplication::activeModalWidget();
+            QVERIFY(about && about != frame_.get());
+            QCOMPARE(about->windowTitle(), QStringLiteral("О программе..."));
+            blocked = QApplication::activeModalWidget() != frame_.get() && !frame_->isActiveWindow();
+            about->close();
+        });
+        frame_->action(QStringLiteral("actionAbout"))->trigger();
+        QVERIFY(blocked);
+        QVERIFY(!QApplication::activeModalWidget());
+    }
+
+    void printerSetUpKeepsTheChoice() {
+        auto answer = [](bool accept, QString* okText) {
+            QTimer::singleShot(0, [=] {
+                auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+                QVERIFY(dialog);
+                for (auto* box : dialog->findChildren<QDialogButtonBox*>())
+                    if (auto* ok = box->button(QDialogButtonBox::Ok)) *okText = ok->text();
+                test::saveScreenshot(dialog, QStringLiteral("printer"));
+                if (accept)
+                    dialog->accept();
+                else
+                    dialog->reject();
+            });
+        };
+        QString okText;
+        answer(false, &okText);
+        frame_->action(QStringLiteral("actionPrinter"))->trigger();
+        QCOMPARE(okText, QStringLiteral("OK"));
+        QVERIFY(!services_.printer);
+
+        answer(true, &okText);
+        frame_->action(QStringLiteral("actionPrinter"))->trigger();
+        QVERIFY(services_.printer);
+        QCOMPARE(services_.printer, frame_->printer());
+        QPrinter* kept = services_.printer;
+        frame_->printer()->setCopyCount(2);
+        answer(false, &okText);
+        frame_->action(QStringLiteral("actionPrinter"))->trigger();
+        QCOMPARE(services_.printer, kept);
+        QCOMPARE(kept->copyCount(), 2);
+    }
+
+    void helpMenuOpensTheHelpFile() {
+        HelpViewer help(QStringLiteral(QT_TESTCASE_SOURCEDIR "/../resources/dorvenka.hlp"));
+        services_.help = &help;
+        QCOMPARE(helpTopicFor(frame_.get()), QStringLiteral("Main"));
+        for (const char* item : {"actionHelpContents", "actionHelpSearch", "actionHelpOnHelp"}) {
+            frame_->action(QString::fromLatin1(item))->trigger();
+            QVERIFY2(help.window() && help.window()->isVisible(), item);
+            help.window()->close();
+            QTRY_VERIFY(!help.window());
+        }
+        services_.help = nullptr;
+    }
+
+    // Not a check: renders the frame with the payer window for looking at (tools/screenshots.sh).
+    void render() {
+        PayerDetails payer;
+        payer.Name = cp1251("ООО \"Ромашка\"");
+        payer.INN = "7701234567";
+        payer.Bank = cp1251("ПАО Сбербанк г. Москва");
+        payer.korr_shet = "30101810400000000225";
+        payer.shet = "40702810938000012345";
+        payer.bik = "044525225";
+        services_.payer = &payer;
+        DorvWindow(services_);
+        QVERIFY(!frame_->grab().isNull());
+        test::saveScreenshot(frame_.get(), QStringLiteral("frame"));
+        for (QMdiSubWindow* sub : frame_->mdiArea()->subWindowList())
+            sub->close();
+        services_.payer = nullptr;
+    }
+};
+
+QTEST_MAIN(FrameTest)
+#include "frame_guitest.moc"

@@ -1,0 +1,87 @@
+// The splash: size and place over the frame's client area, and each way it closes.
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QPointer>
+#include <QTest>
+
+#include "app/ui/splashwindow.h"
+#include "platform/dialogunits.h"
+#include "platform/services.h"
+#include "support/guisupport.h"
+
+using namespace dorv;
+
+class SplashWindowTest : public QObject {
+    Q_OBJECT
+    Services services_;
+    QMainWindow* frame_ = nullptr;
+
+    QPointer<SplashWindow> open() {
+        QPointer<SplashWindow> s = startSplashWindow(services_, frame_);
+        if (!QTest::qWaitForWindowActive(s)) return nullptr;
+        return s;
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        test::useProgramFonts();
+        frame_ = new QMainWindow;
+        frame_->setFont(windowFont());
+        services_.mdi = new QMdiArea;
+        frame_->setCentralWidget(services_.mdi);
+        frame_->resize(800, 600);
+        frame_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(frame_));
+    }
+    void cleanupTestCase() { delete frame_; }
+
+    void designedSizeAndPlace() {
+        auto s = open();
+        QVERIFY(s);
+        DialogUnits du(windowFont());
+        QCOMPARE(s->size(), du.size(238, 97) + QSize(2, 2));
+        QRect client(services_.mdi->viewport()->mapToGlobal(QPoint(0, 0)), services_.mdi->viewport()->size());
+        QPoint delta = s->geometry().center() - client.center();
+        QVERIFY2(delta.manhattanLength() <= 2, qPrintable(QStringLiteral("%1,%2").arg(delta.x()).arg(delta.y())));
+        QCOMPARE(QString::fromStdString(s->task().procedureName()), QStringLiteral("SplashWindow"));
+        test::saveScreenshot(s, QStringLiteral("splash"));
+        s->close();
+        QTRY_VERIFY(s.isNull());
+    }
+
+    void closesByItselfAfterFourSeconds() {
+        auto s = open();
+        QVERIFY(s);
+        QTest::qWait(3500); // the 4 s timer cannot have fired yet
+        QVERIFY(!s.isNull());
+        QTRY_VERIFY_WITH_TIMEOUT(s.isNull(), 3000);
+    }
+
+    void closesOnClicks_data() {
+        QTest::addColumn<int>("button");
+        QTest::addColumn<bool>("doubleClick");
+        QTest::newRow("right") << int(Qt::RightButton) << false;
+        QTest::newRow("left") << int(Qt::LeftButton) << false;
+        QTest::newRow("left double") << int(Qt::LeftButton) << true;
+    }
+    void closesOnClicks() {
+        QFETCH(int, button);
+        QFETCH(bool, doubleClick);
+        auto s = open();
+        QVERIFY(s);
+        QPoint at(s->width() - 10, s->height() - 10);
+        if (doubleClick) QTest::mouseDClick(s, Qt::MouseButton(button), {}, at);
+        else QTest::mouseClick(s, Qt::MouseButton(button), {}, at);
+        QTRY_VERIFY_WITH_TIMEOUT(s.isNull(), 500);
+    }
+
+    void closesWhenTheFrameTakesTheFocus() {
+        auto s = open();
+        QVERIFY(s);
+        frame_->activateWindow();
+        QTRY_VERIFY_WITH_TIMEOUT(s.isNull(), 1000);
+    }
+};
+
+QTEST_MAIN(SplashWindowTest)
+#include "splashwindow_guitest.moc"
