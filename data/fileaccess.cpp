@@ -559,9 +559,13 @@ struct FileAccess::Impl {
             if (file == FileId::Dorvenki) task.DOR = f.dor;
             else task.DTF = f.dtf;
         }
+        // The same record saved by the inner procedure keeps the version it was written at, so the
+        // outer one can write it again without a false "changed by another user".
+        if (f.position != fs.position) {
+            fs.version = f.version;
+            fs.savedLink = f.savedLink;
+        }
         fs.position = f.position;
-        fs.version = f.version;
-        fs.savedLink = f.savedLink;
     }
 };
 
