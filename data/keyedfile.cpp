@@ -151,6 +151,14 @@ const char* kSchemaDorvenki =
     "KOD TEXT NOT NULL DEFAULT '', SROK_PL TEXT NOT NULL DEFAULT '', OHER_PL TEXT NOT NULL DEFAULT '', "
     "REZ_POLE TEXT NOT NULL DEFAULT '', version INTEGER NOT NULL DEFAULT 0);";
 
+// Another tool's change that leaves the version as it was still counts as a change.
+const char* kVersionTriggerDataFile =
+    "CREATE TRIGGER DATAFILE_version AFTER UPDATE ON DATAFILE WHEN new.version = old.version "
+    "BEGIN UPDATE DATAFILE SET version = old.version + 1 WHERE rowid = new.rowid; END;";
+const char* kVersionTriggerDorvenki =
+    "CREATE TRIGGER DORVENKI_version AFTER UPDATE ON DORVENKI WHEN new.version = old.version "
+    "BEGIN UPDATE DORVENKI SET version = old.version + 1 WHERE rowid = new.rowid; END;";
+
 std::string indexSql(const KeyInfo& k) {
     std::string sql = std::string(k.unique ? "CREATE UNIQUE INDEX IF NOT EXISTS " : "CREATE INDEX IF NOT EXISTS ") +
                       k.index + " ON " + fileInfo(k.file).table + "(" + k.column + ")";
@@ -438,7 +446,8 @@ bool KeyedFile::createLayout() {
         return true; // checked by the caller's next open
     }
     const FileInfo& fi = fileInfo(file_);
-    bool ok = exec(file_ == FileId::DataFile ? kSchemaDataFile : kSchemaDorvenki);
+    bool ok = exec(file_ == FileId::DataFile ? kSchemaDataFile : kSchemaDorvenki) &&
+              exec(file_ == FileId::DataFile ? kVersionTriggerDataFile : kVersionTriggerDorvenki);
     for (KeyId key : keysOf(file_)) ok = ok && exec(indexSql(keyInfo(key)).c_str());
     // Pragmas take no parameters; both values are our own constants.
     ok = ok && exec(("PRAGMA application_id = " + std::to_string(kApplicationId)).c_str()) &&

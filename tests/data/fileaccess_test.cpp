@@ -269,6 +269,16 @@ TEST_F(FileAccessTest, ChangeByAnotherUserIsRefusedAndShown) {
     EXPECT_EQ(user.answerer.asked.size(), 0u);
 }
 
+TEST_F(FileAccessTest, ChangeByAnotherToolIsWatchedToo) {
+    ASSERT_EQ(files().OpenForUse(task, FileId::Dorvenki), ResultOk);
+    newOrder();
+    ASSERT_EQ(files().ReadForChange(task, FileId::Dorvenki, files().currentPosition(task, FileId::Dorvenki)), ResultOk);
+    sql("DORVENKI.DAT", "UPDATE DORVENKI SET SUMMA = '9'");
+    task.DOR.SUMMA = "5";
+    EXPECT_EQ(files().SaveChanges(task, FileId::Dorvenki, false), ResultFailed);
+    EXPECT_EQ(task.DOR.SUMMA.text(), "9");
+}
+
 TEST_F(FileAccessTest, MessageSevenReadsAsWritten) {
     user.errors.show(7);
     EXPECT_EQ(user.lastText(),
