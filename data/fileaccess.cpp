@@ -429,9 +429,14 @@ struct FileAccess::Impl {
                         if (found != SQLITE_DONE) rc = found;
                     }
                 }
-                if (rc == SQLITE_ROW) removed = store.remove(fs.position) == 1;
-                if (removed && store.inTransaction()) removed = store.commit();
-                if (!removed) error = store.lastError().number ? store.lastError() : error;
+                if (rc != SQLITE_ROW) {
+                    error = store.lastError();
+                } else if (int changed = store.remove(fs.position); changed < 0) {
+                    error = store.lastError();
+                } else if (changed == 1) {
+                    removed = !store.inTransaction() || store.commit();
+                    if (!removed) error = store.lastError();
+                }
             } else if (rc != SQLITE_DONE) {
                 error = store.lastError();
             }
