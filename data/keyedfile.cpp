@@ -216,12 +216,12 @@ struct Use {
 
 // Waits for another user's lock for at most 2 seconds. Short, uneven sleeps: with the library's own
 // handler (sleeps growing to 100 ms) a process writing without pause starves the other one.
-int busyWait(void* startSlot, int count) {
-    using Clock = std::chrono::steady_clock;
-    auto& start = *static_cast<Clock::time_point*>(startSlot);
-    auto now = Clock::now();
-    if (count == 0) start = now;
-    if (now - start >= std::chrono::milliseconds(2000)) return 0;
+int busyWait(void* slot, int count) {
+    auto& busy = *static_cast<KeyedFile::Busy*>(slot);
+    auto now = std::chrono::steady_clock::now();
+    if (count == 0) busy.start = now;
+    busy.lastWait = now;
+    if (now - busy.start >= std::chrono::milliseconds(2000)) return 0;
     thread_local std::minstd_rand jitter(static_cast<unsigned>(::getpid()));
     std::this_thread::sleep_for(std::chrono::microseconds(100 + jitter() % 500));
     return 1;
@@ -285,11 +285,11 @@ bool KeyedFile::exec(const char* sql) {
     return true;
 }
 
-sqlite3_stmt* KeyedFile::statement(int slot, const std::string& sql) {
+sqlite3_stmt* KeyedFile::statement(int slot, const char* sql) {
     if (statements_.size() < SlotCount) statements_.resize(SlotCount, nullptr);
     sqlite3_stmt*& st = statements_[static_cast<std::size_t>(slot)];
     if (!st) {
-        int rc = sqlite3_prepare_v3(db_, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr);
+        int rc = sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr);
         if (rc != SQLITE_OK) {
             fail(rc);
             st = nullptr;
@@ -332,7 +332,7 @@ KeyedFile::Open KeyedFile::open(bool writable) {
         return Open::Denied;
     }
     readOnly_ = !writable;
-    sqlite3_busy_handler(db_, busyWait, &busyStart_);
+    sqlite3_busy_handler(db_, busyWait, &busy_);
     sqlite3_extended_result_codes(db_, 1);
     // Reads through a mapping: a page of a list then costs no system call per database page.
     if (!exec("PRAGMA synchronous = FULL") || !exec("PRAGMA mmap_size = 1073741824")) return close(), Open::Failed;
@@ -465,7 +465,7 @@ bool KeyedFile::create() {
         close();
         return false;
     }
-    sqlite3_busy_handler(db_, busyWait, &busyStart_);
+    sqlite3_busy_handler(db_, busyWait, &busy_);
     sqlite3_extended_result_codes(db_, 1);
     bool ok = exec("PRAGMA synchronous = FULL") && createLayout();
     close();
@@ -500,6 +500,10 @@ bool KeyedFile::commit() {
     Use use{st};
     int rc = sqlite3_step(st);
     if (rc != SQLITE_DONE) return fail(rc), false;
+    // While another user is writing too, leave the lock free for a moment after each commit, so
+    // neither of two busy writers waits out the other's 2 seconds.
+    if (std::chrono::steady_clock::now() - busy_.lastWait < std::chrono::seconds(1))
+        std::this_thread::sleep_for(std::chrono::microseconds(400));
     return true;
 }
 
@@ -515,8 +519,9 @@ bool KeyedFile::inTransaction() const { return db_ && sqlite3_get_autocommit(db_
 
 template <typename Record>
 int KeyedFile::readAt(std::int64_t position, StoredRow<Record>& row) {
-    sqlite3_stmt* st = statement(SlotReadAt, std::string("SELECT ") + Layout<Record>::columns + " FROM " +
-                                                 Layout<Record>::table + " WHERE rowid = ?1");
+    static const std::string sql =
+        std::string("SELECT ") + Layout<Record>::columns + " FROM " + Layout<Record>::table + " WHERE rowid = ?1";
+    sqlite3_stmt* st = statement(SlotReadAt, sql.c_str());
     if (!st) return lastCode_ ? lastCode_ : SQLITE_ERROR;
     Use use{st};
     sqlite3_bind_int64(st, 1, position);
@@ -557,7 +562,8 @@ int KeyedFile::update(std::int64_t position, std::int64_t expectedVersion, const
 }
 
 int KeyedFile::remove(std::int64_t position) {
-    sqlite3_stmt* st = statement(SlotRemove, std::string("DELETE FROM ") + fileInfo(file_).table + " WHERE rowid = ?1");
+    sqlite3_stmt* st = statement(SlotRemove, file_ == FileId::DataFile ? "DELETE FROM DATAFILE WHERE rowid = ?1"
+                                                                        : "DELETE FROM DORVENKI WHERE rowid = ?1");
     if (!st) return -1;
     Use use{st};
     sqlite3_bind_int64(st, 1, position);

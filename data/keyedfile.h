@@ -106,8 +106,13 @@ public:
 
     sqlite3* handle() const { return db_; }
 
+    // When this connection last had to wait for another's lock.
+    struct Busy {
+        std::chrono::steady_clock::time_point start, lastWait;
+    };
+
 private:
-    sqlite3_stmt* statement(int slot, const std::string& sql);
+    sqlite3_stmt* statement(int slot, const char* sql);
     sqlite3_stmt* keyStatement(KeyId key, int variant);
     bool exec(const char* sql);
     int fail(int code);
@@ -126,7 +131,7 @@ private:
     FileError lastError_;
     std::vector<sqlite3_stmt*> statements_;
     std::array<sqlite3_stmt*, 5 * 10> keyStatements_{};
-    std::chrono::steady_clock::time_point busyStart_;
+    Busy busy_;
 };
 
 } // namespace dorv
