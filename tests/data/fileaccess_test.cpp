@@ -38,17 +38,6 @@ protected:
         for (auto& row : view->first(1000)) out.push_back(row.record.PL_ID);
         return out;
     }
-    // Runs SQL on a file as another tool would.
-    static void sql(const char* file, const char* statement) {
-        sqlite3* db = nullptr;
-        ASSERT_EQ(sqlite3_open(file, &db), SQLITE_OK);
-        char* error = nullptr;
-        int rc = sqlite3_exec(db, statement, nullptr, nullptr, &error);
-        std::string text = error ? error : "";
-        sqlite3_free(error);
-        sqlite3_close(db);
-        ASSERT_EQ(rc, SQLITE_OK) << text;
-    }
 };
 
 TEST_F(FileAccessTest, FirstUseCreatesBothFilesSilently) {

@@ -15,17 +15,6 @@ using Titles = std::vector<std::string>;
 
 namespace {
 
-void sql(const char* file, const char* statement) {
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(file, &db), SQLITE_OK);
-    char* error = nullptr;
-    int rc = sqlite3_exec(db, statement, nullptr, nullptr, &error);
-    std::string text = error ? error : "";
-    sqlite3_free(error);
-    sqlite3_close(db);
-    ASSERT_EQ(rc, SQLITE_OK) << text;
-}
-
 // Root ignores file permissions: act as an ordinary user for the lifetime of the object.
 class Unprivileged {
 public:

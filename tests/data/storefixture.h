@@ -2,6 +2,7 @@
 // Both data files in a fresh folder, one file access layer over them and scripted message boxes.
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -53,5 +54,17 @@ struct User {
 };
 
 inline std::string titleOf(int id) { return ErrorManager::find(id)->title; }
+
+// Runs SQL on a data file as another tool would.
+inline void sql(const char* file, const char* statement) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file, &db), SQLITE_OK);
+    char* error = nullptr;
+    int rc = sqlite3_exec(db, statement, nullptr, nullptr, &error);
+    std::string text = error ? error : "";
+    sqlite3_free(error);
+    sqlite3_close(db);
+    ASSERT_EQ(rc, SQLITE_OK) << text;
+}
 
 } // namespace dorv::test
