@@ -162,6 +162,7 @@ class FrameTest : public QObject {
         QCOMPARE(frame_->width(), 900);
         // The box across the toolbar follows the width.
         QCOMPARE(frame_->toolbar()->width(), 900);
+        test::saveScreenshot(frame_->toolbar(), QStringLiteral("toolbar-wide"));
     }
 
     void forwardsCommandsToTheActiveChild() {
