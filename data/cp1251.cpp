@@ -37,6 +37,9 @@ long decodeUtf8(std::string_view s, std::size_t& i) {
         if ((c >> 6) != 2) return -1;
         cp = (cp << 6) | (c & 0x3F);
     }
+    // An overlong form would let a byte such as NUL or '/' pass unseen.
+    static constexpr long kShortest[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (cp < kShortest[len]) return -1;
     i += len;
     return cp;
 }

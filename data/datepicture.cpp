@@ -245,9 +245,13 @@ std::optional<Ymd> LongDateMask::parseFields(std::string_view s, const std::vect
     std::size_t pos = 0;
     skipBlanks(s, pos);
     int day = -1, month = -1, year = -1;
+    bool complete = true;
     for (std::size_t i = 0; i < fields.size(); ++i) {
         if (i > 0) skipLiteral(s, pos, fields[i - 1].literal);
-        if (restIsBlank(s, pos)) break; // the parts not typed are missing
+        if (restIsBlank(s, pos)) { // the parts not typed are missing
+            complete = false;
+            break;
+        }
         switch (fields[i].kind) {
         case PartKind::Day:
             day = readDigits(s, pos, 2);
@@ -272,6 +276,8 @@ std::optional<Ymd> LongDateMask::parseFields(std::string_view s, const std::vect
         }
         }
     }
+    // Text the mask shows after its last part ("yyyy. MMMM d.", "yyyy'г.'") must read back as well.
+    if (complete && !fields.empty() && !fields.back().literal.empty()) skipLiteral(s, pos, fields.back().literal);
     if (!restIsBlank(s, pos)) return std::nullopt;
     if (year < 0) year = today.year;
     if (month < 0) month = today.month;

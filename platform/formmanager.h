@@ -9,6 +9,7 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
+#include <QValidator>
 #include <QWidget>
 #include <functional>
 #include <string>
@@ -26,6 +27,15 @@ namespace dorv {
 
 enum RequestCode { NoRequest = 0, InsertRequest = 1, ChangeRequest = 2, DeleteRequest = 3 };
 enum ResponseCode { NoResponse = 0, ResponseCompleted = 1, ResponseCancelled = 2 };
+
+// Refuses characters that Windows-1251 cannot hold, so none reaches a record.
+class Cp1251Validator : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int&) const override {
+        return firstUnrepresentable(input.toStdString()).empty() ? Acceptable : Invalid;
+    }
+};
 
 // Ctrl with the key right of the semicolon key: the apostrophe on a US keyboard, "Э" on a Russian one.
 bool isHistoryKey(const QKeyEvent* event);
@@ -123,9 +133,10 @@ public:
     int request() const { return request_; }
     QMdiSubWindow* window() const { return window_; }
 
-    // Command 2011, or the history key: the focused field gets its value from the history copy.
-    void ditto() {
-        QWidget* focus = QApplication::focusWidget();
+    // Command 2011, or the history key on target: that field (by default the focused one) gets its
+    // value from the history copy.
+    void ditto(QWidget* target = nullptr) {
+        QWidget* focus = target ? target : QApplication::focusWidget();
         for (auto& f : fields_) {
             if (f.widget != focus || f.historyField < 0 || !f.widget->isEnabled()) continue;
             setup_.buffer->setFieldText(f.historyField, setup_.history->fieldText(f.historyField));
@@ -168,7 +179,10 @@ protected:
             inClose_ = true;
             bool mayClose = cancelRequested();
             inClose_ = false;
-            if (!mayClose) event->ignore();
+            if (!mayClose) {
+                event->ignore();
+                return true; // the sub-window's own handler would accept it again
+            }
             return false;
         }
         if (event->type() == QEvent::FocusOut) {
@@ -177,7 +191,7 @@ protected:
         } else if (event->type() == QEvent::KeyPress) {
             auto* key = static_cast<QKeyEvent*>(event);
             if (isHistoryKey(key)) {
-                ditto();
+                ditto(static_cast<QWidget*>(watched));
                 return true;
             }
             if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) {

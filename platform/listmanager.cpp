@@ -41,7 +41,14 @@ QVariant PageModel::headerData(int section, Qt::Orientation orientation, int rol
 }
 
 void PageModel::reload() {
+    int now = rowCount();
+    if (now == shownRows_ && now > 0) {
+        // Same number of rows: new contents, no reset of the view's state.
+        Q_EMIT dataChanged(index(0, 0), index(now - 1, columnCount() - 1));
+        return;
+    }
     beginResetModel();
+    shownRows_ = now;
     endResetModel();
 }
 
@@ -82,8 +89,23 @@ PageTableView::PageTableView(QWidget* parent) : QTableView(parent), pageBar_(new
     pageBar_->setRange(0, 100);
     pageBar_->setPageStep(10);
     pageBar_->hide();
-    connect(pageBar_, &QScrollBar::valueChanged, this, [this](int v) {
+    // The arrows move by a record, the trough by a page, the thumb to a place in the key.
+    connect(pageBar_, &QScrollBar::sliderMoved, this, [this](int v) {
         if (!settingThumb_ && handler_) handler_->thumbMoved(v);
+    });
+    connect(pageBar_, &QScrollBar::actionTriggered, this, [this](int action) {
+        if (!handler_) return;
+        switch (action) {
+        case QAbstractSlider::SliderSingleStepAdd: handler_->listAction(ListAction::Down); break;
+        case QAbstractSlider::SliderSingleStepSub: handler_->listAction(ListAction::Up); break;
+        case QAbstractSlider::SliderPageStepAdd: handler_->listAction(ListAction::PageDown); break;
+        case QAbstractSlider::SliderPageStepSub: handler_->listAction(ListAction::PageUp); break;
+        case QAbstractSlider::SliderToMinimum: handler_->listAction(ListAction::Home); break;
+        case QAbstractSlider::SliderToMaximum: handler_->listAction(ListAction::End); break;
+        default: return;
+        }
+        // The bar would apply its own step after this signal; the thumb the list set stays.
+        pageBar_->setSliderPosition(pageBar_->value());
     });
 }
 
@@ -94,7 +116,7 @@ int PageTableView::visibleRows() const {
 }
 
 void PageTableView::setPageBarVisible(bool visible) {
-    if (visible == pageBar_->isVisible() && visible == (viewportMargins().right() > 0)) return;
+    if (visible == !pageBar_->isHidden()) return;
     pageBar_->setVisible(visible);
     placePageBar();
 }
@@ -114,9 +136,15 @@ void PageTableView::highlightRow(int row) {
     selectionModel()->setCurrentIndex(idx, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
+void PageTableView::updateGeometries() {
+    QTableView::updateGeometries(); // sets the header's margins, and ours back to nothing
+    placePageBar();
+}
+
 void PageTableView::placePageBar() {
-    int w = pageBar_->isVisible() ? pageBar_->sizeHint().width() : 0;
-    setViewportMargins(0, 0, w, 0);
+    int w = pageBar_->isHidden() ? 0 : pageBar_->sizeHint().width();
+    QMargins m = viewportMargins();
+    if (m.right() != w) setViewportMargins(m.left(), m.top(), w, m.bottom());
     QRect vp = viewport()->geometry();
     pageBar_->setGeometry(vp.right() + 1, vp.top() - horizontalHeader()->height(), w,
                           vp.height() + horizontalHeader()->height());
@@ -206,3 +234,5 @@ void setListNavigation(NavigationBar* bar, bool hasRows) {
 }
 
 } // namespace dorv
+
+#include "moc_listmanager.cpp"

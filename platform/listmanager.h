@@ -59,6 +59,7 @@ public:
 
 private:
     std::vector<ColumnFormat> columns_;
+    int shownRows_ = -1;
 };
 
 // Draws a cell's text inside its justification indent.
@@ -92,6 +93,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    void updateGeometries() override;
 
 private:
     void placePageBar();

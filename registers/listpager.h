@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -63,6 +64,7 @@ public:
     void setView(KeyedView<Record>* view, ThumbMapping<Record> thumb) {
         view_ = view;
         thumb_ = std::move(thumb);
+        bounds_.reset();
     }
     KeyedView<Record>* view() const { return view_; }
 
@@ -84,8 +86,8 @@ public:
     bool empty() const { return rows_.empty(); }
     int highlight() const { return highlight_; } // -1 while the page is empty
     const Row* current() const { return rows_.empty() ? nullptr : &rows_[static_cast<std::size_t>(highlight_)]; }
-    // At least as many records as rows: the vertical scroll bar is shown.
-    bool full() const { return static_cast<int>(rows_.size()) >= pageSize_; }
+    // At least as many records as rows (the vertical scroll bar is shown), wherever the page stands.
+    bool full() const { return enoughRecords_; }
 
     // A row of the page clicked with the mouse.
     void select(int row) {
@@ -107,9 +109,10 @@ public:
         }
         auto next = view_->after(rows_.back(), 1);
         if (next.empty()) return;
-        if (full()) rows_.erase(rows_.begin());
+        if (pageFull()) rows_.erase(rows_.begin());
         rows_.push_back(std::move(next.front()));
         highlight_ = static_cast<int>(rows_.size()) - 1;
+        if (pageFull()) enoughRecords_ = true;
     }
 
     void up() {
@@ -120,9 +123,10 @@ public:
         }
         auto prev = view_->before(rows_.front(), 1);
         if (prev.empty()) return;
-        if (full()) rows_.pop_back();
+        if (pageFull()) rows_.pop_back();
         rows_.insert(rows_.begin(), std::move(prev.front()));
         highlight_ = 0;
+        if (pageFull()) enoughRecords_ = true;
     }
 
     // The highlighted record moves on by a page; the page follows as far as records remain.
@@ -135,6 +139,7 @@ public:
         rows_.erase(rows_.begin(), rows_.begin() + drop);
         for (auto& r : next) rows_.push_back(std::move(r));
         highlight_ = std::min(highlight_ + pageSize_ - drop, static_cast<int>(rows_.size()) - 1);
+        if (pageFull()) enoughRecords_ = true;
     }
 
     void pageUp() {
@@ -146,25 +151,20 @@ public:
         rows_.erase(rows_.end() - drop, rows_.end());
         rows_.insert(rows_.begin(), std::make_move_iterator(prev.begin()), std::make_move_iterator(prev.end()));
         highlight_ = std::max(highlight_ + got - pageSize_, 0);
+        if (pageFull()) enoughRecords_ = true;
     }
 
-    // Fills the page so that anchor stands at screenRow, as far as enough records precede it.
+    // Fills the page so that anchor stands at screenRow, as far as enough records precede it; the
+    // rows below it are those that follow it, as many as there are.
     void fillAround(const Row& anchor, int screenRow) {
         screenRow = std::clamp(screenRow, 0, pageSize_ - 1);
-        auto before = view_->before(anchor, screenRow);
-        std::vector<Row> rows = std::move(before);
+        std::vector<Row> rows = view_->before(anchor, screenRow);
         int at = static_cast<int>(rows.size());
         rows.push_back(anchor);
         int room = pageSize_ - static_cast<int>(rows.size());
         if (room > 0) {
             auto after = view_->after(anchor, room);
             for (auto& r : after) rows.push_back(std::move(r));
-        }
-        room = pageSize_ - static_cast<int>(rows.size());
-        if (room > 0 && !rows.empty()) {
-            auto more = view_->before(rows.front(), room);
-            at += static_cast<int>(more.size());
-            rows.insert(rows.begin(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
         }
         setRows(std::move(rows), at);
     }
@@ -229,12 +229,9 @@ public:
     }
 
     // The thumb of the highlighted record; 0 while the page is empty.
-    int thumb() const {
-        if (rows_.empty() || !thumb_.position) return 0;
-        auto lo = view_->first(1);
-        auto hi = view_->last(1);
-        if (lo.empty() || hi.empty()) return 0;
-        return thumb_.position(current()->record, lo.front().record, hi.front().record);
+    int thumb() {
+        if (rows_.empty() || !thumb_.position || !readBounds()) return 0;
+        return thumb_.position(current()->record, bounds_->first, bounds_->second);
     }
 
     // The thumb dragged to percent: the ends go home and end, anything else to the key value there.
@@ -247,13 +244,11 @@ public:
             end();
             return;
         }
-        auto lo = view_->first(1);
-        auto hi = view_->last(1);
-        if (lo.empty() || hi.empty() || !thumb_.keyAt) {
+        if (!thumb_.keyAt || !readBounds()) {
             home();
             return;
         }
-        Record key = thumb_.keyAt(percent, lo.front().record, hi.front().record);
+        Record key = thumb_.keyAt(percent, bounds_->first, bounds_->second);
         auto found = view_->from(key, 1);
         if (found.empty()) {
             end();
@@ -266,9 +261,37 @@ public:
     void clear() { setRows({}, -1); }
 
 private:
+    bool pageFull() const { return static_cast<int>(rows_.size()) >= pageSize_; }
+
+    // The lowest and highest record of the key, read again whenever the page is filled afresh;
+    // moving by rows or pages keeps them.
+    bool readBounds() {
+        if (!bounds_) {
+            auto lo = view_->first(1);
+            auto hi = view_->last(1);
+            if (lo.empty() || hi.empty()) return false;
+            bounds_.emplace(std::move(lo.front().record), std::move(hi.front().record));
+        }
+        return true;
+    }
+
     void setRows(std::vector<Row> rows, int highlight) {
         rows_ = std::move(rows);
         highlight_ = rows_.empty() ? -1 : std::clamp(highlight, 0, static_cast<int>(rows_.size()) - 1);
+        bounds_.reset();
+        countRecords();
+    }
+
+    // A page short of rows may still stand at the end of a longer file: look beyond it, but only as
+    // far as the rows it lacks.
+    void countRecords() {
+        int have = static_cast<int>(rows_.size());
+        if (have >= pageSize_ || rows_.empty()) {
+            enoughRecords_ = have >= pageSize_;
+            return;
+        }
+        have += static_cast<int>(view_->before(rows_.front(), pageSize_ - have).size());
+        enoughRecords_ = have >= pageSize_;
     }
 
     KeyedView<Record>* view_ = nullptr;
@@ -276,6 +299,8 @@ private:
     std::vector<Row> rows_;
     int highlight_ = -1;
     int pageSize_ = 1;
+    bool enoughRecords_ = false;
+    std::optional<std::pair<Record, Record>> bounds_;
 };
 
 } // namespace dorv

@@ -1,35 +1,38 @@
 #include "registers/payeelist.h"
 
+#include "data/numberpicture.h"
+#include "data/textpicture.h"
+
 namespace dorv {
 
-std::string showNumber4(std::int64_t value) {
-    if (value < 0) value = -value; // no sign in this picture
-    std::string digits = std::to_string(value);
-    if (digits.size() > 4) return "####";
-    return std::string(4 - digits.size(), ' ') + digits;
+namespace {
+
+const NumberPicture& number4() {
+    static const NumberPicture p = *NumberPicture::parse("@n_4");
+    return p;
 }
 
-std::optional<std::int32_t> readNumber4(std::string_view text) {
-    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-    if (text.size() > 4) return std::nullopt;
-    std::int32_t v = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') return std::nullopt;
-        v = v * 10 + (c - '0');
-    }
-    return v;
+std::string text(std::string_view value, const char* picture) { return TextPicture::parse(picture)->format(value); }
+
+} // namespace
+
+std::string showNumber4(std::int64_t value) { return number4().format(value); }
+
+std::optional<std::int32_t> readNumber4(std::string_view typed) {
+    auto v = number4().parseEntry(typed);
+    if (!v) return std::nullopt;
+    return static_cast<std::int32_t>(*v);
 }
 
 std::string payeeCell(const DataFileRecord& r, int column) {
     switch (column) {
     case 0: return showNumber4(r.POLUCH_ID);
-    case 1: return r.NAME.str();
-    case 2: return r.INN.str();
-    case 3: return r.BANK.str();
-    case 4: return r.KORR_SHET.str();
-    case 5: return r.SHET.str();
-    case 6: return r.BIK.str();
+    case 1: return text(r.NAME.text(), "@s120");
+    case 2: return text(r.INN.text(), "@s20");
+    case 3: return text(r.BANK.text(), "@s120");
+    case 4: return text(r.KORR_SHET.text(), "@s30");
+    case 5: return text(r.SHET.text(), "@s30");
+    case 6: return text(r.BIK.text(), "@s12");
     default: return {};
     }
 }

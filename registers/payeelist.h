@@ -14,8 +14,7 @@ constexpr int kPayeeColumns = 7;
 // Column `column` (0..6) of a payee row through its picture, Windows-1251.
 std::string payeeCell(const DataFileRecord& r, int column);
 
-// "@n_4" display and entry: right-aligned in four places, "####" when too wide; entry accepts
-// leading blanks and up to four digits, empty reads as 0, anything else is rejected.
+// "@n_4" display and entry (nullopt: the typed text is rejected).
 std::string showNumber4(std::int64_t value);
 std::optional<std::int32_t> readNumber4(std::string_view text);
 

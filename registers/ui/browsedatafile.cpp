@@ -17,6 +17,8 @@
 #include "data/task.h"
 #include "platform/dialogunits.h"
 #include "platform/formmanager.h"
+#include "platform/helpviewer.h"
+#include "platform/qtplacement.h"
 #include "platform/services.h"
 #include "platform/windowresizer.h"
 #include "registers/payeelist.h"
@@ -94,6 +96,7 @@ void BrowseDataFileWindow::build() {
     nameLocator_->setGeometry(du.rect(245, 21, 137, 12));
     nameLocator_->setMaxLength(static_cast<int>(ListManager<DataFileRecord>::kLocatorLength));
     nameLocator_->setStatusTip(u("Получатель"));
+    nameLocator_->setValidator(new Cp1251Validator(nameLocator_));
     namePrompt_->setBuddy(nameLocator_);
 
     table_ = new PageTableView(this);
@@ -183,7 +186,9 @@ void BrowseDataFileWindow::build() {
     connect(services_.mdi, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* w) {
         if (w && w == sub_) updateButtons();
     });
+    setHelpTopic(this, QString::fromLatin1(kProcedure));
     sub_->show();
+    restoreWindowPlacement(services_, QString::fromLatin1(kProcedure), sub_);
 
     tabChanged(0);
     list_->open();
@@ -273,6 +278,8 @@ void BrowseDataFileWindow::navigationCommand(int command) {
 
 bool BrowseDataFileWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == sub_ && event->type() == QEvent::Close) {
+        // A form still open has refused the close before this filter runs.
+        if (!closed_) saveWindowPlacement(services_, QString::fromLatin1(kProcedure), sub_);
         closing();
         return false;
     }

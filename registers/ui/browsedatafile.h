@@ -1,5 +1,6 @@
 #pragma once
 // The payee list window "Получатели платежей".
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QWidget>
 #include <memory>
@@ -10,7 +11,6 @@
 
 class QLineEdit;
 class QLabel;
-class QMdiSubWindow;
 class QPushButton;
 class QTabWidget;
 

@@ -7,7 +7,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QValidator>
 
 #include "data/cp1251.h"
 #include "data/fileaccess.h"
@@ -15,6 +14,8 @@
 #include "data/task.h"
 #include "platform/dialogunits.h"
 #include "platform/formmanager.h"
+#include "platform/helpviewer.h"
+#include "platform/qtplacement.h"
 #include "platform/services.h"
 #include "platform/windowresizer.h"
 #include "registers/payeelist.h"
@@ -24,15 +25,6 @@ namespace {
 
 QString u(const char* utf8) { return QString::fromUtf8(utf8); }
 QString q(std::string_view cp) { return QString::fromStdString(toUtf8(cp)); }
-
-// Refuses characters that Windows-1251 cannot hold.
-class Cp1251Validator : public QValidator {
-public:
-    using QValidator::QValidator;
-    State validate(QString& input, int&) const override {
-        return firstUnrepresentable(input.toStdString()).empty() ? Acceptable : Invalid;
-    }
-};
 
 // Multi-line texts keep Windows line ends in the record; the field holds at most `width` bytes.
 std::string fromBox(const QPlainTextEdit* box) {
@@ -204,7 +196,11 @@ void UpdateDataFile(Services& services, Task& task, QWidget* caller, std::functi
                                                   Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
     sub->setWindowTitle(u("Изменение записи файла получателя платежа"));
     form->attach(sub, w, std::move(fields), name, ok, cancel);
+    setHelpTopic(w, QStringLiteral("UpdateDataFile"));
+    Services* sv = &services;
+    form->onClosing = [sv, sub] { saveWindowPlacement(*sv, QStringLiteral("UpdateDataFile"), sub); };
     sub->show();
+    restoreWindowPlacement(services, QStringLiteral("UpdateDataFile"), sub);
     services.mdi->setActiveSubWindow(sub);
     name->setFocus(Qt::OtherFocusReason);
 }

@@ -146,6 +146,11 @@ TEST(LongDateMask, Entry) {
         {kThreeLetters, DateOrder::DayMonthYear, "05 ма 2001", {}},
         // A literal with letters of its own may be typed as shown.
         {"d' de 'MMMM' de 'yyyy", DateOrder::DayMonthYear, "5 DE января de 2001", {2001, 1, 5}},
+        // The text after the last part, where the mask shows some, may be typed too.
+        {"yyyy. MMMM d.", DateOrder::YearMonthDay, "2001. мая 15.", {2001, 5, 15}},
+        {"yyyy. MMMM d.", DateOrder::YearMonthDay, "2001 мая 15", {2001, 5, 15}},
+        {"d MMMM yyyy'г.'", DateOrder::DayMonthYear, "15 мая 2001 г.", {2001, 5, 15}},
+        {"d MMMM yyyy'г.'", DateOrder::DayMonthYear, "15 мая 2001 г. 7", {}},
     };
     for (const auto& c : cases) {
         auto mask = maskOf(c.pattern, c.order);
@@ -166,7 +171,8 @@ TEST(LongDateMask, BlankTextIsNoDate) {
 }
 
 TEST(LongDateMask, WhatIsShownReadsBack) {
-    const char* patterns[] = {kDefault, kDayMonthYear, kWeekdayFirst, kIso, kThreeLetters, "M/d/yyyy", "d.MM.yyyy"};
+    const char* patterns[] = {kDefault, kDayMonthYear, kWeekdayFirst, kIso, kThreeLetters, "M/d/yyyy", "d.MM.yyyy",
+                             "yyyy. MMMM d.", "d MMMM yyyy'г.'"};
     DateOrder orders[] = {DateOrder::MonthDayYear, DateOrder::DayMonthYear, DateOrder::YearMonthDay};
     for (const char* p : patterns)
         for (DateOrder o : orders) {

@@ -27,7 +27,9 @@ TEST(Cp1251, KnownLettersAndSymbols) {
 
 TEST(Cp1251, UnrepresentableTextIsRefusedNotReplaced) {
     EXPECT_FALSE(fromUtf8("日本").has_value());
-    EXPECT_FALSE(fromUtf8("\xFF\xFE").has_value()); // not UTF-8
+    // Not UTF-8: stray bytes, a cut sequence, overlong forms of "\0" and "/".
+    for (const char* bad : {"\xFF\xFE", "\xD0", "a\xC0\x80", "\xC0\xAF", "\xE0\x80\xAF", "\xF0\x80\x80\xAF"})
+        EXPECT_FALSE(fromUtf8(bad).has_value()) << bad;
     EXPECT_EQ(firstUnrepresentable("Имя 日本"), "日");
     EXPECT_EQ(firstUnrepresentable("Имя"), "");
 }

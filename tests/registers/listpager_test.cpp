@@ -181,7 +181,7 @@ TEST_F(Pager, SwitchingTheOrderKeepsTheRecordAtItsScreenRow) {
     EXPECT_EQ(static_cast<int>(pager.rows().size()), 6);
 }
 
-TEST_F(Pager, FillAroundNearTheStartOrEndFillsThePageAnyway) {
+TEST_F(Pager, FillAroundKeepsTheRowAsFarAsRecordsPrecede) {
     fill(10);
     open(5);
     auto firstRow = byId.first(1).front();
@@ -189,9 +189,13 @@ TEST_F(Pager, FillAroundNearTheStartOrEndFillsThePageAnyway) {
     EXPECT_EQ(pager.highlight(), 0);
     EXPECT_EQ(ids(pager), (std::vector<int>{1, 2, 3, 4, 5}));
     auto lastRow = byId.last(1).front();
-    pager.fillAround(lastRow, 1); // too few follow it
-    EXPECT_EQ(ids(pager), (std::vector<int>{6, 7, 8, 9, 10}));
-    EXPECT_EQ(pager.highlight(), 4);
+    pager.fillAround(lastRow, 1); // the rows below stay empty, the file still fills a page
+    EXPECT_EQ(ids(pager), (std::vector<int>{9, 10}));
+    EXPECT_EQ(pager.highlight(), 1);
+    EXPECT_TRUE(pager.full());
+    pager.pageUp(); // the highlighted record moves back by a page: 10 to 5
+    EXPECT_EQ(ids(pager), (std::vector<int>{4, 5, 6, 7, 8}));
+    EXPECT_EQ(highlighted(pager), 5);
 }
 
 TEST_F(Pager, LocatorFindsTheFirstKeyAtOrAboveWithoutRegardToCase) {
@@ -244,7 +248,8 @@ TEST_F(Pager, SavedRecordIsHighlightedOnTheRowOfTheHighlight) {
     auto saved = byId.last(1).front();
     pager.afterSave(saved.position);
     EXPECT_EQ(highlighted(pager), 21);
-    EXPECT_EQ(pager.highlight(), 4 + 3); // only seven records follow none: it is the last record
+    EXPECT_EQ(pager.highlight(), 4);
+    EXPECT_EQ(pager.rows().size(), 5u);
     pager.home();
     for (int i = 0; i < 4; ++i) pager.down();
     byId.add(9, "dup"); // a record saved with a number in the middle of the order

@@ -19,7 +19,7 @@ struct Masks {
     std::vector<LongDateMask> masks;
     Masks() {
         texts.installStandard();
-        const char* patterns[] = {"", "d MMMM yyyy", "dddd, d MMMM yyyy 'г.'", "yyyy-MM-dd"};
+        const char* patterns[] = {"", "d MMMM yyyy", "dddd, d MMMM yyyy 'г.'", "yyyy-MM-dd", "yyyy. MMMM d."};
         DateOrder orders[] = {DateOrder::MonthDayYear, DateOrder::DayMonthYear, DateOrder::YearMonthDay};
         for (const char* p : patterns)
             for (DateOrder o : orders) masks.emplace_back(cp1251(p), o, texts);
