@@ -20,15 +20,17 @@ const KeyInfo kKeys[] = {
     {KeyId::DTF_KEYNAME, FileId::DataFile, "NAME_KEY", "1", "DTF_KEYNAME", false, "DTF:KeyName"},
 };
 
-const std::array<KeyId, 3> kOrderKeys = {KeyId::DOR_ONID, KeyId::DOR_ONDATA, KeyId::DOR_ONPOLUCH};
-const std::array<KeyId, 3> kPayeeKeys = {KeyId::DTF_KEYCUST_ID, KeyId::DTF_KEYNAME, KeyId::DTF_KEYNAME};
+const KeyId kOrderKeys[] = {KeyId::DOR_ONID, KeyId::DOR_ONDATA, KeyId::DOR_ONPOLUCH};
+const KeyId kPayeeKeys[] = {KeyId::DTF_KEYCUST_ID, KeyId::DTF_KEYNAME};
 
 } // namespace
 
 const FileInfo& fileInfo(FileId file) { return kFiles[file == FileId::DataFile ? 0 : 1]; }
 const KeyInfo& keyInfo(KeyId key) { return kKeys[static_cast<int>(key)]; }
-const std::array<KeyId, 3>& keysOf(FileId file) { return file == FileId::DataFile ? kPayeeKeys : kOrderKeys; }
-int keyCount(FileId file) { return file == FileId::DataFile ? 2 : 3; }
+std::span<const KeyId> keysOf(FileId file) {
+    if (file == FileId::DataFile) return kPayeeKeys;
+    return kOrderKeys;
+}
 std::string nameSortKey(std::string_view name1251) { return caseFoldedSortKey(name1251); }
 
 } // namespace dorv

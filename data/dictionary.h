@@ -1,7 +1,7 @@
 #pragma once
 // What the program knows of its two data files: their names, keys with their rules and descriptions,
 // the auto-numbered key and the relation between them. Fixed for the whole run.
-#include <array>
+#include <span>
 #include <string>
 
 #include "data/fileaccess.h"
@@ -33,8 +33,7 @@ constexpr int kApplicationId = 0x446F7276;
 const FileInfo& fileInfo(FileId file);
 const KeyInfo& keyInfo(KeyId key);
 // The keys of a file in the dictionary's order.
-const std::array<KeyId, 3>& keysOf(FileId file);
-int keyCount(FileId file);
+std::span<const KeyId> keysOf(FileId file);
 // DTF:NAME -> the stored sort key (case folded, Russian order), as bytes.
 std::string nameSortKey(std::string_view name1251);
 

@@ -95,12 +95,9 @@ public:
 
 private:
     std::vector<Row> run(KeyedFile::Seek seek, const KeyValue& value, std::int64_t position, int count, bool reverse) {
-        rows_.clear();
-        int rc = store_->fetch<Record>(key_, seek, value, position, count, filter_, rows_);
-        if (rc != SQLITE_DONE) onError_(rc);
         std::vector<Row> out;
-        out.reserve(rows_.size());
-        for (auto& r : rows_) out.push_back(Row{r.position, std::move(r.record)});
+        int rc = store_->fetch<Row>(key_, seek, value, position, count, filter_, out);
+        if (rc != SQLITE_DONE) onError_(rc);
         if (reverse) std::reverse(out.begin(), out.end());
         return out;
     }
@@ -109,7 +106,6 @@ private:
     KeyId key_;
     Filter filter_;
     std::function<void(int)> onError_;
-    std::vector<StoredRow<Record>> rows_;
 };
 
 } // namespace
@@ -433,9 +429,14 @@ struct FileAccess::Impl {
                         if (found != SQLITE_DONE) rc = found;
                     }
                 }
-                if (rc == SQLITE_ROW) removed = store.remove(fs.position) == 1;
-                if (removed && store.inTransaction()) removed = store.commit();
-                if (!removed) error = store.lastError().number ? store.lastError() : error;
+                if (rc != SQLITE_ROW) {
+                    error = store.lastError();
+                } else if (int changed = store.remove(fs.position); changed < 0) {
+                    error = store.lastError();
+                } else if (changed == 1) {
+                    removed = !store.inTransaction() || store.commit();
+                    if (!removed) error = store.lastError();
+                }
             } else if (rc != SQLITE_DONE) {
                 error = store.lastError();
             }
@@ -462,7 +463,7 @@ struct FileAccess::Impl {
         std::vector<StoredRow<Record>> rows;
         int rc = SQLITE_DONE;
         const bool excludedZero = std::string_view(keyInfo(key).included) != "1" && value.isZero();
-        if (!excludedZero) rc = sharedOf(file).store->fetch<Record>(key, KeyedFile::Seek::Equal, value, 0, 1, {}, rows);
+        if (!excludedZero) rc = sharedOf(file).store->fetch<StoredRow<Record>>(key, KeyedFile::Seek::Equal, value, 0, 1, {}, rows);
         if (rc != SQLITE_DONE) {
             readFailed(task, file, rc, sharedOf(file).store->lastError());
             return ResultFailed;
@@ -505,13 +506,13 @@ struct FileAccess::Impl {
         int rc;
         using Seek = KeyedFile::Seek;
         if (fs.haveCursor) {
-            rc = store.fetch<Record>(fs.orderKey, forward ? Seek::After : Seek::Before, fs.cursorKey,
+            rc = store.fetch<StoredRow<Record>>(fs.orderKey, forward ? Seek::After : Seek::Before, fs.cursorKey,
                                      fs.cursorPosition, 1, {}, rows);
         } else if (forward) {
-            rc = store.fetch<Record>(fs.orderKey, Seek::AtLeast, fs.start, 0, 1, {}, rows);
+            rc = store.fetch<StoredRow<Record>>(fs.orderKey, Seek::AtLeast, fs.start, 0, 1, {}, rows);
         } else {
             bool fromEnd = fs.start.isBytes ? fs.start.bytes.empty() : fs.start.number == 0;
-            rc = store.fetch<Record>(fs.orderKey, fromEnd ? Seek::Last : Seek::AtMost, fs.start, 0, 1, {}, rows);
+            rc = store.fetch<StoredRow<Record>>(fs.orderKey, fromEnd ? Seek::Last : Seek::AtMost, fs.start, 0, 1, {}, rows);
         }
         if (rc != SQLITE_DONE) {
             readFailed(task, file, rc, store.lastError());
@@ -563,9 +564,13 @@ struct FileAccess::Impl {
             if (file == FileId::Dorvenki) task.DOR = f.dor;
             else task.DTF = f.dtf;
         }
+        // The same record saved by the inner procedure keeps the version it was written at, so the
+        // outer one can write it again without a false "changed by another user".
+        if (f.position != fs.position) {
+            fs.version = f.version;
+            fs.savedLink = f.savedLink;
+        }
         fs.position = f.position;
-        fs.version = f.version;
-        fs.savedLink = f.savedLink;
     }
 };
 

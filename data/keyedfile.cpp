@@ -1,6 +1,7 @@
 #include "data/keyedfile.h"
 
 #include <cerrno>
+#include <cstring>
 #include <chrono>
 #include <random>
 #include <sqlite3.h>
@@ -23,15 +24,40 @@ void bindText(sqlite3_stmt* st, int i, std::string_view cp1251Text) {
     sqlite3_bind_text(st, i, utf8.data(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
 }
 
+// UTF-8 column to a Windows-1251 field, without a heap allocation: this runs for every column of
+// every row a list shows.
 template <std::size_t N>
 void readText(sqlite3_stmt* st, int i, FixedString<N>& out) {
-    const char* text = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
-    std::string_view utf8(text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(st, i)));
-    if (auto converted = fromUtf8(utf8)) {
-        out = *converted;
-    } else {
-        out = cp1251(utf8); // written by another tool with characters we cannot hold
+    const auto* p = sqlite3_column_text(st, i);
+    const auto size = static_cast<std::size_t>(sqlite3_column_bytes(st, i));
+    char buf[N];
+    std::size_t n = 0, k = 0;
+    while (k < size && n < N) {
+        unsigned char b = p[k];
+        if (b < 0x80) {
+            buf[n++] = static_cast<char>(b);
+            ++k;
+            continue;
+        }
+        std::size_t len = (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
+        if (len == 0 || k + len > size) break;
+        char32_t cp = len == 2 ? (b & 0x1F) : len == 3 ? (b & 0x0F) : (b & 0x07);
+        bool valid = true;
+        for (std::size_t j = 1; j < len; ++j) {
+            if ((p[k + j] >> 6) != 2) valid = false;
+            cp = (cp << 6) | (p[k + j] & 0x3F);
+        }
+        int byte = !valid ? -1 : (cp >= 0x0410 && cp <= 0x044F) ? static_cast<int>(0xC0 + (cp - 0x0410)) : byteOf(cp);
+        if (byte < 0) break;
+        buf[n++] = static_cast<char>(byte);
+        k += len;
     }
+    if (k < size && n < N) {
+        // Written by another tool with characters we cannot hold.
+        out = cp1251(std::string_view(reinterpret_cast<const char*>(p), size));
+        return;
+    }
+    out.assign(std::string_view(buf, n));
 }
 
 template <>
@@ -125,6 +151,14 @@ const char* kSchemaDorvenki =
     "KOD TEXT NOT NULL DEFAULT '', SROK_PL TEXT NOT NULL DEFAULT '', OHER_PL TEXT NOT NULL DEFAULT '', "
     "REZ_POLE TEXT NOT NULL DEFAULT '', version INTEGER NOT NULL DEFAULT 0);";
 
+// Another tool's change that leaves the version as it was still counts as a change.
+const char* kVersionTriggerDataFile =
+    "CREATE TRIGGER DATAFILE_version AFTER UPDATE ON DATAFILE WHEN new.version = old.version "
+    "BEGIN UPDATE DATAFILE SET version = old.version + 1 WHERE rowid = new.rowid; END;";
+const char* kVersionTriggerDorvenki =
+    "CREATE TRIGGER DORVENKI_version AFTER UPDATE ON DORVENKI WHEN new.version = old.version "
+    "BEGIN UPDATE DORVENKI SET version = old.version + 1 WHERE rowid = new.rowid; END;";
+
 std::string indexSql(const KeyInfo& k) {
     std::string sql = std::string(k.unique ? "CREATE UNIQUE INDEX IF NOT EXISTS " : "CREATE INDEX IF NOT EXISTS ") +
                       k.index + " ON " + fileInfo(k.file).table + "(" + k.column + ")";
@@ -182,12 +216,12 @@ struct Use {
 
 // Waits for another user's lock for at most 2 seconds. Short, uneven sleeps: with the library's own
 // handler (sleeps growing to 100 ms) a process writing without pause starves the other one.
-int busyWait(void* startSlot, int count) {
-    using Clock = std::chrono::steady_clock;
-    auto& start = *static_cast<Clock::time_point*>(startSlot);
-    auto now = Clock::now();
-    if (count == 0) start = now;
-    if (now - start >= std::chrono::milliseconds(2000)) return 0;
+int busyWait(void* slot, int count) {
+    auto& busy = *static_cast<KeyedFile::Busy*>(slot);
+    auto now = std::chrono::steady_clock::now();
+    if (count == 0) busy.start = now;
+    busy.lastWait = now;
+    if (now - busy.start >= std::chrono::milliseconds(2000)) return 0;
     thread_local std::minstd_rand jitter(static_cast<unsigned>(::getpid()));
     std::this_thread::sleep_for(std::chrono::microseconds(100 + jitter() % 500));
     return 1;
@@ -251,11 +285,11 @@ bool KeyedFile::exec(const char* sql) {
     return true;
 }
 
-sqlite3_stmt* KeyedFile::statement(int slot, const std::string& sql) {
+sqlite3_stmt* KeyedFile::statement(int slot, const char* sql) {
     if (statements_.size() < SlotCount) statements_.resize(SlotCount, nullptr);
     sqlite3_stmt*& st = statements_[static_cast<std::size_t>(slot)];
     if (!st) {
-        int rc = sqlite3_prepare_v3(db_, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr);
+        int rc = sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr);
         if (rc != SQLITE_OK) {
             fail(rc);
             st = nullptr;
@@ -298,9 +332,10 @@ KeyedFile::Open KeyedFile::open(bool writable) {
         return Open::Denied;
     }
     readOnly_ = !writable;
-    sqlite3_busy_handler(db_, busyWait, &busyStart_);
+    sqlite3_busy_handler(db_, busyWait, &busy_);
     sqlite3_extended_result_codes(db_, 1);
-    if (!exec("PRAGMA synchronous = FULL")) return close(), Open::Failed;
+    // Reads through a mapping: a page of a list then costs no system call per database page.
+    if (!exec("PRAGMA synchronous = FULL") || !exec("PRAGMA mmap_size = 1073741824")) return close(), Open::Failed;
 
     // The header tells whose layout this is; reading it is also where a non-database shows.
     sqlite3_stmt* st = nullptr;
@@ -338,31 +373,62 @@ KeyedFile::Open KeyedFile::open(bool writable) {
     }
     if (!readOnly_ && !exec("PRAGMA journal_mode = DELETE")) return close(), Open::Failed;
 
-    rc = sqlite3_prepare_v2(db_, "SELECT count(*) FROM sqlite_master WHERE type = 'index' AND tbl_name = ?1", -1,
-                            &st, nullptr);
-    std::int64_t indexes = -1;
-    if (rc == SQLITE_OK) {
-        sqlite3_bind_text(st, 1, fi.table, -1, SQLITE_STATIC);
-        if (sqlite3_step(st) == SQLITE_ROW) indexes = sqlite3_column_int64(st, 0);
+    // Keys someone dropped with another tool count as damaged keys.
+    std::size_t present = 0;
+    rc = sqlite3_prepare_v2(db_, "SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = ?1", -1, &st, nullptr);
+    if (rc != SQLITE_OK) {
+        fail(rc);
+        close();
+        return Open::Failed;
+    }
+    for (KeyId key : keysOf(file_)) {
+        sqlite3_bind_text(st, 1, keyInfo(key).index, -1, SQLITE_STATIC);
+        if (sqlite3_step(st) == SQLITE_ROW) ++present;
+        sqlite3_reset(st);
     }
     sqlite3_finalize(st);
-    int expected = 0;
-    for (int i = 0; i < keyCount(file_); ++i) {
-        const KeyInfo& k = keyInfo(keysOf(file_)[static_cast<std::size_t>(i)]);
-        sqlite3_stmt* q = nullptr;
-        sqlite3_prepare_v2(db_, "SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = ?1", -1, &q, nullptr);
-        if (q) {
-            sqlite3_bind_text(q, 1, k.index, -1, SQLITE_STATIC);
-            if (sqlite3_step(q) == SQLITE_ROW) ++expected;
-            sqlite3_finalize(q);
-        }
-    }
-    if (indexes < 0 || expected != keyCount(file_)) {
+    if (present != keysOf(file_).size()) {
         lastCode_ = SQLITE_CORRUPT_INDEX;
         lastError_ = FileError{46, 0, {}};
         return Open::KeysDamaged;
     }
+    // Best effort: a file another user holds keeps its stale keys until the next opening.
+    if (file_ == FileId::DataFile && !readOnly_) refreshNameKeys();
     return Open::Ok;
+}
+
+// Another tool may have written names without their sort keys; the name order depends on them.
+bool KeyedFile::refreshNameKeys() {
+    sqlite3_stmt* scan = nullptr;
+    std::vector<std::pair<std::int64_t, std::string>> stale;
+    int rc = sqlite3_prepare_v2(db_, "SELECT rowid, NAME, NAME_KEY FROM DATAFILE", -1, &scan, nullptr);
+    while (rc == SQLITE_OK && (rc = sqlite3_step(scan)) == SQLITE_ROW) {
+        FixedString<120> name;
+        readText(scan, 1, name);
+        std::string key = nameSortKey(name.text());
+        const void* stored = sqlite3_column_blob(scan, 2);
+        auto size = static_cast<std::size_t>(sqlite3_column_bytes(scan, 2));
+        if (size != key.size() || (size && std::memcmp(stored, key.data(), size) != 0))
+            stale.emplace_back(sqlite3_column_int64(scan, 0), std::move(key));
+        rc = SQLITE_OK;
+    }
+    sqlite3_finalize(scan);
+    if (rc != SQLITE_DONE && rc != SQLITE_OK) return fail(rc), false;
+    if (stale.empty()) return true;
+    sqlite3_stmt* fix = nullptr;
+    bool ok = exec("BEGIN IMMEDIATE") &&
+              sqlite3_prepare_v2(db_, "UPDATE DATAFILE SET NAME_KEY = ?2 WHERE rowid = ?1", -1, &fix, nullptr) == SQLITE_OK;
+    for (std::size_t i = 0; ok && i < stale.size(); ++i) {
+        sqlite3_bind_int64(fix, 1, stale[i].first);
+        sqlite3_bind_blob(fix, 2, stale[i].second.data(), static_cast<int>(stale[i].second.size()), SQLITE_STATIC);
+        rc = sqlite3_step(fix);
+        sqlite3_reset(fix);
+        if (rc != SQLITE_DONE) ok = (fail(rc), false);
+    }
+    sqlite3_finalize(fix);
+    ok = ok && exec("COMMIT");
+    if (!ok) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    return ok;
 }
 
 bool KeyedFile::createLayout() {
@@ -380,9 +446,9 @@ bool KeyedFile::createLayout() {
         return true; // checked by the caller's next open
     }
     const FileInfo& fi = fileInfo(file_);
-    bool ok = exec(file_ == FileId::DataFile ? kSchemaDataFile : kSchemaDorvenki);
-    for (int i = 0; ok && i < keyCount(file_); ++i)
-        ok = exec(indexSql(keyInfo(keysOf(file_)[static_cast<std::size_t>(i)])).c_str());
+    bool ok = exec(file_ == FileId::DataFile ? kSchemaDataFile : kSchemaDorvenki) &&
+              exec(file_ == FileId::DataFile ? kVersionTriggerDataFile : kVersionTriggerDorvenki);
+    for (KeyId key : keysOf(file_)) ok = ok && exec(indexSql(keyInfo(key)).c_str());
     // Pragmas take no parameters; both values are our own constants.
     ok = ok && exec(("PRAGMA application_id = " + std::to_string(kApplicationId)).c_str()) &&
          exec(("PRAGMA user_version = " + std::to_string(fi.layout)).c_str()) && exec("COMMIT");
@@ -399,7 +465,7 @@ bool KeyedFile::create() {
         close();
         return false;
     }
-    sqlite3_busy_handler(db_, busyWait, &busyStart_);
+    sqlite3_busy_handler(db_, busyWait, &busy_);
     sqlite3_extended_result_codes(db_, 1);
     bool ok = exec("PRAGMA synchronous = FULL") && createLayout();
     close();
@@ -413,8 +479,7 @@ bool KeyedFile::rebuildKeys() {
         return false;
     }
     bool ok = exec("BEGIN IMMEDIATE");
-    for (int i = 0; ok && i < keyCount(file_); ++i)
-        ok = exec(indexSql(keyInfo(keysOf(file_)[static_cast<std::size_t>(i)])).c_str());
+    for (KeyId key : keysOf(file_)) ok = ok && exec(indexSql(keyInfo(key)).c_str());
     ok = ok && exec((std::string("REINDEX ") + fileInfo(file_).table).c_str()) && exec("COMMIT");
     if (!ok) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     return ok;
@@ -435,6 +500,10 @@ bool KeyedFile::commit() {
     Use use{st};
     int rc = sqlite3_step(st);
     if (rc != SQLITE_DONE) return fail(rc), false;
+    // While another user is writing too, leave the lock free for a moment after each commit, so
+    // neither of two busy writers waits out the other's 2 seconds.
+    if (std::chrono::steady_clock::now() - busy_.lastWait < std::chrono::seconds(1))
+        std::this_thread::sleep_for(std::chrono::microseconds(400));
     return true;
 }
 
@@ -450,8 +519,9 @@ bool KeyedFile::inTransaction() const { return db_ && sqlite3_get_autocommit(db_
 
 template <typename Record>
 int KeyedFile::readAt(std::int64_t position, StoredRow<Record>& row) {
-    sqlite3_stmt* st = statement(SlotReadAt, std::string("SELECT ") + Layout<Record>::columns + " FROM " +
-                                                 Layout<Record>::table + " WHERE rowid = ?1");
+    static const std::string sql =
+        std::string("SELECT ") + Layout<Record>::columns + " FROM " + Layout<Record>::table + " WHERE rowid = ?1";
+    sqlite3_stmt* st = statement(SlotReadAt, sql.c_str());
     if (!st) return lastCode_ ? lastCode_ : SQLITE_ERROR;
     Use use{st};
     sqlite3_bind_int64(st, 1, position);
@@ -492,7 +562,8 @@ int KeyedFile::update(std::int64_t position, std::int64_t expectedVersion, const
 }
 
 int KeyedFile::remove(std::int64_t position) {
-    sqlite3_stmt* st = statement(SlotRemove, std::string("DELETE FROM ") + fileInfo(file_).table + " WHERE rowid = ?1");
+    sqlite3_stmt* st = statement(SlotRemove, file_ == FileId::DataFile ? "DELETE FROM DATAFILE WHERE rowid = ?1"
+                                                                        : "DELETE FROM DORVENKI WHERE rowid = ?1");
     if (!st) return -1;
     Use use{st};
     sqlite3_bind_int64(st, 1, position);
@@ -550,17 +621,20 @@ int KeyedFile::moveOrders(std::int64_t oldPayee, std::int64_t newPayee) {
     return sqlite3_changes(db_);
 }
 
-template <typename Record>
-int KeyedFile::stepRows(sqlite3_stmt* st, int& remaining, const std::function<bool(const Record&)>& filter,
-                        std::vector<StoredRow<Record>>& out) {
+template <typename Row>
+int KeyedFile::stepRows(sqlite3_stmt* st, int& remaining,
+                        const std::function<bool(const decltype(Row::record)&)>& filter, std::vector<Row>& out) {
+    using Record = decltype(Row::record);
     int rc;
     while (remaining > 0 && (rc = sqlite3_step(st)) == SQLITE_ROW) {
-        StoredRow<Record> row;
+        Row& row = out.emplace_back();
         row.position = sqlite3_column_int64(st, 0);
-        row.version = sqlite3_column_int64(st, 1);
+        if constexpr (requires { row.version; }) row.version = sqlite3_column_int64(st, 1);
         Layout<Record>::read(st, row.record);
-        if (filter && !filter(row.record)) continue;
-        out.push_back(std::move(row));
+        if (filter && !filter(row.record)) {
+            out.pop_back();
+            continue;
+        }
         --remaining;
     }
     if (remaining == 0) return SQLITE_DONE;
@@ -568,9 +642,9 @@ int KeyedFile::stepRows(sqlite3_stmt* st, int& remaining, const std::function<bo
     return rc;
 }
 
-template <typename Record>
+template <typename Row>
 int KeyedFile::fetch(KeyId key, Seek seek, const KeyValue& value, std::int64_t position, int count,
-                     const std::function<bool(const Record&)>& filter, std::vector<StoredRow<Record>>& out) {
+                     const std::function<bool(const decltype(Row::record)&)>& filter, std::vector<Row>& out) {
     if (count <= 0) return SQLITE_DONE;
     const bool unique = keyInfo(key).unique;
     int first = -1, second = -1;
@@ -583,6 +657,7 @@ int KeyedFile::fetch(KeyId key, Seek seek, const KeyValue& value, std::int64_t p
     case Seek::AtMost: first = VLe; break;
     case Seek::Equal: first = VEq; break;
     }
+    out.reserve(out.size() + static_cast<std::size_t>(count));
     int remaining = count;
     for (int variant : {first, second}) {
         if (variant < 0 || remaining == 0) continue;
@@ -591,7 +666,7 @@ int KeyedFile::fetch(KeyId key, Seek seek, const KeyValue& value, std::int64_t p
         Use use{st};
         if (variant != VFirst && variant != VLast) bindKey(st, 1, value);
         if (variant == VTieAfter || variant == VTieBefore) sqlite3_bind_int64(st, 2, position);
-        int rc = stepRows<Record>(st, remaining, filter, out);
+        int rc = stepRows<Row>(st, remaining, filter, out);
         if (rc != SQLITE_DONE) return rc;
     }
     return SQLITE_DONE;
@@ -603,9 +678,13 @@ template bool KeyedFile::insert(const DorvenkiRecord&, std::int64_t&);
 template bool KeyedFile::insert(const DataFileRecord&, std::int64_t&);
 template int KeyedFile::update(std::int64_t, std::int64_t, const DorvenkiRecord&);
 template int KeyedFile::update(std::int64_t, std::int64_t, const DataFileRecord&);
-template int KeyedFile::fetch(KeyId, Seek, const KeyValue&, std::int64_t, int,
-                              const std::function<bool(const DorvenkiRecord&)>&, std::vector<StoredRow<DorvenkiRecord>>&);
-template int KeyedFile::fetch(KeyId, Seek, const KeyValue&, std::int64_t, int,
-                              const std::function<bool(const DataFileRecord&)>&, std::vector<StoredRow<DataFileRecord>>&);
+#define DORV_FETCH(Row)                                                                                   \
+    template int KeyedFile::fetch(KeyId, Seek, const KeyValue&, std::int64_t, int,                       \
+                                  const std::function<bool(const decltype(Row::record)&)>&, std::vector<Row>&);
+DORV_FETCH(PageRow<DorvenkiRecord>)
+DORV_FETCH(PageRow<DataFileRecord>)
+DORV_FETCH(StoredRow<DorvenkiRecord>)
+DORV_FETCH(StoredRow<DataFileRecord>)
+#undef DORV_FETCH
 
 } // namespace dorv

@@ -10,6 +10,7 @@
 
 #include "data/dictionary.h"
 #include "data/errormanager.h"
+#include "data/keyedview.h"
 #include "data/records.h"
 
 struct sqlite3;
@@ -28,11 +29,10 @@ struct KeyValue {
 KeyValue keyValueOf(KeyId key, const DorvenkiRecord& r);
 KeyValue keyValueOf(KeyId key, const DataFileRecord& r);
 
+// A row with the version it was read at, for change watching.
 template <typename Record>
-struct StoredRow {
-    std::int64_t position = 0;
+struct StoredRow : PageRow<Record> {
     std::int64_t version = 0;
-    Record record;
 };
 
 template <typename Record>
@@ -99,21 +99,28 @@ public:
     // Rows in the seek's direction (descending for Last, Before and AtMost), at most count of those
     // that pass the filter. SQLITE_DONE when all went well, otherwise the error code; rows read so far
     // stay in out.
-    template <typename Record>
+    // Row: PageRow or StoredRow of the file's record.
+    template <typename Row>
     int fetch(KeyId key, Seek seek, const KeyValue& value, std::int64_t position, int count,
-              const std::function<bool(const Record&)>& filter, std::vector<StoredRow<Record>>& out);
+              const std::function<bool(const decltype(Row::record)&)>& filter, std::vector<Row>& out);
 
     sqlite3* handle() const { return db_; }
 
+    // When this connection last had to wait for another's lock.
+    struct Busy {
+        std::chrono::steady_clock::time_point start, lastWait;
+    };
+
 private:
-    sqlite3_stmt* statement(int slot, const std::string& sql);
+    sqlite3_stmt* statement(int slot, const char* sql);
     sqlite3_stmt* keyStatement(KeyId key, int variant);
     bool exec(const char* sql);
     int fail(int code);
     bool createLayout();
-    template <typename Record>
-    int stepRows(sqlite3_stmt* st, int& remaining, const std::function<bool(const Record&)>& filter,
-                 std::vector<StoredRow<Record>>& out);
+    bool refreshNameKeys();
+    template <typename Row>
+    int stepRows(sqlite3_stmt* st, int& remaining, const std::function<bool(const decltype(Row::record)&)>& filter,
+                 std::vector<Row>& out);
 
     FileId file_;
     std::string path_;
@@ -124,7 +131,7 @@ private:
     FileError lastError_;
     std::vector<sqlite3_stmt*> statements_;
     std::array<sqlite3_stmt*, 5 * 10> keyStatements_{};
-    std::chrono::steady_clock::time_point busyStart_;
+    Busy busy_;
 };
 
 } // namespace dorv

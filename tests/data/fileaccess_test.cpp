@@ -269,12 +269,37 @@ TEST_F(FileAccessTest, ChangeByAnotherUserIsRefusedAndShown) {
     EXPECT_EQ(user.answerer.asked.size(), 0u);
 }
 
+TEST_F(FileAccessTest, ChangeByAnotherToolIsWatchedToo) {
+    ASSERT_EQ(files().OpenForUse(task, FileId::Dorvenki), ResultOk);
+    newOrder();
+    ASSERT_EQ(files().ReadForChange(task, FileId::Dorvenki, files().currentPosition(task, FileId::Dorvenki)), ResultOk);
+    sql("DORVENKI.DAT", "UPDATE DORVENKI SET SUMMA = '9'");
+    task.DOR.SUMMA = "5";
+    EXPECT_EQ(files().SaveChanges(task, FileId::Dorvenki, false), ResultFailed);
+    EXPECT_EQ(task.DOR.SUMMA.text(), "9");
+}
+
 TEST_F(FileAccessTest, MessageSevenReadsAsWritten) {
     user.errors.show(7);
     EXPECT_EQ(user.lastText(),
               "Эта запись была изменена другой рабочей станцией. Эти изменения сейчас отображены на экране. "
               "Используйте кнопку \"Ditto\" или Ctrl+\" для отображения выших изменений этой записи.' для пере "
               "вызова ваших изменений.");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FileAccessTest, NamesWrittenByAnotherToolTakeTheirPlaceInNameOrder) {
+    ASSERT_EQ(files().OpenForUse(task, FileId::DataFile), ResultOk);
+    newPayee("Борис");
+    files().CloseAfterUse(task, FileId::DataFile);
+    sql("DATAFILE.DAT", "INSERT INTO DATAFILE(POLUCH_ID, NAME) VALUES(2, 'Вера'), (3, 'анна')");
+    ASSERT_EQ(files().OpenForUse(task, FileId::DataFile), ResultOk);
+    std::vector<std::string> names;
+    for (auto& row : files().payeeView(task, KeyId::DTF_KEYNAME)->first(10)) names.push_back(toUtf8(row.record.NAME.text()));
+    EXPECT_EQ(names, (std::vector<std::string>{"анна", "Борис", "Вера"}));
 }
 
 } // namespace

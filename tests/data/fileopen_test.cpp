@@ -174,4 +174,23 @@ TEST_F(FileOpenTest, TransactionThatCannotStartInTime) {
     EXPECT_EQ(user.files.SaveChanges(task, FileId::Dorvenki, false), ResultOk);
 }
 
+TEST_F(FileOpenTest, NumberThatCannotBeReservedThreeTimesAsks) {
+    makeOrders();
+    User user;
+    ASSERT_EQ(user.files.OpenForUse(task, FileId::Dorvenki), ResultOk);
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open("DORVENKI.DAT", &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    user.answerer.script({ButtonRole::No});
+    EXPECT_EQ(user.files.PrepareNew(task, FileId::Dorvenki), ResultFailed);
+    EXPECT_EQ(user.lastText(), "Попытка автоматического нумерования этой записи привела к ошибке: Файл уже "
+                               "заблокирован (32). Попробовать еще раз?");
+    EXPECT_EQ(user.takeTitles(), Titles{titleOf(32)});
+    EXPECT_FALSE(user.files.hasReservation(task, FileId::Dorvenki));
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    ASSERT_EQ(user.files.PrepareNew(task, FileId::Dorvenki), ResultOk);
+    EXPECT_EQ(task.DOR.PL_ID, 2u);
+}
+
 } // namespace

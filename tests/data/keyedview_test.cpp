@@ -123,6 +123,14 @@ TEST_F(KeyedViewTest, NestedUseRestoresTheOuterRecord) {
     EXPECT_EQ(task.DOR.PL_ID, 10u);
     EXPECT_EQ(files().currentPosition(task, FileId::Dorvenki), outerPosition);
 
+    // One that saves the outer record leaves it writable for the outer procedure.
+    ASSERT_EQ(files().OpenForUse(task, FileId::Dorvenki), ResultOk);
+    task.DOR.SUMMA = "12";
+    ASSERT_EQ(files().SaveChanges(task, FileId::Dorvenki, true), ResultOk);
+    files().CloseAfterUse(task, FileId::Dorvenki);
+    task.DOR.SUMMA = "13";
+    EXPECT_EQ(files().SaveChanges(task, FileId::Dorvenki, false), ResultOk);
+
     // One that adds a record leaves the new record in the buffer.
     ASSERT_EQ(files().OpenForUse(task, FileId::Dorvenki), ResultOk);
     ASSERT_EQ(files().PrepareNew(task, FileId::Dorvenki), ResultOk);
