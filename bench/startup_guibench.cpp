@@ -1,14 +1,18 @@
 // Start-up time to the frame shown and peak memory of the program, against a bare QMainWindow
 // program, measured in one run. Each start is a fresh process; the two kinds alternate.
 //   startup_guibench [rounds]      prints the figures and the ratios (goal: at most 1.5 both)
+// Without a display it runs on the offscreen platform.
 #include <QApplication>
+#include <QEvent>
 #include <QMainWindow>
+#include <QMenuBar>
 #include <QTimer>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -26,24 +30,40 @@ void reportShown() {
     std::fflush(stdout);
 }
 
-int runBare(int argc, char** argv) {
+// "Shown": the main window's first show has been handled and the event loop runs again. The same
+// moment for both programs, before the frame goes on to start its splash.
+class ShownWatch : public QObject {
+  public:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (!reported_ && event->type() == QEvent::Show && qobject_cast<QMainWindow*>(watched)) {
+            reported_ = true;
+            QTimer::singleShot(0, [] { reportShown(); });
+        }
+        return false;
+    }
+
+  private:
+    bool reported_ = false;
+};
+
+// withText: one menu title, so the font set-up that any window with text pays is in the figure too.
+int runBare(int argc, char** argv, bool withText) {
     QApplication app(argc, argv);
+    ShownWatch watch;
+    app.installEventFilter(&watch);
     QMainWindow window;
+    if (withText) window.menuBar()->addMenu(QStringLiteral("&Файл"));
     window.resize(641, 465);
     window.show();
-    QTimer::singleShot(0, &window, [&] {
-        reportShown();
-        window.close();
-    });
+    QTimer::singleShot(0, &window, [&] { window.close(); });
     return app.exec();
 }
 
 int runProgram(int argc, char** argv) {
     QApplication app(argc, argv);
-    return dorv::runProgram(app, [](dorv::MainFrame& frame) {
-        reportShown();
-        frame.close();
-    });
+    ShownWatch watch;
+    app.installEventFilter(&watch);
+    return dorv::runProgram(app, [](dorv::MainFrame& frame) { frame.close(); });
 }
 
 struct Sample {
@@ -62,6 +82,9 @@ Sample start(const char* self, const char* mode) {
     if (pid == 0) {
         if (chdir(folder) != 0) _exit(2);
         dup2(pipeFds[1], STDOUT_FILENO);
+        // The platform's chatter would drown the figures; a failed start shows in the exit status.
+        const int quiet = open("/dev/null", O_WRONLY);
+        if (quiet >= 0) dup2(quiet, STDERR_FILENO);
         close(pipeFds[0]);
         execl(self, self, mode, static_cast<char*>(nullptr));
         _exit(2);
@@ -96,7 +119,8 @@ double median(std::vector<double> v) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc > 1 && std::strcmp(argv[1], "--bare") == 0) return runBare(argc, argv);
+    if (argc > 1 && std::strcmp(argv[1], "--bare") == 0) return runBare(argc, argv, false);
+    if (argc > 1 && std::strcmp(argv[1], "--bare-text") == 0) return runBare(argc, argv, true);
     if (argc > 1 && std::strcmp(argv[1], "--program") == 0) return runProgram(argc, argv);
 
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("QT_QPA_PLATFORM"))
@@ -110,10 +134,12 @@ int main(int argc, char** argv) {
 
     start(self, "--bare"); // warms the file cache for both
     start(self, "--program");
-    std::vector<double> bareMs, programMs, bareKb, programKb;
+    std::vector<double> bareMs, programMs, bareKb, programKb, textMs;
     for (int i = 0; i < rounds; ++i) {
         Sample b = start(self, "--bare");
+        Sample t = start(self, "--bare-text");
         Sample p = start(self, "--program");
+        textMs.push_back(t.ms);
         bareMs.push_back(b.ms);
         programMs.push_back(p.ms);
         bareKb.push_back(static_cast<double>(b.peakKb));
@@ -125,6 +151,8 @@ int main(int argc, char** argv) {
                 std::getenv("QT_QPA_PLATFORM") ? std::getenv("QT_QPA_PLATFORM") : "default", rounds);
     std::printf("start-up to shown: bare %.1f ms, program %.1f ms, ratio %.2f (goal <= 1.50)\n", tb, tp,
                 tp / tb);
+    std::printf("  (a bare window with one menu title, for reference: %.1f ms, ratio %.2f)\n", median(textMs),
+                tp / median(textMs));
     std::printf("peak memory:       bare %.0f KiB, program %.0f KiB, ratio %.2f (goal <= 1.50)\n", mb, mp,
                 mp / mb);
     return 0;

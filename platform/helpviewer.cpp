@@ -356,8 +356,8 @@ void setHelpTopic(QWidget* window, const QString& topic) { window->setProperty("
 
 QString helpTopicFor(const QWidget* widget) {
     for (const QWidget* w = widget; w; w = w->parentWidget()) {
-        QString t = w->property("helpTopic").toString();
-        if (!t.isEmpty()) return t;
+        QVariant t = w->property("helpTopic");
+        if (t.isValid()) return t.toString();
     }
     return QString();
 }
@@ -379,8 +379,7 @@ public:
             return true;
         }
         QString topic = helpTopicFor(from);
-        if (topic.isEmpty()) viewer_.showContents();
-        else viewer_.showTopic(topic);
+        if (!topic.isEmpty()) viewer_.showTopic(topic);
         return true;
     }
 
@@ -390,6 +389,10 @@ private:
 
 } // namespace
 
-void installHelpKey(QApplication& app, HelpViewer& viewer) { app.installEventFilter(new HelpKeyFilter(&app, viewer)); }
+std::unique_ptr<QObject> installHelpKey(QApplication& app, HelpViewer& viewer) {
+    auto filter = std::make_unique<HelpKeyFilter>(&app, viewer);
+    app.installEventFilter(filter.get());
+    return filter;
+}
 
 } // namespace dorv

@@ -4,9 +4,11 @@
 // the program first, then in the current folder, each time help is asked for; a missing or
 // unreadable file is reported then.
 #include <QPointer>
+#include <memory>
 #include <QString>
 
 class QApplication;
+class QObject;
 class QWidget;
 
 namespace dorv {
@@ -43,11 +45,13 @@ private:
     QPointer<HelpWindow> window_;
 };
 
-// A window's help topic: "~Name" in the original terms. The nearest topic up the parent chain counts.
+// A window's help topic: "~Name" in the original terms. The nearest topic up the parent chain counts;
+// an empty topic marks a window that has none, so F1 there does nothing.
 void setHelpTopic(QWidget* window, const QString& topic);
 QString helpTopicFor(const QWidget* widget);
 
 // F1 anywhere opens the topic of the focus widget's window (or of the active window).
-void installHelpKey(QApplication& app, HelpViewer& viewer);
+// The filter stays installed while the returned object lives.
+[[nodiscard]] std::unique_ptr<QObject> installHelpKey(QApplication& app, HelpViewer& viewer);
 
 } // namespace dorv

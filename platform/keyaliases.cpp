@@ -69,6 +69,10 @@ private:
 
 } // namespace
 
-void installKeyAliases(QApplication& app) { app.installEventFilter(new KeyAliasFilter(&app)); }
+std::unique_ptr<QObject> installKeyAliases(QApplication& app) {
+    auto filter = std::make_unique<KeyAliasFilter>(&app);
+    app.installEventFilter(filter.get());
+    return filter;
+}
 
 } // namespace dorv

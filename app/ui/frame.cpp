@@ -1,9 +1,9 @@
 #include "app/ui/frame.h"
 
 #include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
-#include <QAbstractSpinBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -50,14 +50,14 @@ constexpr int kRepeatInterval = 100;
 
 enum Starter { StartExit = -1, StartPayees = -2, StartOrders = -3 };
 
-struct ButtonSpec {
+struct ButtonPlace {
     int x, y;
     const char* image;
     int command; // a navigation command, or a Starter
     bool repeats;
 };
 
-constexpr ButtonSpec kButtons[] = {
+constexpr ButtonPlace kButtons[] = {
     {8, 4, "Exit.gif", StartExit, false},      {24, 4, "Member.ico", StartPayees, false},
     {40, 4, "Book.gif", StartOrders, false},   {68, 2, "wizIns.ico", CmdInsert, false},
     {86, 2, "wizEdit.ico", CmdChange, false},  {104, 2, "wizDel.ico", CmdDelete, false},
@@ -68,24 +68,24 @@ constexpr ButtonSpec kButtons[] = {
     {272, 2, "wizHelp.ico", CmdHelp, false},
 };
 
-struct BoxSpec {
+struct BoxPlace {
     int x, y, width, height;
     const char* text;
 };
 
 // The group boxes inside the box that spans the toolbar.
-constexpr BoxSpec kGroupBoxes[] = {
+constexpr BoxPlace kGroupBoxes[] = {
     {4, 4, 59, 12, "Group 6"}, {68, 4, 56, 12, ""},  {124, 4, 128, 12, ""},
     {252, 4, 20, 12, ""},      {272, 4, 20, 12, ""},
 };
-constexpr BoxSpec kOuterBox = {-8, 0, 435, 20, ""};
+constexpr BoxPlace kOuterBox = {-8, 0, 435, 20, ""};
 
-QFrame* makeBevel(QWidget* parent, const BoxSpec& spec) {
+QFrame* makeBevel(QWidget* parent, const BoxPlace& place) {
     auto* box = new QFrame(parent);
     box->setFrameStyle(QFrame::Panel | QFrame::Raised);
     box->setLineWidth(1);
     // The text stays hidden under the buttons; it only names the group.
-    if (*spec.text) box->setAccessibleName(QString::fromUtf8(spec.text));
+    if (*place.text) box->setAccessibleName(QString::fromUtf8(place.text));
     return box;
 }
 
@@ -199,24 +199,24 @@ void MainFrame::buildMenus() {
 
 void MainFrame::buildToolbar() {
     outerBox_ = makeBevel(toolbar_, kOuterBox);
-    for (const BoxSpec& spec : kGroupBoxes)
-        makeBevel(toolbar_, spec)->setProperty("box", QVariant::fromValue(&spec - kGroupBoxes));
+    for (const BoxPlace& place : kGroupBoxes)
+        makeBevel(toolbar_, place)->setProperty("box", QVariant::fromValue(&place - kGroupBoxes));
 
-    for (const ButtonSpec& spec : kButtons) {
+    for (const ButtonPlace& place : kButtons) {
         auto* b = new QToolButton(toolbar_);
-        const QString image = QString::fromLatin1(spec.image);
+        const QString image = QString::fromLatin1(place.image);
         b->setObjectName(image);
         b->setIcon(QIcon(QStringLiteral(":/") + image));
         b->setIconSize(QSize(16, 16));
         b->setFocusPolicy(Qt::NoFocus);
-        b->setProperty("spec", QVariant::fromValue(&spec - kButtons));
+        b->setProperty("place", QVariant::fromValue(&place - kButtons));
         allButtons_.append(b);
-        const int command = spec.command;
+        const int command = place.command;
         if (command >= CmdInsert) {
             b->setEnabled(false);
             buttons_.insert(command, b);
         }
-        if (spec.repeats) {
+        if (place.repeats) {
             // Sent on the press, not on the release, and again while held.
             auto* timer = new QTimer(b);
             repeaters_.insert(b, timer);
@@ -267,11 +267,11 @@ void MainFrame::layoutToolbar() {
     for (auto* child : toolbar_->findChildren<QFrame*>(Qt::FindDirectChildrenOnly)) {
         QVariant i = child->property("box");
         if (!i.isValid()) continue;
-        const BoxSpec& s = kGroupBoxes[i.toLongLong()];
+        const BoxPlace& s = kGroupBoxes[i.toLongLong()];
         child->setGeometry(du.rect(s.x, s.y, s.width, s.height));
     }
     for (auto* b : allButtons_) {
-        const ButtonSpec& s = kButtons[b->property("spec").toLongLong()];
+        const ButtonPlace& s = kButtons[b->property("place").toLongLong()];
         b->setGeometry(du.rect(s.x, s.y, 18, 16));
         b->raise();
     }

@@ -43,7 +43,7 @@ int runProgram(QApplication& app, const std::function<void(MainFrame&)>& onOpene
     services.locale = &locale;
 
     // 2. Key aliases.
-    installKeyAliases(app);
+    const auto keyAliases = installKeyAliases(app);
 
     // 3. The default font, with Cyrillic glyphs.
     installProgramFonts();
@@ -64,7 +64,7 @@ int runProgram(QApplication& app, const std::function<void(MainFrame&)>& onOpene
     // folder, when help is asked for.
     HelpViewer help(QStringLiteral("dorvenka.hlp"), services.answerer);
     services.help = &help;
-    installHelpKey(app, help);
+    const auto helpKey = installHelpKey(app, help);
 
     PayerDetails payer;
     services.payer = &payer;

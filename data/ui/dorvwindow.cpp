@@ -14,6 +14,7 @@
 #include "data/messagebox.h"
 #include "data/records.h"
 #include "platform/dialogunits.h"
+#include "platform/helpviewer.h"
 #include "platform/qtplacement.h"
 #include "platform/services.h"
 #include "platform/text.h"
@@ -246,6 +247,8 @@ QMdiSubWindow* openDorvWindow(Services& services) {
     auto* sub = new DorvSubWindow(services, form);
     services.mdi->addSubWindow(sub);
     sub->setWindowIcon(services.mdi->window()->windowIcon());
+    // The payer window has no help topic of its own: F1 there does nothing.
+    setHelpTopic(sub, QString());
     sub->setFixedSize(sub->sizeHint());
     QRect area = services.mdi->viewport()->rect();
     sub->move(area.center() - QPoint(sub->width() / 2, sub->height() / 2));

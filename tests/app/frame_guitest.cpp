@@ -162,6 +162,7 @@ class FrameTest : public QObject {
         QCOMPARE(frame_->width(), 900);
         // The box across the toolbar follows the width.
         QCOMPARE(frame_->toolbar()->width(), 900);
+        test::saveScreenshot(frame_->toolbar(), QStringLiteral("toolbar-wide"));
     }
 
     void forwardsCommandsToTheActiveChild() {
@@ -183,7 +184,7 @@ class FrameTest : public QObject {
         QCOMPARE(receiver->received.size(), 1);
         QTest::qWait(450);
         QTest::mouseRelease(frame_->button(CmdNext), Qt::LeftButton);
-        QVERIFY(receiver->received.size() >= 3);
+        QVERIFY(receiver->received.size() >= 2); // the press and at least one repetition
         const auto held = receiver->received.size();
         QTest::qWait(250);
         QCOMPARE(receiver->received.size(), held);

@@ -93,7 +93,7 @@ private Q_SLOTS:
     void f1OpensTheWindowsTopic() {
         test::ScriptedAnswerer answerer;
         HelpViewer viewer(shippedHelp(), &answerer);
-        installHelpKey(*qApp, viewer);
+        const auto helpKey = installHelpKey(*qApp, viewer);
         QWidget window;
         setHelpTopic(&window, QStringLiteral("BrowseDorvenki"));
         auto* field = new QLineEdit(&window);
@@ -103,6 +103,26 @@ private Q_SLOTS:
         field->setFocus();
         QTest::keyClick(&window, Qt::Key_F1);
         QVERIFY(shownText(viewer).startsWith(QStringLiteral("Платежные поручения")));
+    }
+
+    // A window inside one with a topic, marked as having none (the payer window in the frame).
+    void f1DoesNothingInAWindowWithoutTopic() {
+        test::ScriptedAnswerer answerer;
+        HelpViewer viewer(shippedHelp(), &answerer);
+        const auto helpKey = installHelpKey(*qApp, viewer);
+        QWidget frame;
+        setHelpTopic(&frame, QStringLiteral("Main"));
+        auto* inner = new QWidget(&frame);
+        setHelpTopic(inner, QString());
+        auto* field = new QLineEdit(inner);
+        frame.show();
+        frame.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&frame));
+        field->setFocus();
+        QCOMPARE(helpTopicFor(field), QString());
+        QTest::keyClick(&frame, Qt::Key_F1);
+        QVERIFY(!viewer.window());
+        QVERIFY(answerer.asked.empty());
     }
 };
 

@@ -40,6 +40,7 @@ class KeyAliasesTest : public QObject {
     Q_OBJECT
     QWidget window_;
     QLineEdit* line_ = nullptr;
+    std::unique_ptr<QObject> keyAliases_;
     QPlainTextEdit* plain_ = nullptr;
     QSpinBox* spin_ = nullptr;
     KeyRecorder* recorder_ = nullptr;
@@ -52,7 +53,7 @@ class KeyAliasesTest : public QObject {
 
 private Q_SLOTS:
     void initTestCase() {
-        installKeyAliases(*qApp);
+        keyAliases_ = installKeyAliases(*qApp);
         auto* layout = new QVBoxLayout(&window_);
         line_ = new QLineEdit;
         plain_ = new QPlainTextEdit;
