@@ -5,6 +5,7 @@
 #include <chrono>
 #include <random>
 #include <sqlite3.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -463,6 +464,11 @@ bool KeyedFile::create() {
     if (rc != SQLITE_OK) {
         fail(rc);
         close();
+        // The library's last system error comes from a read-only retry ("not found"); the folder tells
+        // the real reason.
+        std::string folder = path_.substr(0, path_.find_last_of('/') + 1);
+        if ((rc & 0xff) == SQLITE_CANTOPEN && ::faccessat(AT_FDCWD, folder.empty() ? "." : folder.c_str(), W_OK, AT_EACCESS) != 0)
+            lastError_ = FileError{errno == ENOENT ? 3 : 5, 0, {}};
         return false;
     }
     sqlite3_busy_handler(db_, busyWait, &busy_);

@@ -18,9 +18,9 @@ namespace {
 // Root ignores file permissions: act as an ordinary user for the lifetime of the object.
 class Unprivileged {
 public:
-    explicit Unprivileged(const std::string& folder) {
+    explicit Unprivileged(const std::string& folder, mode_t folderMode = 0777) {
+        ::chmod(folder.c_str(), folderMode);
         if (geteuid() != 0) return;
-        ::chmod(folder.c_str(), 0777);
         active_ = setegid(65534) == 0 && seteuid(65534) == 0;
     }
     ~Unprivileged() {
@@ -80,6 +80,15 @@ TEST_F(FileOpenTest, ReadOnlyFileWarnsOnceAndRefusesWrites) {
     ASSERT_EQ(user.files.OpenForUse(later, FileId::Dorvenki), ResultOk);
     EXPECT_EQ(user.files.orderView(later, KeyId::DOR_ONID)->first(20).size(), 1u);
     EXPECT_EQ(user.takeTitles(), Titles{});
+}
+
+TEST_F(FileOpenTest, MissingFileThatCannotBeCreatedIsFatal) {
+    Unprivileged asUser(dir.path(), 0555);
+    User user;
+    EXPECT_THROW(user.files.OpenForUse(task, FileId::Dorvenki), FatalMessage);
+    ASSERT_EQ(user.answerer.asked.size(), 2u);
+    EXPECT_EQ(toUtf8(user.answerer.asked[0].text), "Ошибка: (Нет доступа (5)) создания Dorvenki.  Нажмите OK для "
+                                                   "завершения выполнения этого приложения");
 }
 
 struct BadFile {
