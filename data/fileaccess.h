@@ -23,7 +23,9 @@ enum class KeyId { DOR_ONID, DOR_ONDATA, DOR_ONPOLUCH, DTF_KEYCUST_ID, DTF_KEYNA
 
 class FileAccess {
 public:
-    // folder holds DORVENKI.DAT and DATAFILE.DAT (the current folder in the program).
+    // folder holds DORVENKI.DAT and DATAFILE.DAT (the current folder in the program). Its lifetime is
+    // that of the dictionary: it opens nothing until a task uses a file. State is kept per Task
+    // object, so a task ends every use it registered before it goes.
     FileAccess(ErrorManager& errors, std::string folder = ".");
     ~FileAccess();
 
