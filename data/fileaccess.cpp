@@ -151,7 +151,11 @@ struct FileAccess::Impl {
             switch (outcome) {
             case KeyedFile::Open::Ok: return ResultOk;
             case KeyedFile::Open::Missing:
-                if (!store.create()) return sh.store.reset(), fatal(task, 10, file, store.lastError());
+                if (!store.create()) {
+                    FileError error = store.lastError();
+                    sh.store.reset();
+                    return fatal(task, 10, file, error);
+                }
                 break;
             case KeyedFile::Open::Denied:
                 if (!writable) {
