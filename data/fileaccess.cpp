@@ -130,7 +130,16 @@ struct FileAccess::Impl {
         if (!procedure.empty()) errors.setProcedureName(procedure);
         bool yes = errors.show(id, fileInfo(file).messageName, error, text);
         errors.setProcedureName(previous);
+        if (error.number == 46) rebuildKeys(task, file);
         return yes;
+    }
+
+    // Keys found damaged while the file is in use are rebuilt at once, as on opening.
+    void rebuildKeys(Task& task, FileId file) {
+        SharedFile& sh = sharedOf(file);
+        if (!sh.store || !sh.store->isOpen()) return;
+        message(task, 27, file);
+        if (!sh.store->rebuildKeys()) fatal(task, 26, file, sh.store->lastError());
     }
     Result fatal(Task& task, int id, FileId file, const FileError& error = {}) {
         message(task, id, file, error);

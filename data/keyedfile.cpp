@@ -484,9 +484,12 @@ bool KeyedFile::rebuildKeys() {
         else lastError_ = FileError{5, 0, {}};
         return false;
     }
+    // Built afresh from our own definitions: the damage may be in how the file describes them.
     bool ok = exec("BEGIN IMMEDIATE");
-    for (KeyId key : keysOf(file_)) ok = ok && exec(indexSql(keyInfo(key)).c_str());
-    ok = ok && exec((std::string("REINDEX ") + fileInfo(file_).table).c_str()) && exec("COMMIT");
+    for (KeyId key : keysOf(file_))
+        ok = ok && exec((std::string("DROP INDEX IF EXISTS ") + keyInfo(key).index).c_str()) &&
+             exec(indexSql(keyInfo(key)).c_str());
+    ok = ok && exec("COMMIT");
     if (!ok) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     return ok;
 }

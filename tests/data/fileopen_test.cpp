@@ -141,6 +141,25 @@ TEST_F(FileOpenTest, DamagedKeysAreRebuilt) {
     EXPECT_EQ(user.files.orderView(task, KeyId::DOR_ONDATA)->first(20).size(), 3u);
 }
 
+TEST_F(FileOpenTest, KeysFoundDamagedInUseAreRebuilt) {
+    makeOrders(3);
+    User user;
+    ASSERT_EQ(user.files.OpenForUse(task, FileId::Dorvenki), ResultOk);
+    task.DOR.PL_ID = 2;
+    ASSERT_EQ(user.files.ReadByKey(task, FileId::Dorvenki, KeyId::DOR_ONID), ResultOk);
+    // Another tool leaves the date key describing a column its entries were not built from.
+    sql("DORVENKI.DAT", "PRAGMA writable_schema = ON; UPDATE sqlite_master SET sql = 'CREATE INDEX DOR_ONDATA ON "
+                        "DORVENKI(SUMMA)' WHERE name = 'DOR_ONDATA'; PRAGMA schema_version = 1000;");
+    user.answerer.script({ButtonRole::Ok, ButtonRole::Ok, ButtonRole::Yes});
+    EXPECT_EQ(user.files.DeleteCurrent(task, FileId::Dorvenki, false), ResultOk);
+    EXPECT_EQ(user.takeTitles(), (Titles{titleOf(11), titleOf(27), titleOf(33)}));
+    EXPECT_EQ(user.files.lastError(task, FileId::Dorvenki), 46);
+    auto byDate = user.files.orderView(task, KeyId::DOR_ONDATA)->first(10);
+    ASSERT_EQ(byDate.size(), 2u);
+    EXPECT_EQ(byDate[1].record.PL_ID, 3u);
+    EXPECT_TRUE(user.answerer.asked.empty());
+}
+
 TEST_F(FileOpenTest, KeysThatCannotBeRebuiltEndTheProgram) {
     makeOrders(2);
     sql("DORVENKI.DAT", "DROP INDEX DOR_ONID; UPDATE DORVENKI SET PL_ID = 1");
