@@ -191,6 +191,21 @@ TEST_F(FileOpenTest, TransactionThatCannotStartInTime) {
     EXPECT_EQ(user.files.SaveChanges(task, FileId::Dorvenki, false), ResultOk);
 }
 
+TEST_F(FileOpenTest, ReadsBlockedByAnotherUserAreReported) {
+    makeOrders(3);
+    User user;
+    ASSERT_EQ(user.files.OpenForUse(task, FileId::Dorvenki), ResultOk);
+    auto view = user.files.orderView(task, KeyId::DOR_ONID);
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open("DORVENKI.DAT", &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    EXPECT_TRUE(view->first(20).empty());
+    EXPECT_EQ(user.lastText(), "Запись захвачена другой рабочей станцией, невозможно чтение файла Dorvenki.");
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_EQ(view->first(20).size(), 3u);
+}
+
 TEST_F(FileOpenTest, NumberThatCannotBeReservedThreeTimesAsks) {
     makeOrders();
     User user;
