@@ -577,13 +577,11 @@ struct FileAccess::Impl {
             if (file == FileId::Dorvenki) task.DOR = f.dor;
             else task.DTF = f.dtf;
         }
-        // The same record saved by the inner procedure keeps the version it was written at, so the
-        // outer one can write it again without a false "changed by another user".
-        if (f.position != fs.position) {
-            fs.version = f.version;
-            fs.savedLink = f.savedLink;
-        }
+        // The version goes back with the record: if the inner procedure saved it, the outer copy is
+        // stale and its write must be refused rather than undo the inner change.
         fs.position = f.position;
+        fs.version = f.version;
+        fs.savedLink = f.savedLink;
     }
 };
 

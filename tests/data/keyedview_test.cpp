@@ -123,11 +123,17 @@ TEST_F(KeyedViewTest, NestedUseRestoresTheOuterRecord) {
     EXPECT_EQ(task.DOR.PL_ID, 10u);
     EXPECT_EQ(files().currentPosition(task, FileId::Dorvenki), outerPosition);
 
-    // One that saves the outer record leaves it writable for the outer procedure.
+    // One that saves the outer record: the outer procedure's copy is now out of date, so its own
+    // write must not silently undo the inner change.
     ASSERT_EQ(files().OpenForUse(task, FileId::Dorvenki), ResultOk);
-    task.DOR.SUMMA = "12";
+    task.DOR.NAZN_PL = "inner";
     ASSERT_EQ(files().SaveChanges(task, FileId::Dorvenki, true), ResultOk);
     files().CloseAfterUse(task, FileId::Dorvenki);
+    EXPECT_TRUE(task.DOR.NAZN_PL.empty());
+    task.DOR.SUMMA = "13";
+    EXPECT_EQ(files().SaveChanges(task, FileId::Dorvenki, false), ResultFailed);
+    EXPECT_EQ(user.takeTitles(), std::vector<std::string>{titleOf(6)});
+    EXPECT_EQ(task.DOR.NAZN_PL.text(), "inner");
     task.DOR.SUMMA = "13";
     EXPECT_EQ(files().SaveChanges(task, FileId::Dorvenki, false), ResultOk);
 
