@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <sqlite3.h>
 
+#include "data/cp1251.h"
+
 namespace dorv {
 namespace {
 
@@ -54,7 +56,7 @@ FileError fileErrorOf(int extendedCode, int sysErrno, std::string_view driverMes
     error.number = number;
     if (number == 90) {
         error.driverCode = extendedCode;
-        error.driverText = std::string(driverMessage); // the driver's messages are plain ASCII
+        error.driverText = cp1251(driverMessage); // UTF-8 from the driver; a trigger's text may be Cyrillic
     }
     return error;
 }

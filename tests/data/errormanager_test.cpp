@@ -83,6 +83,8 @@ TEST(StoreErrors, SqliteResultsReadAsErrorNumbers) {
             EXPECT_EQ(e.driverCode, c.code);
         }
     }
+    // The driver's message is UTF-8; another tool's trigger may put Cyrillic into it.
+    EXPECT_EQ(toUtf8(fileErrorOf(SQLITE_CONSTRAINT_TRIGGER, 0, "отказано").driverText), "отказано");
 }
 
 } // namespace
