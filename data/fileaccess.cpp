@@ -307,27 +307,35 @@ struct FileAccess::Impl {
         Result r = touch(task, file);
         if (r != ResultOk) return r;
         FileState& fs = state(task, file);
-        if (fs.reserved) releaseReserved(task, file); // a second PrepareNew would strand the first number
+        if (fs.reserved) releaseReserved<Record>(task, file); // a second PrepareNew would strand the first number
         Record& buffer = bufferOf<Record>(task);
         if (!keepBuffer) buffer.clear();
         buffer.applyInitialValues();
         return autoNumber<Record>(task, file);
     }
 
+    // Through the relation's delete: a reserved payee that an order already names stays.
+    template <typename Record>
     Result releaseReserved(Task& task, FileId file) {
         FileState& fs = state(task, file);
         if (!fs.reserved) return ResultOk;
         Result r = touch(task, file);
         if (r != ResultOk) return r;
-        KeyedFile& store = *sharedOf(file).store;
-        std::int64_t position = fs.reserved;
+        const std::int64_t position = fs.reserved, current = fs.position, version = fs.version, link = fs.savedLink;
         fs.reserved = 0;
-        if (fs.position == position) fs.position = 0;
-        if (store.remove(position) < 0) {
-            message(task, 11, file, store.lastError());
-            return ResultFailed;
+        StoredRow<Record> row;
+        if (sharedOf(file).store->readAt(position, row) == SQLITE_DONE) {
+            if (current == position) fs.position = 0; // someone removed it already
+            return ResultOk;
         }
-        return ResultOk;
+        fs.position = position;
+        r = deleteCurrent<Record>(task, file, false);
+        if (current != position) {
+            fs.position = current;
+            fs.version = version;
+            fs.savedLink = link;
+        }
+        return r;
     }
 
     template <typename Record>
@@ -624,7 +632,9 @@ Result FileAccess::PrepareNew(Task& task, FileId file, bool keepBuffer) {
     return dispatch(file, [&]<typename R>(R*) { return impl_->prepareNew<R>(task, file, keepBuffer); });
 }
 
-Result FileAccess::ReleaseReserved(Task& task, FileId file) { return impl_->releaseReserved(task, file); }
+Result FileAccess::ReleaseReserved(Task& task, FileId file) {
+    return dispatch(file, [&]<typename R>(R*) { return impl_->releaseReserved<R>(task, file); });
+}
 
 Result FileAccess::AddNew(Task& task, FileId file) {
     return dispatch(file, [&]<typename R>(R*) { return impl_->addNew<R>(task, file); });

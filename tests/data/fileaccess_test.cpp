@@ -212,6 +212,22 @@ TEST_F(RelationTest, PayeeWithOrdersCannotBeDeleted) {
     EXPECT_EQ(files().ReadByKey(task, FileId::DataFile, KeyId::DTF_KEYCUST_ID), ResultFailed);
 }
 
+TEST_F(RelationTest, ReleasedPayeeThatAnOrderNamesStays) {
+    ASSERT_EQ(files().PrepareNew(task, FileId::DataFile), ResultOk);
+    const std::int32_t reserved = task.DTF.POLUCH_ID;
+    // Meanwhile another user picks the reserved payee for an order.
+    User second;
+    Task theirs{"BrowseDorvenki"};
+    ASSERT_EQ(second.files.OpenForUse(theirs, FileId::Dorvenki), ResultOk);
+    ASSERT_EQ(second.files.PrepareNew(theirs, FileId::Dorvenki), ResultOk);
+    theirs.DOR.POLUCHATEL_ID = reserved;
+    ASSERT_EQ(second.files.AddNew(theirs, FileId::Dorvenki), ResultOk);
+    EXPECT_EQ(files().ReleaseReserved(task, FileId::DataFile), ResultFailed);
+    EXPECT_EQ(user.takeTitles(), Titles{titleOf(30)});
+    EXPECT_FALSE(files().hasReservation(task, FileId::DataFile));
+    readPayee(reserved);
+}
+
 TEST_F(RelationTest, DeclinedDeleteKeepsTheRecord) {
     readPayee(other);
     user.answerer.script({ButtonRole::No});
