@@ -155,8 +155,10 @@ struct FileAccess::Impl {
         for (int attempt = 0; attempt < 2; ++attempt) {
             bool writable = !sh.readOnly;
             auto outcome = store.open(writable);
-            // The store's own answer to a lock: one more try before giving up on writing.
-            if (outcome == KeyedFile::Open::Denied) outcome = store.open(writable);
+            // The store's own answer to a lock: one more try before giving up on writing. A file
+            // another user holds past one wait gets that try as well.
+            if (outcome == KeyedFile::Open::Denied || (outcome == KeyedFile::Open::Failed && isBusy(store.lastCode())))
+                outcome = store.open(writable);
             switch (outcome) {
             case KeyedFile::Open::Ok: return ResultOk;
             case KeyedFile::Open::Missing:

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 #include "data/storefixture.h"
@@ -189,6 +190,29 @@ TEST_F(FileOpenTest, TransactionThatCannotStartInTime) {
     sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close(other);
     EXPECT_EQ(user.files.SaveChanges(task, FileId::Dorvenki, false), ResultOk);
+}
+
+TEST_F(FileOpenTest, OpeningWaitsOnceMoreForAnotherUsersLock) {
+    makeOrders();
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open("DORVENKI.DAT", &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    // Held past one wait of 2 seconds, but not past two.
+    std::thread release([other] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(3000));
+        sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    });
+    User user;
+    Result r = ResultFatal;
+    try {
+        r = user.files.OpenForUse(task, FileId::Dorvenki);
+    } catch (const FatalMessage&) {
+    }
+    release.join();
+    sqlite3_close(other);
+    EXPECT_EQ(r, ResultOk);
+    EXPECT_EQ(user.takeTitles(), Titles{});
+    EXPECT_FALSE(user.files.isReadOnly(FileId::Dorvenki));
 }
 
 TEST_F(FileOpenTest, ReadsBlockedByAnotherUserAreReported) {
