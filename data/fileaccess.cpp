@@ -276,7 +276,8 @@ struct FileAccess::Impl {
                     message(task, 1, file, error);
                     return ResultFailed;
                 }
-                std::int64_t next = rc == SQLITE_ROW ? highest + 1 : 1;
+                // Numbers below 1 (written by other tools) do not count: 0 would leave the key.
+                std::int64_t next = rc == SQLITE_ROW && highest > 0 ? highest + 1 : 1;
                 buffer = prepared;
                 if (next > primaryLimit(buffer)) {
                     store.rollback();

@@ -296,6 +296,13 @@ TEST_F(FileAccessTest, MessageSevenReadsAsWritten) {
 
 namespace {
 
+TEST_F(FileAccessTest, OnlyNegativeNumbersInTheFileStillGiveOne) {
+    ASSERT_EQ(files().OpenForUse(task, FileId::DataFile), ResultOk);
+    sql("DATAFILE.DAT", "INSERT INTO DATAFILE(POLUCH_ID, NAME) VALUES(-3, 'x')");
+    // 0 would leave the new record out of its own key.
+    EXPECT_EQ(newPayee("Первый"), 1);
+}
+
 TEST_F(FileAccessTest, NamesWrittenByAnotherToolTakeTheirPlaceInNameOrder) {
     ASSERT_EQ(files().OpenForUse(task, FileId::DataFile), ResultOk);
     newPayee("Борис");
