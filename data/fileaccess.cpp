@@ -353,8 +353,10 @@ struct FileAccess::Impl {
         KeyedFile& store = *sharedOf(file).store;
         const Record& buffer = bufferOf<Record>(task);
         std::int64_t position = fs.reserved;
-        int changed = store.update(position, -1, buffer);
-        if (changed == 0 && !store.insert(buffer, position)) changed = -1; // the reservation was removed meanwhile
+        // Only while the reservation is as stored (version 0): another user may have filled it in or
+        // removed it, and its position may since hold someone else's record.
+        int changed = store.update(position, 0, buffer);
+        if (changed == 0 && !store.insert(buffer, position)) changed = -1;
         if (changed < 0) {
             if (isUniqueClash(store.lastCode()))
                 message(task, 13, file, store.lastError(), cp1251(keyInfo(fileInfo(file).primary).description));

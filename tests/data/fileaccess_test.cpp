@@ -274,6 +274,24 @@ TEST_F(FileAccessTest, ChangeByAnotherUserIsRefusedAndShown) {
     EXPECT_EQ(user.answerer.asked.size(), 0u);
 }
 
+TEST_F(FileAccessTest, ReservedRecordTakenOverByAnotherUserIsNotOverwritten) {
+    ASSERT_EQ(files().OpenForUse(task, FileId::Dorvenki), ResultOk);
+    ASSERT_EQ(files().PrepareNew(task, FileId::Dorvenki), ResultOk);
+    const std::int64_t position = files().currentPosition(task, FileId::Dorvenki);
+    // The blank reserved order shows in the other user's list, and they fill it in.
+    User second;
+    Task theirs{"BrowseDorvenki"};
+    ASSERT_EQ(second.files.OpenForUse(theirs, FileId::Dorvenki), ResultOk);
+    ASSERT_EQ(second.files.ReadForChange(theirs, FileId::Dorvenki, position), ResultOk);
+    theirs.DOR.SUMMA = "theirs";
+    ASSERT_EQ(second.files.SaveChanges(theirs, FileId::Dorvenki, false), ResultOk);
+    task.DOR.SUMMA = "ours";
+    EXPECT_EQ(files().AddNew(task, FileId::Dorvenki), ResultFailed);
+    EXPECT_EQ(user.takeTitles(), Titles{titleOf(13)});
+    ASSERT_EQ(second.files.ReadForChange(theirs, FileId::Dorvenki, position), ResultOk);
+    EXPECT_EQ(theirs.DOR.SUMMA.text(), "theirs");
+}
+
 TEST_F(FileAccessTest, ChangeByAnotherToolIsWatchedToo) {
     ASSERT_EQ(files().OpenForUse(task, FileId::Dorvenki), ResultOk);
     newOrder();
