@@ -327,8 +327,10 @@ struct FileAccess::Impl {
         const std::int64_t position = fs.reserved, current = fs.position, version = fs.version, link = fs.savedLink;
         fs.reserved = 0;
         StoredRow<Record> row;
-        if (sharedOf(file).store->readAt(position, row) == SQLITE_DONE) {
-            if (current == position) fs.position = 0; // someone removed it already
+        int rc = sharedOf(file).store->readAt(position, row);
+        // Someone removed it already, or filled it in (written since it was stored at version 0).
+        if (rc == SQLITE_DONE || (rc == SQLITE_ROW && row.version != 0)) {
+            if (current == position) fs.position = 0;
             return ResultOk;
         }
         fs.position = position;

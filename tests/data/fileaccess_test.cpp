@@ -288,6 +288,8 @@ TEST_F(FileAccessTest, ReservedRecordTakenOverByAnotherUserIsNotOverwritten) {
     task.DOR.SUMMA = "ours";
     EXPECT_EQ(files().AddNew(task, FileId::Dorvenki), ResultFailed);
     EXPECT_EQ(user.takeTitles(), Titles{titleOf(13)});
+    // Abandoning ours leaves theirs in place too.
+    EXPECT_EQ(files().ReleaseReserved(task, FileId::Dorvenki), ResultOk);
     ASSERT_EQ(second.files.ReadForChange(theirs, FileId::Dorvenki, position), ResultOk);
     EXPECT_EQ(theirs.DOR.SUMMA.text(), "theirs");
 }
