@@ -160,9 +160,11 @@ const char* kVersionTriggerDorvenki =
     "CREATE TRIGGER DORVENKI_version AFTER UPDATE ON DORVENKI WHEN new.version = old.version "
     "BEGIN UPDATE DORVENKI SET version = old.version + 1 WHERE rowid = new.rowid; END;";
 
-std::string indexSql(const KeyInfo& k) {
-    std::string sql = std::string(k.unique ? "CREATE UNIQUE INDEX IF NOT EXISTS " : "CREATE INDEX IF NOT EXISTS ") +
-                      k.index + " ON " + fileInfo(k.file).table + "(" + k.column + ")";
+// Without ifNotExists: the text the file keeps for the index.
+std::string indexSql(const KeyInfo& k, bool ifNotExists = true) {
+    std::string sql = std::string(k.unique ? "CREATE UNIQUE INDEX " : "CREATE INDEX ") +
+                      (ifNotExists ? "IF NOT EXISTS " : "") + k.index + " ON " + fileInfo(k.file).table + "(" +
+                      k.column + ")";
     if (std::string_view(k.included) != "1") sql += std::string(" WHERE ") + k.included;
     return sql;
 }
@@ -374,9 +376,9 @@ KeyedFile::Open KeyedFile::open(bool writable) {
     }
     if (!readOnly_ && !exec("PRAGMA journal_mode = DELETE")) return close(), Open::Failed;
 
-    // Keys someone dropped with another tool count as damaged keys.
+    // Keys someone dropped or redefined with another tool count as damaged keys.
     std::size_t present = 0;
-    rc = sqlite3_prepare_v2(db_, "SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = ?1", -1, &st, nullptr);
+    rc = sqlite3_prepare_v2(db_, "SELECT sql FROM sqlite_master WHERE type = 'index' AND name = ?1", -1, &st, nullptr);
     if (rc != SQLITE_OK) {
         fail(rc);
         close();
@@ -384,7 +386,9 @@ KeyedFile::Open KeyedFile::open(bool writable) {
     }
     for (KeyId key : keysOf(file_)) {
         sqlite3_bind_text(st, 1, keyInfo(key).index, -1, SQLITE_STATIC);
-        if (sqlite3_step(st) == SQLITE_ROW) ++present;
+        if (sqlite3_step(st) == SQLITE_ROW && sqlite3_column_type(st, 0) == SQLITE_TEXT &&
+            reinterpret_cast<const char*>(sqlite3_column_text(st, 0)) == indexSql(keyInfo(key), false))
+            ++present;
         sqlite3_reset(st);
     }
     sqlite3_finalize(st);

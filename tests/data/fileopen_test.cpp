@@ -142,6 +142,20 @@ TEST_F(FileOpenTest, DamagedKeysAreRebuilt) {
     EXPECT_EQ(user.files.orderView(task, KeyId::DOR_ONDATA)->first(20).size(), 3u);
 }
 
+TEST_F(FileOpenTest, KeysRedefinedByAnotherToolAreRebuilt) {
+    makeOrders(2);
+    // The number key made non-unique would let two orders share a number.
+    sql("DORVENKI.DAT", "DROP INDEX DOR_ONID; CREATE INDEX DOR_ONID ON DORVENKI(PL_ID) WHERE PL_ID <> 0");
+    User user;
+    ASSERT_EQ(user.files.OpenForUse(task, FileId::Dorvenki), ResultOk);
+    EXPECT_EQ(user.takeTitles(), Titles{titleOf(27)});
+    task.DOR.PL_ID = 2;
+    ASSERT_EQ(user.files.ReadByKey(task, FileId::Dorvenki, KeyId::DOR_ONID), ResultOk);
+    task.DOR.PL_ID = 1;
+    EXPECT_EQ(user.files.SaveChanges(task, FileId::Dorvenki, false), ResultRetry);
+    EXPECT_EQ(user.files.lastError(task, FileId::Dorvenki), 40);
+}
+
 TEST_F(FileOpenTest, KeysFoundDamagedInUseAreRebuilt) {
     makeOrders(3);
     User user;
