@@ -50,7 +50,13 @@ private Q_SLOTS:
         ini_ = std::make_unique<IniFile>("./Dorvenka.ini");
         services_.ini = ini_.get();
     }
-    void cleanup() { services_.mdi->closeAllSubWindows(); }
+    void cleanup() {
+        services_.mdi->closeAllSubWindows();
+        services_.ini = nullptr;
+        ini_.reset();
+        // Before the next test's folder, or the current directory falls back to the starting one.
+        dir_.reset();
+    }
     void cleanupTestCase() { delete frame_; }
 
     void childWithSizingBorder() {
