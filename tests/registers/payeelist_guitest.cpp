@@ -640,6 +640,47 @@ private Q_SLOTS:
         run.press("cancel");
     }
 
+    // The form's window is still active when it hands back its response: the toolbar must follow
+    // the list's rows once the list is active again.
+    void toolbarFollowsTheRowsAfterAFormAndADelete() {
+        Run run;
+        auto* w = run.openList();
+        QVERIFY(!run.bar.states[CmdChange].enabled);
+        QTest::keyClick(w->table(), Qt::Key_Insert);
+        run.press("ok");
+        Run::settle();
+        QCOMPARE(run.payees().size(), std::size_t(1));
+        QCOMPARE(QApplication::focusWidget(), w->table());
+        QVERIFY(button(w, "change")->isEnabled());
+        QVERIFY(run.bar.states[CmdChange].enabled);
+        QVERIFY(run.bar.states[CmdDelete].enabled);
+        // Delete the only payee by command: the toolbar goes back.
+        run.answerer.script({ButtonRole::Yes});
+        w->navigationCommand(CmdDelete);
+        Run::settle();
+        QVERIFY(run.payees().empty());
+        QVERIFY(!run.bar.states[CmdChange].enabled);
+    }
+    // The list's own close handler must not run (nor save its placement) while its form refuses.
+    void closingTheListAsksItsChangedFormFirst() {
+        Run run;
+        run.addPayee("А");
+        auto* w = run.openList();
+        button(w, "change")->click();
+        run.field("inn")->setText(u("123"));
+        run.answerer.script({ButtonRole::Cancel});
+        w->subWindow()->close();
+        Run::settle();
+        QVERIFY(run.form());
+        QCOMPARE(run.mdi->subWindowList().size(), 2);
+        QVERIFY(run.ini->read("BrowseDataFile", "XPos").empty());
+        run.answerer.script({ButtonRole::Yes});
+        w->subWindow()->close();
+        Run::settle();
+        QCOMPARE(run.mdi->subWindowList().size(), 0);
+        QCOMPARE(toUtf8(run.payees()[0].INN.text()), std::string("123"));
+    }
+
     void formBlocksOnlyItsOwnList() {
         Run run;
         run.addPayee("А");
