@@ -319,6 +319,12 @@ private Q_SLOTS:
         name->clear();
         QTest::keyClick(name, Qt::Key_Return);
         QCOMPARE(highlightedId(w), before);
+        // Upper case by the program's own pairs: a letter without a pair is kept as it is.
+        for (auto [typed, shown] : {std::pair{"ё", "Ё"}, std::pair{"µ", "µ"}}) {
+            w->list().locator(1).clear();
+            test::typeText(w->table(), u(typed));
+            QCOMPARE(name->text(), u(shown));
+        }
     }
 
     void deletingTheLastRowHighlightsTheNewLast() {
