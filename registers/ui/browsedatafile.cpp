@@ -158,6 +158,10 @@ void BrowseDataFileWindow::build() {
         e->setText(QString::fromStdString(toUtf8(text)));
     };
 
+    // The entry shows and edits the locator text: list keys go on from what it holds.
+    connect(numberLocator_, &QLineEdit::textEdited, this, [this] { list_->locator(0) = entryText(numberLocator_); });
+    connect(nameLocator_, &QLineEdit::textEdited, this, [this] { list_->locator(1) = entryText(nameLocator_); });
+
     connect(insert, &QPushButton::clicked, this, [this] { edit(InsertRequest); });
     connect(change_, &QPushButton::clicked, this, [this] { edit(ChangeRequest); });
     connect(delete_, &QPushButton::clicked, this, [this] { edit(DeleteRequest); });

@@ -319,6 +319,13 @@ private Q_SLOTS:
         name->clear();
         QTest::keyClick(name, Qt::Key_Return);
         QCOMPARE(highlightedId(w), before);
+        // The entry holds the locator text even before it is left: list keys add to what it shows.
+        name->clear();
+        w->list().locator(1).clear();
+        test::typeText(name, u("ве"));
+        test::typeText(w->table(), u("с"));
+        QCOMPARE(name->text(), u("веС"));
+        QCOMPARE(highlightedId(w), 4);
         // Upper case by the program's own pairs: a letter without a pair is kept as it is.
         for (auto [typed, shown] : {std::pair{"ё", "Ё"}, std::pair{"µ", "µ"}}) {
             w->list().locator(1).clear();
