@@ -2,6 +2,7 @@
 #include <sqlite3.h>
 
 #include <QFont>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -332,6 +333,39 @@ private Q_SLOTS:
             test::typeText(w->table(), u(typed));
             QCOMPARE(name->text(), u(shown));
         }
+    }
+
+    void mouseSpaceAndHeightOnTheList() {
+        Run run;
+        for (int i = 1; i <= 40; ++i) run.addPayee(i == 7 ? "ИП Петров" : i == 8 ? "ИПОТЕКА" : "Я");
+        auto* w = run.openList();
+        PageTableView* t = w->table();
+        // The right button picks the row under the pointer on release.
+        QPoint row3 = t->visualRect(t->model()->index(2, 1)).center();
+        QTest::mousePress(t->viewport(), Qt::RightButton, {}, row3);
+        QCOMPARE(highlightedId(w), 1);
+        QTest::mouseRelease(t->viewport(), Qt::RightButton, {}, row3);
+        QCOMPARE(highlightedId(w), 3);
+        // A taller list holds more rows and keeps the highlighted record on its row.
+        const int rows = t->visibleRows();
+        w->subWindow()->resize(w->subWindow()->size() + QSize(0, 10 * t->verticalHeader()->defaultSectionSize()));
+        Run::settle();
+        QCOMPARE(t->visibleRows(), rows + 10);
+        QCOMPARE(static_cast<int>(w->list().pager().rows().size()), rows + 10);
+        QCOMPARE(highlightedId(w), 3);
+        QCOMPARE(w->list().pager().highlight(), 2);
+        // Space in the list adds a space to the locator text.
+        w->findChild<QTabWidget*>(QStringLiteral("sheet"))->setCurrentIndex(1);
+        auto* name = w->findChild<QLineEdit*>(QStringLiteral("nameLocator"));
+        test::typeText(t, u("ип"));
+        QCOMPARE(highlightedId(w), 7);
+        QTest::keyClick(t, Qt::Key_Space);
+        QCOMPARE(name->text(), u("ИП "));
+        QCOMPARE(highlightedId(w), 7);
+        QTest::keyClick(t, Qt::Key_Backspace);
+        test::typeText(t, u("о"));
+        QCOMPARE(name->text(), u("ИПО"));
+        QCOMPARE(highlightedId(w), 8);
     }
 
     void deletingTheLastRowHighlightsTheNewLast() {
