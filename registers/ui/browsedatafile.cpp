@@ -225,15 +225,15 @@ void BrowseDataFileWindow::edit(int request) {
     if (pager.current()) highlighted = *pager.current();
     if (!highlighted && request != InsertRequest) return;
     auto& files = *services_.files;
+    // No form when the record cannot be had: the list is shown afresh, as after a cancelled form.
+    auto giveUp = [this] {
+        list_->reread();
+        table_->setFocus(Qt::OtherFocusReason);
+    };
     if (highlighted && files.ReadForChange(*task_, FileId::DataFile, highlighted->position) != ResultOk &&
-        request != InsertRequest) {
-        list_->reread();
-        return;
-    }
-    if (request == InsertRequest && files.PrepareNew(*task_, FileId::DataFile) != ResultOk) {
-        list_->reread();
-        return;
-    }
+        request != InsertRequest)
+        return giveUp();
+    if (request == InsertRequest && files.PrepareNew(*task_, FileId::DataFile) != ResultOk) return giveUp();
     std::int64_t position = highlighted ? highlighted->position : 0;
     formOpen_ = true;
     services_.requestCode = request;

@@ -578,6 +578,31 @@ private Q_SLOTS:
         QCOMPARE(run.payees().size(), std::size_t(1));
     }
 
+    // Another window deleted the highlighted payee: no form opens, the list shows the one after it
+    // and has the focus again.
+    void changingAPayeeGoneMeanwhile() {
+        Run run;
+        run.addPayee("А");
+        run.addPayee("Б");
+        auto* w = run.openList();
+        {
+            Task other("Other");
+            run.files->OpenForUse(other, FileId::DataFile);
+            other.DTF.POLUCH_ID = 1;
+            run.files->ReadByKey(other, FileId::DataFile, KeyId::DTF_KEYCUST_ID);
+            run.files->DeleteCurrent(other, FileId::DataFile, false);
+            run.files->CloseAfterUse(other, FileId::DataFile);
+        }
+        run.answerer.script({ButtonRole::Ok});
+        button(w, "change")->setFocus();
+        button(w, "change")->click();
+        QCOMPARE(run.titles().size(), std::size_t(1));
+        QVERIFY(!run.form());
+        QVERIFY(w->isEnabled());
+        QCOMPARE(highlightedId(w), 2);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->table()));
+    }
+
     void deletingAPayeeWithOrdersIsRefused() {
         Run run;
         int id = run.addPayee("С поручениями");
