@@ -37,12 +37,7 @@ class QtPlacementTest : public QObject {
 private Q_SLOTS:
     void initTestCase() {
         test::useProgramFonts();
-        frame_ = new QMainWindow;
-        frame_->setFont(windowFont());
-        services_.mdi = new QMdiArea;
-        frame_->setCentralWidget(services_.mdi);
-        frame_->setGeometry(50, 40, 1000, 700);
-        frame_->show();
+        frame_ = test::openStandInFrame(services_, QRect(50, 40, 1000, 700));
         QVERIFY(QTest::qWaitForWindowExposed(frame_));
     }
     void init() {
