@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "data/collation.h"
 #include "data/cp1251.h"
 #include "platform/navigation.h"
 #include "registers/listpager.h"
@@ -208,9 +209,10 @@ public:
         if (backspace) {
             if (!next.empty()) next.pop_back();
         } else {
-            auto bytes = fromUtf8(text.toUpper().toStdString());
+            // The program's own case pairs: Unicode upper case may leave Windows-1251 (µ, ƒ).
+            auto bytes = fromUtf8(text.toStdString());
             if (!bytes || next.size() + bytes->size() > kLocatorLength) return;
-            next += *bytes;
+            next += upper1251(*bytes);
         }
         Record key;
         if (!o.setKey(next, key)) return;

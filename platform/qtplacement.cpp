@@ -1,5 +1,7 @@
 #include "platform/qtplacement.h"
 
+#include <QLayout>
+#include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScreen>
@@ -36,6 +38,9 @@ QtPlacementTarget::QtPlacementTarget(Services& services, QWidget* window) : wind
         if (sub->widget()) contents_ = sub->widget();
         origin_ = nullptr; // a child's pos() is already relative to the MDI area
     } else if (window == frame || !services.mdi) {
+        // The frame's size is that of its designed one, below the menu bar.
+        if (auto* main = qobject_cast<QMainWindow*>(window); main && main->centralWidget())
+            contents_ = main->centralWidget();
         origin_ = nullptr;
     } else {
         origin_ = services.mdi->viewport();
@@ -63,6 +68,7 @@ void QtPlacementTarget::setNormalGeometry(const PlacementRect& r, bool withSize)
     window_->move(pos);
     if (withSize) {
         // The saved size is that of the contents; the window adds its frame around it.
+        if (window_->layout()) window_->layout()->activate(); // contents laid out before the first show
         QSize extra = window_->size() - contents_->size();
         QSize want(std::max(0, pixelsX(du, r.width)), std::max(0, pixelsY(du, r.height)));
         window_->resize((want + extra).expandedTo(window_->minimumSize()));

@@ -31,7 +31,7 @@ public:
 
 private:
     QWidget* window_;
-    QWidget* contents_; // whose size counts: the MDI child's widget, else the window itself
+    QWidget* contents_; // whose size counts: the MDI child's widget, a main window's central widget, else the window
     QWidget* origin_;   // relative to its top left; nullptr for the screen
 };
 

@@ -26,8 +26,8 @@ AboutDialog::AboutDialog(Services& services, QWidget* frame, int timeoutMs)
     setWindowTitle(QStringLiteral("О программе..."));
     setHelpTopic(this, QStringLiteral("AboutWindow"));
     setFont(windowFont());
-    setModal(true);
-    setWindowModality(Qt::ApplicationModal);
+    // The frame and all it holds, not the help: that stands beside the program as a program of its own.
+    setWindowModality(frame ? Qt::WindowModal : Qt::ApplicationModal);
     setBackgroundRole(QPalette::Button); // the dialog face
     setAutoFillBackground(true);
     DialogUnits du(font());

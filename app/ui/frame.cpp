@@ -402,27 +402,21 @@ void place(QMdiSubWindow* sub, const QRect& r) {
 
 } // namespace
 
-void MainFrame::tileOneAboveAnother() {
-    const QList<QMdiSubWindow*> windows = arrangeableWindows();
-    if (windows.isEmpty()) return;
-    const int width = mdi_->viewport()->width();
-    const int height = usableHeight(mdi_);
-    const int n = static_cast<int>(windows.size());
-    for (int i = 0; i < n; ++i) {
-        const int top = height * i / n;
-        place(windows[i], QRect(0, top, width, height * (i + 1) / n - top));
-    }
-}
+void MainFrame::tileOneAboveAnother() { tile(Qt::Vertical); }
+void MainFrame::tileSideBySide() { tile(Qt::Horizontal); }
 
-void MainFrame::tileSideBySide() {
+// Equal slots across the client area: stacked for Qt::Vertical, side by side for Qt::Horizontal.
+void MainFrame::tile(Qt::Orientation stacking) {
     const QList<QMdiSubWindow*> windows = arrangeableWindows();
     if (windows.isEmpty()) return;
     const int width = mdi_->viewport()->width();
     const int height = usableHeight(mdi_);
     const int n = static_cast<int>(windows.size());
+    const int extent = stacking == Qt::Vertical ? height : width;
     for (int i = 0; i < n; ++i) {
-        const int left = width * i / n;
-        place(windows[i], QRect(left, 0, width * (i + 1) / n - left, height));
+        const int from = extent * i / n;
+        const int size = extent * (i + 1) / n - from;
+        place(windows[i], stacking == Qt::Vertical ? QRect(0, from, width, size) : QRect(from, 0, size, height));
     }
 }
 

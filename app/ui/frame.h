@@ -48,6 +48,7 @@ class MainFrame : public QMainWindow, public NavigationBar {
     // The window menu's arrangements.
     void tileOneAboveAnother();
     void tileSideBySide();
+    void tile(Qt::Orientation stacking);
     void arrangeIcons();
 
     // Hands a navigation command to the active child when it takes commands; otherwise drops it.

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QIcon>
 #include <QLibraryInfo>
 #include <QMdiSubWindow>
 #include <QTranslator>
@@ -47,6 +48,8 @@ int runProgram(QApplication& app, const std::function<void(MainFrame&)>& onOpene
 
     // 3. The default font, with Cyrillic glyphs.
     installProgramFonts();
+    // Every window of the program carries the program's icon, the MDI children included.
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/appicon.png")));
     // Qt's own dialogs (the printer set-up) in Russian where the translations are installed.
     QTranslator qtTexts;
     if (qtTexts.load(QLocale(QLocale::Russian), QStringLiteral("qtbase"), QStringLiteral("_"),

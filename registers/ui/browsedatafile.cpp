@@ -158,6 +158,10 @@ void BrowseDataFileWindow::build() {
         e->setText(QString::fromStdString(toUtf8(text)));
     };
 
+    // The entry shows and edits the locator text: list keys go on from what it holds.
+    connect(numberLocator_, &QLineEdit::textEdited, this, [this] { list_->locator(0) = entryText(numberLocator_); });
+    connect(nameLocator_, &QLineEdit::textEdited, this, [this] { list_->locator(1) = entryText(nameLocator_); });
+
     connect(insert, &QPushButton::clicked, this, [this] { edit(InsertRequest); });
     connect(change_, &QPushButton::clicked, this, [this] { edit(ChangeRequest); });
     connect(delete_, &QPushButton::clicked, this, [this] { edit(DeleteRequest); });
@@ -221,15 +225,15 @@ void BrowseDataFileWindow::edit(int request) {
     if (pager.current()) highlighted = *pager.current();
     if (!highlighted && request != InsertRequest) return;
     auto& files = *services_.files;
+    // No form when the record cannot be had: the list is shown afresh, as after a cancelled form.
+    auto giveUp = [this] {
+        list_->reread();
+        table_->setFocus(Qt::OtherFocusReason);
+    };
     if (highlighted && files.ReadForChange(*task_, FileId::DataFile, highlighted->position) != ResultOk &&
-        request != InsertRequest) {
-        list_->reread();
-        return;
-    }
-    if (request == InsertRequest && files.PrepareNew(*task_, FileId::DataFile) != ResultOk) {
-        list_->reread();
-        return;
-    }
+        request != InsertRequest)
+        return giveUp();
+    if (request == InsertRequest && files.PrepareNew(*task_, FileId::DataFile) != ResultOk) return giveUp();
     std::int64_t position = highlighted ? highlighted->position : 0;
     formOpen_ = true;
     services_.requestCode = request;

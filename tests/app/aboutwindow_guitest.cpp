@@ -7,6 +7,7 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QScreen>
+#include <QTextBrowser>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
@@ -17,6 +18,7 @@
 #include "support/scriptedanswerer.h"
 #include "data/cp1251.h"
 #include "platform/dialogunits.h"
+#include "platform/helpviewer.h"
 #include "platform/services.h"
 #include "support/guisupport.h"
 #include "support/tempdir.h"
@@ -125,6 +127,31 @@ private Q_SLOTS:
         QVERIFY(clock.elapsed() < 15000);
         frame_->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(frame_));
+    }
+
+    // The help stands beside the program: F1 in the About window opens it, and it takes input.
+    void helpStaysUsable() {
+        HelpViewer help(QStringLiteral(QT_TESTCASE_SOURCEDIR "/../resources/dorvenka.hlp"));
+        const auto helpKey = installHelpKey(*qApp, help);
+        runAbout(20000, [&](AboutDialog& d) {
+            QVERIFY(QTest::qWaitForWindowActive(&d));
+            QTest::keyClick(d.windowHandle(), Qt::Key_F1);
+            QTRY_VERIFY(help.window() && help.window()->isVisible());
+            QWidget* window = help.window();
+            QVERIFY(QTest::qWaitForWindowExposed(window));
+            auto* text = window->findChild<QTextBrowser*>();
+            const QString aboutTopic = text->toPlainText();
+            QPushButton* onHelp = nullptr;
+            for (auto* b : window->findChildren<QPushButton*>())
+                if (b->text() == QStringLiteral("&Об использовании справки")) onHelp = b;
+            QVERIFY(onHelp);
+            QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, onHelp->mapTo(window, onHelp->rect().center()));
+            QVERIFY(text->toPlainText() != aboutTopic);
+            QTest::qWait(200);
+            QVERIFY(d.isVisible()); // turning to the help is not turning to another program
+            d.reject();
+        });
+        help.window()->close();
     }
 
     // Saved relative to the frame's client area, position only: it follows the frame.

@@ -410,6 +410,8 @@ class FrameTest : public QObject {
         payer.bik = "044525225";
         services_.payer = &payer;
         DorvWindow(services_);
+        // Grabbed before its first layout pass, the bank field would still show a scroll bar.
+        QTest::qWait(50);
         QVERIFY(!frame_->grab().isNull());
         test::saveScreenshot(frame_.get(), QStringLiteral("frame"));
         for (QMdiSubWindow* sub : frame_->mdiArea()->subWindowList())

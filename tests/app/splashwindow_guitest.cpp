@@ -25,12 +25,7 @@ class SplashWindowTest : public QObject {
 private Q_SLOTS:
     void initTestCase() {
         test::useProgramFonts();
-        frame_ = new QMainWindow;
-        frame_->setFont(windowFont());
-        services_.mdi = new QMdiArea;
-        frame_->setCentralWidget(services_.mdi);
-        frame_->resize(800, 600);
-        frame_->show();
+        frame_ = test::openStandInFrame(services_, QRect(0, 0, 800, 600));
         QVERIFY(QTest::qWaitForWindowExposed(frame_));
     }
     void cleanupTestCase() { delete frame_; }

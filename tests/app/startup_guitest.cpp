@@ -74,6 +74,8 @@ class StartupTest : public QObject {
                  (QStringList{QStringLiteral("Maximize"), QStringLiteral("XPos"), QStringLiteral("YPos"),
                               QStringLiteral("Height"), QStringLiteral("Width")}));
         QCOMPARE(main.first(), QStringLiteral("Maximize=No"));
+        // The size is measured as the designed one: below the menu bar.
+        QCOMPARE(main.mid(3), (QStringList{QStringLiteral("Height=298"), QStringLiteral("Width=427")}));
         QCOMPARE(section(ini, QStringLiteral("__Dont_Touch_Me__")), QStringList{QStringLiteral("Sectors=0")});
     }
 
@@ -107,11 +109,11 @@ class StartupTest : public QObject {
         const std::string saved =
             "[Main]\r\nMaximize=No\r\nXPos=12\r\nYPos=20\r\nHeight=420\r\nWidth=520\r\n";
         dir.writeFile("Dorvenka.ini", saved);
-        QRect restored; // the outer position, the size inside the frame
+        QRect restored; // the outer position, the size below the menu bar
         QRect expected;
         runAndExit([&](MainFrame& frame) {
             DialogUnits du(frame.font());
-            restored = QRect(frame.pos(), frame.size());
+            restored = QRect(frame.pos(), frame.centralWidget()->size());
             expected = QRect(du.x(12), du.y(20), du.x(520), du.y(420));
             frame.showMinimized();
         });

@@ -72,6 +72,10 @@ private Q_SLOTS:
     void cleanup() {
         services_.mdi->closeAllSubWindows();
         QTRY_VERIFY(services_.mdi->subWindowList().isEmpty());
+        services_.ini = nullptr;
+        ini_.reset();
+        // Before the next test's folder, or the current directory falls back to the starting one.
+        dir_.reset();
     }
     void cleanupTestCase() { delete frame_; }
 

@@ -37,12 +37,7 @@ class QtPlacementTest : public QObject {
 private Q_SLOTS:
     void initTestCase() {
         test::useProgramFonts();
-        frame_ = new QMainWindow;
-        frame_->setFont(windowFont());
-        services_.mdi = new QMdiArea;
-        frame_->setCentralWidget(services_.mdi);
-        frame_->setGeometry(50, 40, 1000, 700);
-        frame_->show();
+        frame_ = test::openStandInFrame(services_, QRect(50, 40, 1000, 700));
         QVERIFY(QTest::qWaitForWindowExposed(frame_));
     }
     void init() {
@@ -50,7 +45,13 @@ private Q_SLOTS:
         ini_ = std::make_unique<IniFile>("./Dorvenka.ini");
         services_.ini = ini_.get();
     }
-    void cleanup() { services_.mdi->closeAllSubWindows(); }
+    void cleanup() {
+        services_.mdi->closeAllSubWindows();
+        services_.ini = nullptr;
+        ini_.reset();
+        // Before the next test's folder, or the current directory falls back to the starting one.
+        dir_.reset();
+    }
     void cleanupTestCase() { delete frame_; }
 
     void childWithSizingBorder() {

@@ -2,6 +2,7 @@
 #include <sqlite3.h>
 
 #include <QFont>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -319,6 +320,52 @@ private Q_SLOTS:
         name->clear();
         QTest::keyClick(name, Qt::Key_Return);
         QCOMPARE(highlightedId(w), before);
+        // The entry holds the locator text even before it is left: list keys add to what it shows.
+        name->clear();
+        w->list().locator(1).clear();
+        test::typeText(name, u("ве"));
+        test::typeText(w->table(), u("с"));
+        QCOMPARE(name->text(), u("веС"));
+        QCOMPARE(highlightedId(w), 4);
+        // Upper case by the program's own pairs: a letter without a pair is kept as it is.
+        for (auto [typed, shown] : {std::pair{"ё", "Ё"}, std::pair{"µ", "µ"}}) {
+            w->list().locator(1).clear();
+            test::typeText(w->table(), u(typed));
+            QCOMPARE(name->text(), u(shown));
+        }
+    }
+
+    void mouseSpaceAndHeightOnTheList() {
+        Run run;
+        for (int i = 1; i <= 40; ++i) run.addPayee(i == 7 ? "ИП Петров" : i == 8 ? "ИПОТЕКА" : "Я");
+        auto* w = run.openList();
+        PageTableView* t = w->table();
+        // The right button picks the row under the pointer on release.
+        QPoint row3 = t->visualRect(t->model()->index(2, 1)).center();
+        QTest::mousePress(t->viewport(), Qt::RightButton, {}, row3);
+        QCOMPARE(highlightedId(w), 1);
+        QTest::mouseRelease(t->viewport(), Qt::RightButton, {}, row3);
+        QCOMPARE(highlightedId(w), 3);
+        // A taller list holds more rows and keeps the highlighted record on its row.
+        const int rows = t->visibleRows();
+        w->subWindow()->resize(w->subWindow()->size() + QSize(0, 10 * t->verticalHeader()->defaultSectionSize()));
+        Run::settle();
+        QCOMPARE(t->visibleRows(), rows + 10);
+        QCOMPARE(static_cast<int>(w->list().pager().rows().size()), rows + 10);
+        QCOMPARE(highlightedId(w), 3);
+        QCOMPARE(w->list().pager().highlight(), 2);
+        // Space in the list adds a space to the locator text.
+        w->findChild<QTabWidget*>(QStringLiteral("sheet"))->setCurrentIndex(1);
+        auto* name = w->findChild<QLineEdit*>(QStringLiteral("nameLocator"));
+        test::typeText(t, u("ип"));
+        QCOMPARE(highlightedId(w), 7);
+        QTest::keyClick(t, Qt::Key_Space);
+        QCOMPARE(name->text(), u("ИП "));
+        QCOMPARE(highlightedId(w), 7);
+        QTest::keyClick(t, Qt::Key_Backspace);
+        test::typeText(t, u("о"));
+        QCOMPARE(name->text(), u("ИПО"));
+        QCOMPARE(highlightedId(w), 8);
     }
 
     void deletingTheLastRowHighlightsTheNewLast() {
@@ -531,6 +578,31 @@ private Q_SLOTS:
         QCOMPARE(run.payees().size(), std::size_t(1));
     }
 
+    // Another window deleted the highlighted payee: no form opens, the list shows the one after it
+    // and has the focus again.
+    void changingAPayeeGoneMeanwhile() {
+        Run run;
+        run.addPayee("А");
+        run.addPayee("Б");
+        auto* w = run.openList();
+        {
+            Task other("Other");
+            run.files->OpenForUse(other, FileId::DataFile);
+            other.DTF.POLUCH_ID = 1;
+            run.files->ReadByKey(other, FileId::DataFile, KeyId::DTF_KEYCUST_ID);
+            run.files->DeleteCurrent(other, FileId::DataFile, false);
+            run.files->CloseAfterUse(other, FileId::DataFile);
+        }
+        run.answerer.script({ButtonRole::Ok});
+        button(w, "change")->setFocus();
+        button(w, "change")->click();
+        QCOMPARE(run.titles().size(), std::size_t(1));
+        QVERIFY(!run.form());
+        QVERIFY(w->isEnabled());
+        QCOMPARE(highlightedId(w), 2);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->table()));
+    }
+
     void deletingAPayeeWithOrdersIsRefused() {
         Run run;
         int id = run.addPayee("С поручениями");
@@ -638,6 +710,47 @@ private Q_SLOTS:
         button(w, "change")->click();
         run.form()->grab().save(folder + QStringLiteral("/payeeform.png"));
         run.press("cancel");
+    }
+
+    // The form's window is still active when it hands back its response: the toolbar must follow
+    // the list's rows once the list is active again.
+    void toolbarFollowsTheRowsAfterAFormAndADelete() {
+        Run run;
+        auto* w = run.openList();
+        QVERIFY(!run.bar.states[CmdChange].enabled);
+        QTest::keyClick(w->table(), Qt::Key_Insert);
+        run.press("ok");
+        Run::settle();
+        QCOMPARE(run.payees().size(), std::size_t(1));
+        QCOMPARE(QApplication::focusWidget(), w->table());
+        QVERIFY(button(w, "change")->isEnabled());
+        QVERIFY(run.bar.states[CmdChange].enabled);
+        QVERIFY(run.bar.states[CmdDelete].enabled);
+        // Delete the only payee by command: the toolbar goes back.
+        run.answerer.script({ButtonRole::Yes});
+        w->navigationCommand(CmdDelete);
+        Run::settle();
+        QVERIFY(run.payees().empty());
+        QVERIFY(!run.bar.states[CmdChange].enabled);
+    }
+    // The list's own close handler must not run (nor save its placement) while its form refuses.
+    void closingTheListAsksItsChangedFormFirst() {
+        Run run;
+        run.addPayee("А");
+        auto* w = run.openList();
+        button(w, "change")->click();
+        run.field("inn")->setText(u("123"));
+        run.answerer.script({ButtonRole::Cancel});
+        w->subWindow()->close();
+        Run::settle();
+        QVERIFY(run.form());
+        QCOMPARE(run.mdi->subWindowList().size(), 2);
+        QVERIFY(run.ini->read("BrowseDataFile", "XPos").empty());
+        run.answerer.script({ButtonRole::Yes});
+        w->subWindow()->close();
+        Run::settle();
+        QCOMPARE(run.mdi->subWindowList().size(), 0);
+        QCOMPARE(toUtf8(run.payees()[0].INN.text()), std::string("123"));
     }
 
     void formBlocksOnlyItsOwnList() {
