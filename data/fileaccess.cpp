@@ -115,6 +115,21 @@ struct FileAccess::Impl {
     std::string folder;
     std::array<SharedFile, 2> shared;
     std::map<const Task*, TaskState> tasks;
+    std::function<void(bool)> busy;
+    int busyDepth = 0;
+
+    // The busy cursor for the scope of an operation.
+    struct BusyScope {
+        Impl& impl;
+        explicit BusyScope(Impl& i) : impl(i) {
+            if (impl.busyDepth++ == 0 && impl.busy) impl.busy(true);
+        }
+        ~BusyScope() {
+            if (--impl.busyDepth == 0 && impl.busy) impl.busy(false);
+        }
+        BusyScope(const BusyScope&) = delete;
+        BusyScope& operator=(const BusyScope&) = delete;
+    };
 
     Impl(ErrorManager& e, std::string f) : errors(e), folder(std::move(f)) {}
 
@@ -128,7 +143,11 @@ struct FileAccess::Impl {
         std::string previous = errors.procedureName();
         std::string procedure = task.procedureName();
         if (!procedure.empty()) errors.setProcedureName(procedure);
+        // A box is answered with the normal pointer.
+        const bool wasBusy = busyDepth > 0 && busy;
+        if (wasBusy) busy(false);
         bool yes = errors.show(id, fileInfo(file).messageName, error, text);
+        if (wasBusy) busy(true);
         errors.setProcedureName(previous);
         if (error.number == 46) rebuildKeys(task, file);
         return yes;
@@ -433,6 +452,7 @@ struct FileAccess::Impl {
         Result r = touch(task, file);
         if (r != ResultOk) return r;
         if (askFirst && !message(task, 9, file)) return ResultFailed;
+        BusyScope busyCursor(*this);
         FileState& fs = state(task, file);
         for (;;) {
             if (file == FileId::DataFile && (r = relationReady(task)) != ResultOk) return r;
@@ -699,5 +719,7 @@ std::int64_t FileAccess::currentPosition(Task& task, FileId file) { return impl_
 bool FileAccess::hasReservation(Task& task, FileId file) { return impl_->state(task, file).reserved != 0; }
 bool FileAccess::isReadOnly(FileId file) const { return impl_->shared[static_cast<std::size_t>(slot(file))].readOnly; }
 int FileAccess::lastError(Task& task, FileId file) { return impl_->state(task, file).lastError; }
+
+void FileAccess::setBusyIndicator(std::function<void(bool)> indicator) { impl_->busy = std::move(indicator); }
 
 } // namespace dorv

@@ -3,6 +3,7 @@
 // new records, change watching, the payee relation's rules inside one transaction, and every failure
 // reported through the error manager.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -59,6 +60,9 @@ public:
     bool isReadOnly(FileId file) const;
     // The error number of the task's last failed operation on the file (0: none).
     int lastError(Task& task, FileId file);
+    // Shows (true) and hides (false) the busy cursor while a delete runs; hidden again for any box
+    // the delete shows. Without one nothing is shown.
+    void setBusyIndicator(std::function<void(bool busy)> indicator);
 
     struct Impl;
 

@@ -91,6 +91,10 @@ int runProgram(QApplication& app, const std::function<void(MainFrame&)>& onOpene
     std::optional<FileAccess> files;
     files.emplace(*errors, ".");
     services.files = &*files;
+    files->setBusyIndicator([](bool busy) {
+        if (busy) QApplication::setOverrideCursor(Qt::WaitCursor);
+        else QApplication::restoreOverrideCursor();
+    });
 
     // The windows the frame starts, each in a task of its own.
     services.startBrowseDataFile = [&services] { BrowseDataFile(services); };

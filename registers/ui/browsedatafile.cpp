@@ -230,8 +230,9 @@ void BrowseDataFileWindow::edit(int request) {
         list_->reread();
         table_->setFocus(Qt::OtherFocusReason);
     };
-    if (highlighted && files.ReadForChange(*task_, FileId::DataFile, highlighted->position) != ResultOk &&
-        request != InsertRequest)
+    // A new record starts cleared, so an insert need not re-read (nor report) the highlighted one.
+    if (highlighted && request != InsertRequest &&
+        files.ReadForChange(*task_, FileId::DataFile, highlighted->position) != ResultOk)
         return giveUp();
     if (request == InsertRequest && files.PrepareNew(*task_, FileId::DataFile) != ResultOk) return giveUp();
     std::int64_t position = highlighted ? highlighted->position : 0;

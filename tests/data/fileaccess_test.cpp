@@ -189,8 +189,12 @@ TEST_F(RelationTest, ChangedPayeeNumberCascadesToItsOrders) {
 }
 
 TEST_F(RelationTest, PayeeWithOrdersCannotBeDeleted) {
+    // The busy cursor is on while the delete works and off while its box is answered.
+    std::vector<std::string> pointer;
+    files().setBusyIndicator([&](bool on) { pointer.push_back(on ? "busy" : "normal"); });
     readPayee(payee);
     EXPECT_EQ(files().DeleteCurrent(task, FileId::DataFile, false), ResultFailed);
+    EXPECT_EQ(pointer, (std::vector<std::string>{"busy", "normal", "busy", "normal"}));
     EXPECT_EQ(user.lastText(),
               "Эта запись связана с файлом Dorvenki. Удаление записи невозможно пока существует эта связь.");
     EXPECT_EQ(user.takeTitles(), Titles{titleOf(30)});
@@ -206,8 +210,11 @@ TEST_F(RelationTest, PayeeWithOrdersCannotBeDeleted) {
     }
     readPayee(payee);
     user.answerer.script({ButtonRole::Yes});
+    pointer.clear();
     EXPECT_EQ(files().DeleteCurrent(task, FileId::DataFile, true), ResultOk);
     EXPECT_EQ(user.takeTitles(), Titles{titleOf(9)});
+    // The question comes before the delete starts, with the normal pointer.
+    EXPECT_EQ(pointer, (std::vector<std::string>{"busy", "normal"}));
     task.DTF.POLUCH_ID = payee;
     EXPECT_EQ(files().ReadByKey(task, FileId::DataFile, KeyId::DTF_KEYCUST_ID), ResultFailed);
 }
