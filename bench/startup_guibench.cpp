@@ -46,11 +46,13 @@ class ShownWatch : public QObject {
     bool reported_ = false;
 };
 
-// withText: one menu title, so the font set-up that any window with text pays is in the figure too.
-int runBare(int argc, char** argv, bool withText) {
+// withText: one menu title, so the font set-up that any window with text pays is in the figure too;
+// programFont: that title in the program's own font, the font set-up of the program alone.
+int runBare(int argc, char** argv, bool withText, bool programFont = false) {
     QApplication app(argc, argv);
     ShownWatch watch;
     app.installEventFilter(&watch);
+    if (programFont) dorv::installProgramFonts();
     QMainWindow window;
     if (withText) window.menuBar()->addMenu(QStringLiteral("&Файл"));
     window.resize(641, 465);
@@ -121,6 +123,7 @@ double median(std::vector<double> v) {
 int main(int argc, char** argv) {
     if (argc > 1 && std::strcmp(argv[1], "--bare") == 0) return runBare(argc, argv, false);
     if (argc > 1 && std::strcmp(argv[1], "--bare-text") == 0) return runBare(argc, argv, true);
+    if (argc > 1 && std::strcmp(argv[1], "--bare-font") == 0) return runBare(argc, argv, true, true);
     if (argc > 1 && std::strcmp(argv[1], "--program") == 0) return runProgram(argc, argv);
 
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("QT_QPA_PLATFORM"))
@@ -134,11 +137,13 @@ int main(int argc, char** argv) {
 
     start(self, "--bare"); // warms the file cache for both
     start(self, "--program");
-    std::vector<double> bareMs, programMs, bareKb, programKb, textMs;
+    std::vector<double> bareMs, programMs, bareKb, programKb, textMs, fontMs;
     for (int i = 0; i < rounds; ++i) {
         Sample b = start(self, "--bare");
         Sample t = start(self, "--bare-text");
+        Sample f = start(self, "--bare-font");
         Sample p = start(self, "--program");
+        fontMs.push_back(f.ms);
         textMs.push_back(t.ms);
         bareMs.push_back(b.ms);
         programMs.push_back(p.ms);
@@ -153,6 +158,8 @@ int main(int argc, char** argv) {
                 tp / tb);
     std::printf("  (a bare window with one menu title, for reference: %.1f ms, ratio %.2f)\n", median(textMs),
                 tp / median(textMs));
+    std::printf("  (the same in the program's font: %.1f ms, ratio to bare %.2f, program to it %.2f)\n",
+                median(fontMs), median(fontMs) / tb, tp / median(fontMs));
     std::printf("peak memory:       bare %.0f KiB, program %.0f KiB, ratio %.2f (goal <= 1.50)\n", mb, mp,
                 mp / mb);
     return 0;
