@@ -81,13 +81,16 @@ void makePayees(const std::string& folder, int count) {
     file.close();
 }
 
+double ms(const std::function<void()>& f) {
+    auto a = Clock::now();
+    f();
+    return std::chrono::duration<double, std::milli>(Clock::now() - a).count();
+}
+
+// The fastest run: the cost itself, least disturbed by the machine's other load.
 double bestMs(const std::function<void()>& f) {
     double best = 1e18;
-    for (int i = 0; i < kRuns; ++i) {
-        auto a = Clock::now();
-        f();
-        best = std::min(best, std::chrono::duration<double, std::milli>(Clock::now() - a).count());
-    }
+    for (int i = 0; i < kRuns; ++i) best = std::min(best, ms(f));
     return best;
 }
 
@@ -98,93 +101,114 @@ void press(QWidget* w, int key, const QString& text = {}) {
     QApplication::sendEvent(w, &up);
 }
 
-struct Times {
-    double open = 0, drop = 0, scroll = 0, complete = 0;
-};
-
-struct Figures {
-    Times list, bare;
-    long heapGrowthKb = 0;
-};
-
-Figures measure(int count) {
-    namespace fs = std::filesystem;
-    const std::string folder = (fs::temp_directory_path() / ("droplistbench-" + std::to_string(count))).string();
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-    makePayees(folder, count);
-
-    LocaleTexts locale;
-    locale.installStandard();
-    NoBoxes answers;
-    ErrorManager errors(locale, answers, [] { std::exit(2); });
-    FileAccess files(errors, folder);
-    Task task("UpdateDorvenki");
-    files.OpenForUse(task, FileId::DataFile);
-    auto last = files.payeeView(task, KeyId::DTF_KEYCUST_ID)->last(1);
-    if (last.empty() || last.front().record.POLUCH_ID != count) {
-        std::fprintf(stderr, "the payee file does not hold %d payees\n", count);
-        std::exit(1);
+// One payee file and a form-sized window holding its drop list.
+class DropBench {
+public:
+    explicit DropBench(int count)
+        : count_(count),
+          folder_((std::filesystem::temp_directory_path() / ("droplistbench-" + std::to_string(count))).string()) {
+        namespace fs = std::filesystem;
+        fs::remove_all(folder_);
+        fs::create_directories(folder_);
+        makePayees(folder_, count);
+        locale_.installStandard();
+        files_.OpenForUse(task_, FileId::DataFile);
+        auto last = files_.payeeView(task_, KeyId::DTF_KEYCUST_ID)->last(1);
+        if (last.empty() || last.front().record.POLUCH_ID != count) {
+            std::fprintf(stderr, "the payee file does not hold %d payees\n", count);
+            std::exit(1);
+        }
+        form_.setFont(windowFont());
+        DialogUnits du(form_.font());
+        form_.resize(du.size(392, 239));
+        place_ = du.rect(92, 52, 147, 12);
+        form_.show();
+        QApplication::processEvents();
+        prefix_ = qs(nameOf(count / 2)).left(3);
+        const long heapBefore = rssAnonKb();
+        list_ = make();
+        drop();
+        scroll();
+        complete();
+        QApplication::processEvents();
+        heapGrowthKb = rssAnonKb() - heapBefore;
+        list_->showDropDown();
+        rows = list_->droppedRows();
+        list_->hideDropDown();
+    }
+    ~DropBench() {
+        delete list_;
+        files_.CloseAfterUse(task_, FileId::DataFile);
+        std::filesystem::remove_all(folder_);
     }
 
-    QWidget form;
-    form.setFont(windowFont());
-    DialogUnits du(form.font());
-    form.resize(du.size(392, 239));
-    form.show();
-    QApplication::processEvents();
-    const QRect place = du.rect(92, 52, 147, 12);
-    const int payee = count / 2;
-    const QString prefix = qs(nameOf(payee)).left(3);
-
-    auto make = [&] {
-        auto* l = new RecordDropList<DataFileRecord>(
-            dropListSetup(files.payeeView(task, KeyId::DTF_KEYNAME), files.payeeView(task, KeyId::DTF_KEYCUST_ID),
-                          &DataFileRecord::NAME, &DataFileRecord::POLUCH_ID, 40, QStringLiteral("Получатель")),
-            &form);
-        l->setGeometry(place);
-        l->showNumber(payee);
-        l->show();
-        l->repaint();
-        return l;
-    };
-
-    Figures f;
-    const long heapBefore = rssAnonKb();
-    f.list.open = bestMs([&] { delete make(); });
-    auto* list = make();
-    QWidget* popup = list->dropDown();
-    f.list.drop = bestMs([&] {
-        list->showDropDown();
-        popup->repaint();
-        list->hideDropDown();
-    });
-    list->showDropDown();
-    const QStringList rows = list->droppedRows();
-    f.list.scroll = bestMs([&] {
+    void open() { delete make(); }
+    void drop() {
+        list_->showDropDown();
+        list_->dropDown()->repaint();
+        list_->hideDropDown();
+    }
+    void scroll() {
+        list_->showDropDown();
+        QWidget* popup = list_->dropDown();
         for (int i = 0; i < kScrollPages; ++i) {
             press(popup, Qt::Key_PageDown);
             popup->repaint();
         }
-        press(popup, Qt::Key_Home);
-    });
-    list->hideDropDown();
-    QLineEdit* entry = list->entry();
-    entry->setFocus();
-    f.list.complete = bestMs([&] {
+        list_->hideDropDown();
+        list_->showNumber(count_ / 2);
+    }
+    void complete() {
+        QLineEdit* entry = list_->entry();
+        entry->setFocus();
         entry->clear();
-        for (QChar ch : prefix) {
+        for (QChar ch : prefix_) {
             press(entry, Qt::Key_unknown, QString(ch));
             entry->repaint();
         }
-    });
-    QApplication::processEvents();
-    f.heapGrowthKb = rssAnonKb() - heapBefore;
-    delete list;
+    }
 
-    // The same visible texts, held in memory by Qt's own widgets.
-    f.bare.open = bestMs([&] {
-        auto* c = new QComboBox(&form);
+    QWidget* form() { return &form_; }
+    QRect place() const { return place_; }
+    const QString& prefix() const { return prefix_; }
+    long heapGrowthKb = 0;
+    QStringList rows; // what the open list shows around the middle payee
+
+private:
+    RecordDropList<DataFileRecord>* make() {
+        auto* l = new RecordDropList<DataFileRecord>(
+            dropListSetup(files_.payeeView(task_, KeyId::DTF_KEYNAME), files_.payeeView(task_, KeyId::DTF_KEYCUST_ID),
+                          &DataFileRecord::NAME, &DataFileRecord::POLUCH_ID, 40, QStringLiteral("Получатель")),
+            &form_);
+        l->setGeometry(place_);
+        l->showNumber(count_ / 2);
+        l->show();
+        l->repaint();
+        return l;
+    }
+
+    int count_;
+    std::string folder_;
+    LocaleTexts locale_;
+    NoBoxes answers_;
+    ErrorManager errors_{locale_, answers_, [] { std::exit(2); }};
+    FileAccess files_{errors_, folder_};
+    Task task_{"UpdateDorvenki"};
+    QWidget form_;
+    QRect place_;
+    QString prefix_;
+    RecordDropList<DataFileRecord>* list_ = nullptr;
+};
+
+struct Times {
+    double open = 0, drop = 0, scroll = 0, complete = 0;
+};
+
+// The same visible texts, held in memory by Qt's own widgets on the same window.
+Times bare(QWidget* form, QRect place, const QStringList& rows, int typed) {
+    Times t;
+    t.open = bestMs([&] {
+        auto* c = new QComboBox(form);
         c->setEditable(true);
         c->setModel(new QStringListModel(rows, c));
         c->setCurrentIndex(0);
@@ -193,46 +217,44 @@ Figures measure(int count) {
         c->repaint();
         delete c;
     });
-    auto* combo = new QComboBox(&form);
-    combo->setEditable(true);
-    combo->setMaxVisibleItems(5);
-    combo->setModel(new QStringListModel(rows, combo));
-    combo->setGeometry(place);
-    combo->show();
-    f.bare.drop = bestMs([&] {
-        combo->showPopup();
-        combo->view()->repaint();
-        combo->hidePopup();
+    QComboBox combo(form);
+    combo.setEditable(true);
+    combo.setMaxVisibleItems(5);
+    combo.setModel(new QStringListModel(rows, &combo));
+    combo.setGeometry(place);
+    combo.show();
+    t.drop = bestMs([&] {
+        combo.showPopup();
+        combo.view()->repaint();
+        combo.hidePopup();
     });
     QStringList many;
     for (int i = 0; i < (kScrollPages + 1) * 5; ++i) many << rows.value(i % rows.size());
-    auto* view = new QListView(&form);
-    view->setModel(new QStringListModel(many, view));
-    view->setGeometry(place.x(), place.bottom(), place.width(), 5 * (view->fontMetrics().height() + 2));
-    view->show();
-    view->setCurrentIndex(view->model()->index(0, 0));
-    f.bare.scroll = bestMs([&] {
+    QListView view(form);
+    view.setModel(new QStringListModel(many, &view));
+    view.setGeometry(place.x(), place.bottom(), place.width(), 5 * (view.fontMetrics().height() + 2));
+    view.show();
+    view.setCurrentIndex(view.model()->index(0, 0));
+    t.scroll = bestMs([&] {
         for (int i = 0; i < kScrollPages; ++i) {
-            press(view, Qt::Key_PageDown);
-            view->viewport()->repaint();
+            press(&view, Qt::Key_PageDown);
+            view.viewport()->repaint();
         }
-        press(view, Qt::Key_Home);
+        press(&view, Qt::Key_Home);
     });
-    auto* bareEntry = new QLineEdit(&form);
-    bareEntry->setGeometry(place);
-    bareEntry->show();
+    QLineEdit entry(form);
+    entry.setGeometry(place);
+    entry.show();
     const QString full = rows.value(0);
-    f.bare.complete = bestMs([&] {
-        bareEntry->clear();
-        for (int i = 1; i <= prefix.size(); ++i) {
-            bareEntry->setText(full);
-            bareEntry->setSelection(i, static_cast<int>(full.size()) - i);
-            bareEntry->repaint();
+    t.complete = bestMs([&] {
+        entry.clear();
+        for (int i = 1; i <= typed; ++i) {
+            entry.setText(full);
+            entry.setSelection(i, static_cast<int>(full.size()) - i);
+            entry.repaint();
         }
     });
-    files.CloseAfterUse(task, FileId::DataFile);
-    fs::remove_all(folder);
-    return f;
+    return t;
 }
 
 void quietPopups(QtMsgType type, const QMessageLogContext&, const QString& message) {
@@ -249,18 +271,34 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
 
-    const Figures small = measure(100), large = measure(100'000);
+    // The large file first: its heap figure then carries Qt's own first-use allocations too.
+    DropBench large(100'000), small(100);
+    // Runs alternate between the sizes, so a change in the machine's load falls on both alike.
+    auto both = [&](void (DropBench::*op)(), double& a, double& b) {
+        a = b = 1e18;
+        for (int i = 0; i < kRuns; ++i) {
+            a = std::min(a, ms([&] { (small.*op)(); }));
+            b = std::min(b, ms([&] { (large.*op)(); }));
+        }
+    };
+    Times s, l;
+    both(&DropBench::open, s.open, l.open);
+    both(&DropBench::drop, s.drop, l.drop);
+    both(&DropBench::scroll, s.scroll, l.scroll);
+    both(&DropBench::complete, s.complete, l.complete);
+    const Times b = bare(large.form(), large.place(), large.rows, static_cast<int>(large.prefix().size()));
+
     std::printf("Payee drop list, ms (best of %d), each with its repaint; scroll = %d x Page Down\n", kRuns,
                 kScrollPages);
     std::printf("%-10s %10s %10s %10s %10s %10s %10s\n", "", "100", "100000", "bare", "100k/100", "list/bare",
                 "goal");
-    auto line = [](const char* what, double a, double b, double bare, const char* goal) {
-        std::printf("%-10s %10.3f %10.3f %10.3f %10.2f %10.2f %10s\n", what, a, b, bare, b / a, b / bare, goal);
+    auto line = [](const char* what, double a, double c, double bareMs, const char* goal) {
+        std::printf("%-10s %10.3f %10.3f %10.3f %10.2f %10.2f %10s\n", what, a, c, bareMs, c / a, c / bareMs, goal);
     };
-    line("open", small.list.open, large.list.open, large.bare.open, "<= 1.5");
-    line("drop down", small.list.drop, large.list.drop, large.bare.drop, "");
-    line("scroll", small.list.scroll, large.list.scroll, large.bare.scroll, "");
-    line("complete", small.list.complete, large.list.complete, large.bare.complete, "<= 1.5");
+    line("open", s.open, l.open, b.open, "<= 1.5");
+    line("drop down", s.drop, l.drop, b.drop, "");
+    line("scroll", s.scroll, l.scroll, b.scroll, "");
+    line("complete", s.complete, l.complete, b.complete, "<= 1.5");
     std::printf("Heap growth (RssAnon) of opening and using the list: %ld kB at 100, %ld kB at 100000 (goal <= 1024)\n",
                 small.heapGrowthKb, large.heapGrowthKb);
     return 0;
