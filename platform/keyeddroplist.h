@@ -148,6 +148,7 @@ public:
     // announced, so whoever holds the number never keeps one the entry does not show. An empty file
     // shows an empty entry.
     Shown showNumber(std::int64_t number) {
+        hideDropDown();
         if (s_.numberView) {
             auto found = s_.numberView->from(s_.numberKey(number), 1);
             if (!found.empty() && s_.number(found.front().record) == number) {
@@ -259,10 +260,7 @@ private:
         if (text.size() < prefix.size()) text.resize(prefix.size(), ' ');
         return upper1251(std::string_view(text).substr(0, prefix.size())) == upper1251(prefix);
     }
-    void clearShown() {
-        hideDropDown();
-        entry()->clear();
-    }
+    void clearShown() { entry()->clear(); }
 
     Setup s_;
     ListPager<Record> pager_;

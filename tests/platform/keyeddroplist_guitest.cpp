@@ -259,6 +259,15 @@ private Q_SLOTS:
         QVERIFY(!run.list->isDropped());
         QCOMPARE(run.entry()->text(), u("А10"));
         QCOMPARE(run.task.DOR.POLUCHATEL_ID, 10);
+        // A click on a row chooses it: the header, then A08..A12 around A10.
+        run.list->showDropDown();
+        QCOMPARE(run.list->droppedRows().front(), u("А08"));
+        const int rowHeight = run.list->dropDown()->fontMetrics().height() + 2;
+        QTest::mouseClick(run.list->dropDown(), Qt::LeftButton, {}, QPoint(20, 1 + rowHeight * 4 + rowHeight / 2));
+        QVERIFY(!run.list->isDropped());
+        QCOMPARE(run.entry()->text(), u("А11")); // the fourth row, below the header
+        QCOMPARE(run.task.DOR.POLUCHATEL_ID, 11);
+        run.list->showNumber(10);
         // Up and Down in the closed entry step through the rows too.
         QTest::keyClick(run.entry(), Qt::Key_Down);
         QCOMPARE(run.entry()->text(), u("А11"));
