@@ -1,6 +1,8 @@
 // The print run over real data files: the progress window, cancelling it, an order that is not
 // there, the payee join, the window's place, and what reaches the printer after the preview.
 #include <QFile>
+#include <QImage>
+#include <QPainter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -97,14 +99,14 @@ struct Run {
     int previews = 0;
     PreviewOutcome outcome;
     std::function<void(PrintProgressWindow&)> opened;
-    std::function<void()> inPreview;
+    std::function<void(const PreviewPages&)> inPreview;
     void print() {
         PrintDorvOptions options;
         options.opened = opened;
         options.preview = [this](const PreviewPages& pages) {
             ++previews;
             pageCount = pages.count;
-            if (inPreview) inPreview();
+            if (inPreview) inPreview(pages);
             return outcome;
         };
         PrintDorv(services, task, options);
@@ -116,6 +118,17 @@ PrintProgressWindow* progressWindow() {
     for (QWidget* w : QApplication::topLevelWidgets())
         if (auto* p = qobject_cast<PrintProgressWindow*>(w)) return p;
     return nullptr;
+}
+
+// The page as the preview paints it, into $DORVENKA_SCREENSHOT_DIR when that is set.
+void saveScreenshot(const PreviewPages& pages, double dpi, const QString& name) {
+    const QString dir = qEnvironmentVariable("DORVENKA_SCREENSHOT_DIR");
+    if (dir.isEmpty() || pages.count < 1) return;
+    QImage img(QSizeF(pages.sheet * dpi / kUnitsPerInch).toSize(), QImage::Format_RGB32);
+    QPainter painter(&img);
+    pages.paint(painter, 0, QRectF(QPointF(0, 0), QSizeF(img.size())));
+    painter.end();
+    img.save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
 }
 
 } // namespace
@@ -146,7 +159,7 @@ private Q_SLOTS:
             QVERIFY(!run.frame->isEnabled());
             QCOMPARE(run.errors->procedureName(), std::string("PrintDorv"));
         };
-        run.inPreview = [&] {
+        run.inPreview = [&](const PreviewPages&) {
             PrintProgressWindow* w = progressWindow();
             QVERIFY(w && !w->isVisible());
             QCOMPARE(w->findChild<QLabel*>(QStringLiteral("line2"))->text(), u("50% выполнено"));
@@ -327,7 +340,9 @@ private Q_SLOTS:
         pdf.setOutputFileName(file);
         run.services.printer = &pdf;
         run.outcome = {true, u("1-1")};
+        run.inPreview = [](const PreviewPages& pages) { saveScreenshot(pages, 100, QStringLiteral("order-page")); };
         run.print();
+        if (QString dir = qEnvironmentVariable("DORVENKA_SCREENSHOT_DIR"); !dir.isEmpty()) QFile::copy(file, dir + QStringLiteral("/order.pdf"));
 
         auto output = [](const QString& program, const QStringList& args) {
             QProcess p;
