@@ -118,6 +118,15 @@ void printPages(Services& services, QPrinter& printer, const std::vector<PageDis
     painter.end();
 }
 
+void printOn(Services& services, const std::vector<PageDisplayList>& pages, const std::vector<int>& chosen) {
+    PrinterChoice printer = choosePrinter(services.printer);
+    if (printer.errorCode)
+        notice(services, "Печать", QStringLiteral("Unexpected error opening printer device : %1").arg(printer.errorCode));
+    if (!printer.printer) return;
+    setUpSheet(*printer.printer);
+    printPages(services, *printer.printer, pages, chosen);
+}
+
 } // namespace
 
 void PrintDorv(Services& services, Task& task) { PrintDorv(services, task, {}); }
@@ -154,7 +163,6 @@ void PrintDorv(Services& services, Task& task, const PrintDorvOptions& options) 
     OrderLayout layout(measurer, services.longDate);
     const PayerDetails noPayer;
     std::vector<PageDisplayList> pages;
-    PrinterChoice printer;
     QElapsedTimer clock;
     clock.start();
 
@@ -167,13 +175,14 @@ void PrintDorv(Services& services, Task& task, const PrintDorvOptions& options) 
 
     QTimer timer;
     timer.setInterval(10);
-    QObject::connect(&timer, &QTimer::timeout, &window, [&] {
+    auto tick = [&] {
         run.tick();
         if (run.state() == PrintRun::State::Running) return;
         timer.stop();
         if (run.state() == PrintRun::State::Completed) window.accept();
         else window.reject();
-    });
+    };
+    QObject::connect(&timer, &QTimer::timeout, &window, tick);
     QObject::connect(&window, &QDialog::rejected, &window, [&] {
         run.cancel();
         timer.stop();
@@ -188,11 +197,9 @@ void PrintDorv(Services& services, Task& task, const PrintDorvOptions& options) 
             window.reject();
             return;
         }
-        printer = choosePrinter(services.printer);
-        if (printer.errorCode)
-            notice(services, "Печать", QStringLiteral("Unexpected error opening printer device : %1").arg(printer.errorCode));
-        if (printer.printer) setUpSheet(*printer.printer);
+        // The first tick at once: a single order need not wait a whole interval.
         timer.start();
+        tick();
     });
     window.exec();
     window.hide();
@@ -201,10 +208,10 @@ void PrintDorv(Services& services, Task& task, const PrintDorvOptions& options) 
     if (run.state() == PrintRun::State::Completed) {
         PreviewPages shown = previewPages(pages);
         PreviewOutcome outcome = options.preview ? options.preview(shown) : showPrintPreview(services, frame, shown);
-        if (outcome.print && printer.printer) {
-            std::vector<int> chosen = selectedPages(outcome.pagesToPrint.toStdString(), shown.count);
-            if (!chosen.empty()) printPages(services, *printer.printer, pages, chosen);
-        }
+        std::vector<int> chosen = outcome.print ? selectedPages(outcome.pagesToPrint.toStdString(), shown.count) : std::vector<int>();
+        // The page is laid out in the sheet's own units, so the printer is needed only now; a slow
+        // print system does not hold up the preview.
+        if (!chosen.empty()) printOn(services, pages, chosen);
     }
     pages.clear();
     saveWindowPlacement(services, QString::fromLatin1(kProcedure), &window);
