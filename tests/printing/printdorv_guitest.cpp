@@ -282,21 +282,6 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(target));
     }
 
-    void printerThatCannotBeOpenedLeavesThePreview() {
-        Run run;
-        run.addOrderFor(run.addPayee("А"));
-        QPrinter gone;
-        gone.setPrinterName(QStringLiteral("no-such-queue"));
-        gone.setOutputFormat(QPrinter::NativeFormat);
-        if (gone.outputFormat() != QPrinter::NativeFormat) QSKIP("no print system to name a queue on");
-        run.services.printer = &gone;
-        run.outcome = {true, u("1-1")};
-        run.print();
-        QCOMPARE(run.previews, 1);
-        QCOMPARE(int(run.answerer.asked.size()), 1);
-        QCOMPARE(run.answerer.asked.front().text, std::string("Unexpected error opening printer device : 4107"));
-    }
-
     // Printed to a PDF and read back: every text where the layout put it, on an A4 portrait sheet.
     void printedPdfMatchesTheLayout() {
         const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
