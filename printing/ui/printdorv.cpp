@@ -106,16 +106,19 @@ PreviewPages previewPages(const std::vector<PageDisplayList>& pages) {
 
 void printPages(Services& services, QPrinter& printer, const std::vector<PageDisplayList>& pages, const std::vector<int>& chosen) {
     QPainter painter;
-    if (!painter.begin(&printer)) {
+    bool ok = painter.begin(&printer);
+    if (ok) {
+        const PageDevice device = pageDeviceOf(printer);
+        for (std::size_t i = 0; ok && i < chosen.size(); ++i) {
+            if (i > 0) ok = printer.newPage();
+            if (ok) renderPage(painter, pages[static_cast<std::size_t>(chosen[i] - 1)], device);
+        }
+        if (!ok) printer.abort();
+        ok = painter.end() && ok;
+    }
+    // A job the printer refused is not a job printed: say so rather than pass it over.
+    if (!ok)
         notice(services, "Печать", QStringLiteral("Принтер \"%1\" не принял задание. Ничего не напечатано.").arg(printerTitle(printer)));
-        return;
-    }
-    const PageDevice device = pageDeviceOf(printer);
-    for (std::size_t i = 0; i < chosen.size(); ++i) {
-        if (i > 0) printer.newPage();
-        renderPage(painter, pages[static_cast<std::size_t>(chosen[i] - 1)], device);
-    }
-    painter.end();
 }
 
 void printOn(Services& services, const std::vector<PageDisplayList>& pages, const std::vector<int>& chosen) {

@@ -167,6 +167,7 @@ private Q_SLOTS:
             // Centred on the frame the first time.
             QVERIFY((w.frameGeometry().center() - run.frame->geometry().center()).manhattanLength() <= 2);
             QVERIFY(!run.frame->isEnabled());
+            QVERIFY(w.isEnabled());
             QCOMPARE(run.errors->procedureName(), std::string("PrintDorv"));
             w.setPercentage(50);
             test::saveScreenshot(&w, QStringLiteral("printdorv-progress"));
