@@ -50,22 +50,38 @@ bool writeAll(int fd, const std::string& bytes) {
     return true;
 }
 
-// The whole file lands or nothing does: a temporary file beside it is renamed over it.
-bool replaceFile(const std::string& path, const std::string& bytes, mode_t mode) {
+enum class Replaced { Done, NotHere, Failed };
+
+// The whole file lands or nothing does: a temporary file beside it is renamed over it. NotHere when
+// the folder takes no new file or no rename, so the caller may still write the file itself.
+Replaced replaceFile(const std::string& path, const std::string& bytes, mode_t mode) {
     static std::atomic<unsigned> counter{0};
+    auto refused = [] { return errno == EACCES || errno == EPERM || errno == EROFS; };
     std::string temp;
     int fd = -1;
     for (int attempt = 0; attempt < 20 && fd < 0; ++attempt) {
         temp = path + ".~" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
         fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-        if (fd < 0 && errno != EEXIST) return false;
+        if (fd < 0 && errno != EEXIST) return refused() ? Replaced::NotHere : Replaced::Failed;
     }
-    if (fd < 0) return false;
+    if (fd < 0) return Replaced::Failed;
     bool ok = ::fchmod(fd, mode) == 0 && writeAll(fd, bytes) && ::fsync(fd) == 0;
     ok = (::close(fd) == 0) && ok;
-    if (ok) ok = ::rename(temp.c_str(), path.c_str()) == 0;
-    if (!ok) ::unlink(temp.c_str());
-    return ok;
+    if (!ok) {
+        ::unlink(temp.c_str());
+        return Replaced::Failed;
+    }
+    if (::rename(temp.c_str(), path.c_str()) == 0) return Replaced::Done;
+    const Replaced result = refused() ? Replaced::NotHere : Replaced::Failed;
+    ::unlink(temp.c_str());
+    return result;
+}
+
+// Not atomic: used only where the folder allows no replacement. The new text goes over the old
+// before the file is cut to length, so a failure never leaves it empty.
+bool writeInPlace(int fd, const std::string& bytes) {
+    return ::lseek(fd, 0, SEEK_SET) == 0 && writeAll(fd, bytes) &&
+           ::ftruncate(fd, static_cast<off_t>(bytes.size())) == 0 && ::fsync(fd) == 0;
 }
 
 } // namespace
@@ -243,14 +259,24 @@ bool IniFile::commit(std::vector<Line> lines, bool existed) {
     }
     mode_t mode = 0644;
     struct stat st {};
-    if (existed && ::stat(path_.c_str(), &st) == 0) {
+    // A file that cannot be written is never replaced, though the folder would allow the rename.
+    int self = -1;
+    if (existed) {
+        self = ::open(path_.c_str(), O_WRONLY | O_CLOEXEC);
+        if (self < 0 || ::fstat(self, &st) != 0) {
+            if (self >= 0) ::close(self);
+            return false;
+        }
         mode = st.st_mode & 07777;
     } else {
         mode_t mask = ::umask(0);
         ::umask(mask);
         mode = 0666 & ~mask;
     }
-    if (!replaceFile(path_, bytes, mode)) return false;
+    Replaced replaced = replaceFile(path_, bytes, mode);
+    bool ok = replaced == Replaced::Done || (replaced == Replaced::NotHere && self >= 0 && writeInPlace(self, bytes));
+    if (self >= 0) ::close(self); // the in-place write was synced already
+    if (!ok) return false;
 
     Snapshot fresh = statFile(path_);
     fresh.lines = std::move(lines);

@@ -1,80 +1,50 @@
-// Start-up time to the frame shown and peak memory of the program, against a bare QMainWindow
-// program, measured in one run. Each start is a fresh process; the two kinds alternate.
+// Start-up time and peak memory of the program against a bare QMainWindow in a minimal program of
+// its own (startup_barewindow), measured in one run. Each start is a fresh process in a fresh folder;
+// the kinds alternate. Two moments of the program are taken, each in time and memory alike: the
+// frame on the screen (before its splash exists), and the splash on the screen over it.
 //   startup_guibench [rounds]      prints the figures and the ratios (goal: at most 1.5 both)
 // Without a display it runs on the offscreen platform.
 #include <QApplication>
-#include <QEvent>
-#include <QMainWindow>
-#include <QMenuBar>
-#include <QTimer>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <map>
 #include <string>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
 #include "app/ui/frame.h"
 #include "app/ui/startup.h"
+#include "startupprobe.h"
 
 namespace {
 
-// The child tells the parent the moment its window is on the screen.
-void reportShown() {
-    std::fputs("shown\n", stdout);
-    std::fflush(stdout);
+int runProgram(char** argv) {
+    int qtArgc = 1;
+    QApplication app(qtArgc, argv);
+    ShownProbe probe("shown");
+    app.installEventFilter(&probe);
+    return dorv::runProgram(app, [](dorv::MainFrame& frame) {
+        // The frame has started its splash; once that has been shown, the second moment.
+        QTimer::singleShot(0, &frame, [&frame] {
+            reportMoment("splash");
+            frame.close();
+        });
+    });
 }
 
-// "Shown": the main window's first show has been handled and the event loop runs again. The same
-// moment for both programs, before the frame goes on to start its splash.
-class ShownWatch : public QObject {
-  public:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (!reported_ && event->type() == QEvent::Show && qobject_cast<QMainWindow*>(watched)) {
-            reported_ = true;
-            QTimer::singleShot(0, [] { reportShown(); });
-        }
-        return false;
-    }
-
-  private:
-    bool reported_ = false;
-};
-
-// withText: one menu title, so the font set-up that any window with text pays is in the figure too;
-// programFont: that title in the program's own font, the font set-up of the program alone.
-int runBare(int argc, char** argv, bool withText, bool programFont = false) {
-    QApplication app(argc, argv);
-    ShownWatch watch;
-    app.installEventFilter(&watch);
-    if (programFont) dorv::installProgramFonts();
-    QMainWindow window;
-    if (withText) window.menuBar()->addMenu(QStringLiteral("&Файл"));
-    window.resize(641, 465);
-    window.show();
-    QTimer::singleShot(0, &window, [&] { window.close(); });
-    return app.exec();
-}
-
-int runProgram(int argc, char** argv) {
-    QApplication app(argc, argv);
-    ShownWatch watch;
-    app.installEventFilter(&watch);
-    return dorv::runProgram(app, [](dorv::MainFrame& frame) { frame.close(); });
-}
-
-struct Sample {
+struct Moment {
     double ms = 0;
-    long peakKb = 0;
+    double kib = 0;
 };
 
-// Starts this program in the given mode inside a fresh folder; times it up to "shown".
-Sample start(const char* self, const char* mode) {
+// Runs exe with one argument (may be empty) in a fresh folder; each moment it reports is timed from
+// the fork, with the peak memory the child saw then.
+std::map<std::string, Moment> start(const std::string& exe, const char* arg, const std::vector<std::string>& moments) {
     char folder[] = "/tmp/dorvenka-bench-XXXXXX";
     if (!mkdtemp(folder)) std::exit(2);
     int pipeFds[2];
@@ -88,29 +58,34 @@ Sample start(const char* self, const char* mode) {
         const int quiet = open("/dev/null", O_WRONLY);
         if (quiet >= 0) dup2(quiet, STDERR_FILENO);
         close(pipeFds[0]);
-        execl(self, self, mode, static_cast<char*>(nullptr));
+        if (*arg) execl(exe.c_str(), exe.c_str(), arg, static_cast<char*>(nullptr));
+        else execl(exe.c_str(), exe.c_str(), static_cast<char*>(nullptr));
         _exit(2);
     }
     close(pipeFds[1]);
-    Sample s;
-    std::string got;
-    char buffer[64];
+    std::map<std::string, Moment> got;
+    std::string pending;
+    char buffer[256];
     ssize_t n;
-    while (got.find("shown\n") == std::string::npos && (n = read(pipeFds[0], buffer, sizeof buffer)) > 0)
-        got.append(buffer, static_cast<std::size_t>(n));
-    s.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
+    while (got.size() < moments.size() && (n = read(pipeFds[0], buffer, sizeof buffer)) > 0) {
+        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
+        pending.append(buffer, static_cast<std::size_t>(n));
+        for (std::size_t nl; (nl = pending.find('\n')) != std::string::npos; pending.erase(0, nl + 1)) {
+            const std::string line = pending.substr(0, nl);
+            const std::size_t space = line.find(' ');
+            if (space != std::string::npos) got[line.substr(0, space)] = {ms, std::atof(line.c_str() + space + 1)};
+        }
+    }
     close(pipeFds[0]);
     int status = 0;
-    rusage usage{};
-    wait4(pid, &status, 0, &usage);
-    s.peakKb = usage.ru_maxrss;
-    if (got.find("shown\n") == std::string::npos || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        std::fprintf(stderr, "%s start failed (status %d)\n", mode, status);
+    waitpid(pid, &status, 0);
+    if (got.size() < moments.size() || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::fprintf(stderr, "%s %s: start failed (status %d)\n", exe.c_str(), arg, status);
         std::exit(1);
     }
     std::string cleanup = std::string("rm -rf '") + folder + "'";
     if (std::system(cleanup.c_str()) != 0) std::fprintf(stderr, "could not remove %s\n", folder);
-    return s;
+    return got;
 }
 
 double median(std::vector<double> v) {
@@ -118,13 +93,21 @@ double median(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
+// The medians of one moment over the rounds.
+struct Series {
+    std::vector<double> ms, kib;
+    void add(const Moment& m) {
+        ms.push_back(m.ms);
+        kib.push_back(m.kib);
+    }
+    double time() const { return median(ms); }
+    double memory() const { return median(kib); }
+};
+
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc > 1 && std::strcmp(argv[1], "--bare") == 0) return runBare(argc, argv, false);
-    if (argc > 1 && std::strcmp(argv[1], "--bare-text") == 0) return runBare(argc, argv, true);
-    if (argc > 1 && std::strcmp(argv[1], "--bare-font") == 0) return runBare(argc, argv, true, true);
-    if (argc > 1 && std::strcmp(argv[1], "--program") == 0) return runProgram(argc, argv);
+    if (argc > 1 && std::strcmp(argv[1], "--program") == 0) return runProgram(argv);
 
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
@@ -134,33 +117,30 @@ int main(int argc, char** argv) {
     const ssize_t len = readlink("/proc/self/exe", self, sizeof self - 1);
     if (len <= 0) return 2;
     self[len] = '\0';
+    const std::string program = self;
+    const std::string bare = program.substr(0, program.rfind('/') + 1) + "startup_barewindow";
 
-    start(self, "--bare"); // warms the file cache for both
-    start(self, "--program");
-    std::vector<double> bareMs, programMs, bareKb, programKb, textMs, fontMs;
+    const std::vector<std::string> shown{"shown"}, both{"shown", "splash"};
+    start(bare, "", shown); // warms the file cache for both
+    start(program, "--program", both);
+    Series plain, text, font, frame, splash;
     for (int i = 0; i < rounds; ++i) {
-        Sample b = start(self, "--bare");
-        Sample t = start(self, "--bare-text");
-        Sample f = start(self, "--bare-font");
-        Sample p = start(self, "--program");
-        fontMs.push_back(f.ms);
-        textMs.push_back(t.ms);
-        bareMs.push_back(b.ms);
-        programMs.push_back(p.ms);
-        bareKb.push_back(static_cast<double>(b.peakKb));
-        programKb.push_back(static_cast<double>(p.peakKb));
+        plain.add(start(bare, "", shown)["shown"]);
+        text.add(start(bare, "--text", shown)["shown"]);
+        font.add(start(bare, "--font", shown)["shown"]);
+        auto p = start(program, "--program", both);
+        frame.add(p["shown"]);
+        splash.add(p["splash"]);
     }
-    const double tb = median(bareMs), tp = median(programMs);
-    const double mb = median(bareKb), mp = median(programKb);
-    std::printf("platform %s, %d rounds, medians\n",
+    const double tb = plain.time(), mb = plain.memory();
+    std::printf("platform %s, %d rounds, medians; bare = a QMainWindow in a program of its own\n",
                 std::getenv("QT_QPA_PLATFORM") ? std::getenv("QT_QPA_PLATFORM") : "default", rounds);
-    std::printf("start-up to shown: bare %.1f ms, program %.1f ms, ratio %.2f (goal <= 1.50)\n", tb, tp,
-                tp / tb);
-    std::printf("  (a bare window with one menu title, for reference: %.1f ms, ratio %.2f)\n", median(textMs),
-                tp / median(textMs));
-    std::printf("  (the same in the program's font: %.1f ms, ratio to bare %.2f, program to it %.2f)\n",
-                median(fontMs), median(fontMs) / tb, tp / median(fontMs));
-    std::printf("peak memory:       bare %.0f KiB, program %.0f KiB, ratio %.2f (goal <= 1.50)\n", mb, mp,
-                mp / mb);
+    std::printf("bare window:             %7.1f ms %8.0f KiB\n", tb, mb);
+    std::printf("  with one menu title:   %7.1f ms %8.0f KiB\n", text.time(), text.memory());
+    std::printf("  in the program's font: %7.1f ms %8.0f KiB\n", font.time(), font.memory());
+    std::printf("program, frame shown:    %7.1f ms %8.0f KiB  ratio time %.2f, memory %.2f (goal <= 1.50)\n",
+                frame.time(), frame.memory(), frame.time() / tb, frame.memory() / mb);
+    std::printf("program, splash shown:   %7.1f ms %8.0f KiB  ratio time %.2f, memory %.2f\n", splash.time(),
+                splash.memory(), splash.time() / tb, splash.memory() / mb);
     return 0;
 }

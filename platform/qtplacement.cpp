@@ -1,11 +1,13 @@
 #include "platform/qtplacement.h"
 
+#include <QGuiApplication>
 #include <QLayout>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScreen>
 #include <QWidget>
+#include <algorithm>
 
 #include "platform/dialogunits.h"
 #include "platform/services.h"
@@ -22,10 +24,44 @@ int pixelsY(const DialogUnits& du, int u) { return u < 0 ? -du.y(-u) : du.y(u); 
 
 bool isFixed(const QWidget* w) { return w->minimumSize() == w->maximumSize(); }
 
-QPoint originOf(const QWidget* origin, const QWidget* window) {
+QPoint originOf(const QWidget* origin) {
     if (origin) return origin->mapToGlobal(QPoint(0, 0));
-    QScreen* screen = window->screen();
-    return screen ? screen->geometry().topLeft() : QPoint(0, 0);
+    // The whole desktop counts from the primary screen, so a place on another screen comes back there.
+    QScreen* primary = QGuiApplication::primaryScreen();
+    return primary ? primary->geometry().topLeft() : QPoint(0, 0);
+}
+
+// Where a window may stand: the MDI area's visible part for a child, else the free part of every screen.
+QList<QRect> areasFor(const QWidget* window) {
+    if (auto* sub = qobject_cast<const QMdiSubWindow*>(window))
+        return sub->mdiArea() ? QList<QRect>{sub->mdiArea()->viewport()->rect()} : QList<QRect>{};
+    QList<QRect> areas;
+    for (QScreen* s : QGuiApplication::screens()) areas << s->availableGeometry();
+    return areas;
+}
+
+int distance(const QRect& area, const QPoint& p) {
+    const int dx = std::max({area.left() - p.x(), 0, p.x() - area.right()});
+    const int dy = std::max({area.top() - p.y(), 0, p.y() - area.bottom()});
+    return dx + dy;
+}
+
+// A window whose title bar cannot be reached (hand-edited numbers, a screen no longer there) is
+// moved into the nearest area: wholly when it fits, else with its top left corner inside.
+QPoint reachablePlace(const QRect& window, int titleHeight, const QList<QRect>& areas) {
+    const QRect title(window.topLeft(), QSize(window.width(), titleHeight));
+    const int grip = std::min(window.width(), 40);
+    for (const QRect& a : areas) {
+        const QRect in = title.intersected(a);
+        if (in.height() == titleHeight && in.width() >= grip) return window.topLeft();
+    }
+    if (areas.isEmpty()) return window.topLeft();
+    const QRect* best = &areas.front();
+    for (const QRect& a : areas)
+        if (distance(a, window.center()) < distance(*best, window.center())) best = &a;
+    const int x = std::max(best->left(), std::min(window.left(), best->right() + 1 - window.width()));
+    const int y = std::max(best->top(), std::min(window.top(), best->bottom() + 1 - window.height()));
+    return {x, y};
 }
 
 std::string section1251(const QString& section) { return toCp1251(section).value_or(std::string()); }
@@ -54,7 +90,7 @@ bool QtPlacementTarget::hasSizingBorder() const { return !isFixed(window_) && !i
 PlacementRect QtPlacementTarget::normalGeometry() const {
     DialogUnits du(contents_->font()); // an MDI child keeps its font on its contents
     QPoint pos = window_->pos();
-    if (window_->isWindow()) pos -= originOf(origin_, window_);
+    if (window_->isWindow()) pos -= originOf(origin_);
     QSize size = contents_->size();
     return {unitsX(du, pos.x()), unitsY(du, pos.y()), unitsX(du, size.width()), unitsY(du, size.height())};
 }
@@ -64,7 +100,7 @@ void QtPlacementTarget::setNormalGeometry(const PlacementRect& r, bool withSize)
     bool wasMaximized = window_->isMaximized();
     if (wasMaximized) window_->showNormal();
     QPoint pos(pixelsX(du, r.x), pixelsY(du, r.y));
-    if (window_->isWindow()) pos += originOf(origin_, window_);
+    if (window_->isWindow()) pos += originOf(origin_);
     window_->move(pos);
     if (withSize) {
         // The saved size is that of the contents; the window adds its frame around it.
@@ -73,6 +109,10 @@ void QtPlacementTarget::setNormalGeometry(const PlacementRect& r, bool withSize)
         QSize want(std::max(0, pixelsX(du, r.width)), std::max(0, pixelsY(du, r.height)));
         window_->resize((want + extra).expandedTo(window_->minimumSize()));
     }
+    // The title bar: the frame the window system adds, or a line of text where it has none yet.
+    const int title = std::max(window_->geometry().top() - window_->frameGeometry().top(),
+                               QFontMetrics(window_->font()).height());
+    window_->move(reachablePlace(window_->frameGeometry(), title, areasFor(window_)));
     if (wasMaximized) window_->showMaximized();
 }
 

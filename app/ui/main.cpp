@@ -2,10 +2,13 @@
 
 #include "app/ui/startup.h"
 
-int main(int argc, char** argv) {
+int main(int, char** argv) {
     int code = 0;
     {
-        QApplication app(argc, argv);
+        // The program takes no arguments: Qt sees only the program's name, so none of its own options
+        // (-reverse, -style, ...) changes the windows.
+        int qtArgc = 1;
+        QApplication app(qtArgc, argv);
         code = dorv::runProgram(app);
     }
     // The window system has closed down with the application object.

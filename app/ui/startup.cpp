@@ -22,6 +22,7 @@
 #include "platform/helpviewer.h"
 #include "platform/keyaliases.h"
 #include "platform/messageboxes.h"
+#include "platform/mnemonics.h"
 #include "platform/services.h"
 #include "platform/systemdate.h"
 #include "registers/ui/browsedatafile.h"
@@ -45,6 +46,8 @@ int runProgram(QApplication& app, const std::function<void(MainFrame&)>& onOpene
 
     // 2. Key aliases.
     const auto keyAliases = installKeyAliases(app);
+    // Alt letters reach the active window's own controls before the frame's menu.
+    const auto mnemonics = installMnemonics(app);
 
     // 3. The default font, with Cyrillic glyphs.
     installProgramFonts();

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -154,21 +155,61 @@ TEST(IniFile, FailedWriteReturnsFalseAndChangesNothing) {
     EXPECT_EQ(dir.readFile("plain"), "not a folder");
     EXPECT_EQ(filesIn(dir.path()), 1u);
 
-    std::filesystem::create_directory(dir.file("ro"));
-    dir.writeFile("ro/t.ini", "[Main]\nXPos=1\n");
-    if (::geteuid() != 0) {
-        ::chmod(dir.file("ro").c_str(), 0555);
-        IniFile ini(dir.file("ro/t.ini"));
-        EXPECT_FALSE(ini.write("Main", "XPos", "2"));
-        EXPECT_EQ(ini.read("Main", "XPos"), "1");
-        EXPECT_EQ(dir.readFile("ro/t.ini"), "[Main]\nXPos=1\n");
-        ::chmod(dir.file("ro").c_str(), 0755);
-    }
     // A folder where the file should be: cannot be read, must not be replaced.
-    std::filesystem::create_directory(dir.file("ro/dir.ini"));
-    IniFile folder(dir.file("ro/dir.ini"));
+    std::filesystem::create_directory(dir.file("dir.ini"));
+    IniFile folder(dir.file("dir.ini"));
     EXPECT_FALSE(folder.write("Main", "XPos", "2"));
-    EXPECT_TRUE(std::filesystem::is_directory(dir.file("ro/dir.ini")));
+    EXPECT_TRUE(std::filesystem::is_directory(dir.file("dir.ini")));
+}
+
+namespace {
+
+// Writes one entry as an ordinary user (root ignores permissions) in a child process; the exit
+// status says whether write() reported success and the value then read back.
+bool writeAsUser(const std::string& path, const std::string& value) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(3);
+        IniFile ini(path);
+        const bool wrote = ini.write("Main", "XPos", value);
+        ::_exit(wrote == (ini.read("Main", "XPos") == value) ? (wrote ? 0 : 1) : 4);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && (WEXITSTATUS(status) == 0 || WEXITSTATUS(status) == 1))
+        << "child status " << status;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+} // namespace
+
+TEST(IniFile, NeverReplacesAReadOnlyFileAndWritesInPlaceWhereTheFolderIsReadOnly) {
+    TempDir dir;
+    ::chmod(dir.path().c_str(), 0755);
+    const std::string before = "; kept\r\n[Main]\r\nXPos=1\r\n";
+    struct Case {
+        const char* name;
+        mode_t folderMode, fileMode;
+        bool written;
+    } cases[] = {
+        {"rofile", 0777, 0444, false}, // the rename could replace it: it must not
+        {"rodir", 0555, 0666, true},   // no rename possible, the file itself takes the change
+        {"both", 0555, 0444, false},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::create_directory(dir.file(c.name));
+        const std::string file = std::string(c.name) + "/Dorvenka.ini";
+        dir.writeFile(file, before);
+        ::chmod(dir.file(file).c_str(), c.fileMode);
+        ::chmod(dir.file(c.name).c_str(), c.folderMode);
+        EXPECT_EQ(writeAsUser(dir.file(file), "2"), c.written) << c.name;
+        EXPECT_EQ(dir.readFile(file), c.written ? "; kept\r\n[Main]\r\nXPos=2\r\n" : before) << c.name;
+        struct stat st {};
+        ::stat(dir.file(file).c_str(), &st);
+        EXPECT_EQ(st.st_mode & 0777, c.fileMode) << c.name;
+        EXPECT_EQ(filesIn(dir.file(c.name)), 1u) << c.name;
+        ::chmod(dir.file(c.name).c_str(), 0755);
+    }
 }
 
 TEST(IniFile, SeesChangesMadeByOthers) {

@@ -1,0 +1,34 @@
+// The baseline of startup_guibench: a bare Qt main window in a program of its own, linking Qt Widgets
+// and nothing of this project, so it pays for no library that it does not use.
+//   startup_barewindow [--text | --font]
+// --text adds one menu title (the font set-up any window with text pays); --font shows that title in
+// the program's font, substituted as the program does. Writes "shown <peak KiB>" once its window
+// is on the screen, then quits.
+#include <QApplication>
+#include <QFont>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QTimer>
+#include <cstring>
+
+#include "startupprobe.h"
+
+int main(int argc, char** argv) {
+    const bool font = argc > 1 && std::strcmp(argv[1], "--font") == 0;
+    const bool text = font || (argc > 1 && std::strcmp(argv[1], "--text") == 0);
+    int qtArgc = 1;
+    QApplication app(qtArgc, argv);
+    ShownProbe probe("shown");
+    app.installEventFilter(&probe);
+    if (font) {
+        QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
+                                   {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
+        QApplication::setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
+    }
+    QMainWindow window;
+    if (text) window.menuBar()->addMenu(QStringLiteral("&Файл"));
+    window.resize(641, 465);
+    window.show();
+    QTimer::singleShot(0, &window, [&] { window.close(); });
+    return app.exec();
+}
