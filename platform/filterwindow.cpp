@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTimer>
@@ -55,14 +56,14 @@ FilterWindow::FilterWindow(const FilterFieldList& fields, SavedFilters& saved, M
     tabs_ = new QTabWidget(this);
     tabs_->setGeometry(du.rect(5, 5, 290, 156));
 
-    auto* conditionsPage = new QWidget;
+    auto* conditionsPage = new QWidget(tabs_);
     table_ = new QTableWidget(0, 3, conditionsPage);
     table_->setObjectName(QStringLiteral("conditions"));
     table_->setGeometry(du.rect(4, 4, 278, 130));
     table_->setHorizontalHeaderLabels({QStringLiteral("Поле"), QStringLiteral("Операция"), QStringLiteral("Значение")});
     table_->verticalHeader()->hide();
-    table_->setColumnWidth(FieldColumn, du.x(88));
-    table_->setColumnWidth(OperatorColumn, du.x(56));
+    table_->setColumnWidth(FieldColumn, du.x(84));
+    table_->setColumnWidth(OperatorColumn, du.x(68));
     table_->horizontalHeader()->setStretchLastSection(true);
     table_->verticalHeader()->setDefaultSectionSize(du.y(14));
     // The cells' own controls take the keys; Tab walks through them, not through the cells.
@@ -71,7 +72,7 @@ FilterWindow::FilterWindow(const FilterFieldList& fields, SavedFilters& saved, M
     table_->setSelectionMode(QAbstractItemView::NoSelection);
     tabs_->addTab(conditionsPage, QStringLiteral("Условия"));
 
-    auto* savedPage = new QWidget;
+    auto* savedPage = new QWidget(tabs_);
     auto* nameLabel = new QLabel(QStringLiteral("&Имя фильтра:"), savedPage);
     nameLabel->setGeometry(du.rect(4, 7, 50, 10));
     name_ = new QLineEdit(savedPage);
@@ -118,8 +119,18 @@ FilterWindow::FilterWindow(const FilterFieldList& fields, SavedFilters& saved, M
         (tab == 0 ? save_ : ok_)->setDefault(false);
     });
 
+    // Ctrl+Tab reaches the tabs from inside the table too, whose controls would keep it.
+    for (QKeySequence keys : {QKeySequence(Qt::CTRL | Qt::Key_Tab), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab),
+                              QKeySequence(Qt::CTRL | Qt::Key_PageDown), QKeySequence(Qt::CTRL | Qt::Key_PageUp)})
+        connect(new QShortcut(keys, this), &QShortcut::activated, this, [this] {
+            tabs_->setCurrentIndex(1 - tabs_->currentIndex());
+            if (tabs_->currentIndex() == 1) name_->setFocus();
+            else if (QWidget* first = table_->cellWidget(0, FieldColumn)) first->setFocus();
+        });
+
     setConditions(current);
     refreshNames();
+    table_->cellWidget(0, FieldColumn)->setFocus();
 }
 
 FilterWindow* FilterWindow::open(const FilterFieldList& fields, SavedFilters& saved, MessageAnswerer& answerer,

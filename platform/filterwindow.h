@@ -23,7 +23,6 @@ class MessageAnswerer;
 class SavedFilters;
 
 class FilterWindow : public QDialog {
-    Q_OBJECT
 public:
     enum class Outcome { Cancel, Apply, Clear };
     struct Result {
