@@ -66,18 +66,20 @@ void ListPopup::setSavedNames(std::vector<std::string> names) {
 
 void ListPopup::popup(const QPoint& globalPos) {
     // Texts and states as the buttons have them now.
-    for (ButtonMirror* m : menu_->findChildren<ButtonMirror*>()) m->refresh();
+    for (const QPointer<ButtonMirror>& m : mirrors_)
+        if (m) m->refresh();
     menu_->popup(globalPos);
 }
 
 void ListPopup::rebuild() {
     menu_->clear();
+    mirrors_.clear();
     for (QObject* child : menu_->children())
         if (qobject_cast<QMenu*>(child)) delete child;
     auto item = [this](QAbstractButton* button) {
         if (!button) return;
         auto* a = menu_->addAction(button->text());
-        new ButtonMirror(button, a);
+        mirrors_.emplace_back(new ButtonMirror(button, a));
     };
     auto view = [this] {
         if (names_.empty()) return;

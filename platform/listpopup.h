@@ -61,6 +61,7 @@ private:
     std::vector<std::string> names_;
     std::function<void(const std::string&)> applySaved_;
     std::function<void()> clearFilter_;
+    std::vector<QPointer<ButtonMirror>> mirrors_;
     QPointer<QMenu> menu_; // parented to the list's widget, which may go first
 };
 

@@ -27,7 +27,9 @@ ListToolWindow::ListToolWindow(const ListButtons& buttons, QWidget* owner) : QWi
 }
 
 ListToolWindow* ListToolWindow::open(const ListButtons& buttons, QWidget* owner) {
-    auto* w = owner->findChild<ListToolWindow*>(QString(), Qt::FindDirectChildrenOnly);
+    ListToolWindow* w = nullptr;
+    for (QObject* child : owner->children())
+        if (auto* t = dynamic_cast<ListToolWindow*>(child)) w = t;
     if (!w) {
         w = new ListToolWindow(buttons, owner);
         // Beside the list's top right corner, on the screen.
