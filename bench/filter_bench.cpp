@@ -176,21 +176,65 @@ struct RawScan {
     }
 };
 
+// What a store that decodes only the column a filter reads, before it tests the row, would cost:
+// the same key's order, one column read and converted, the condition tested by our own matcher.
+struct OneColumnScan {
+    sqlite3* db = nullptr;
+    sqlite3_stmt* st = nullptr;
+    OneColumnScan(const std::string& file, const std::string& column) {
+        sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+        sqlite3_exec(db, "PRAGMA mmap_size = 1073741824", nullptr, nullptr, nullptr);
+        std::string sql = "SELECT rowid, " + column + " FROM DORVENKI INDEXED BY DOR_ONID WHERE PL_ID <> 0 "
+                          "ORDER BY PL_ID, rowid";
+        check(sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr), db);
+    }
+    ~OneColumnScan() {
+        sqlite3_finalize(st);
+        sqlite3_close(db);
+    }
+    int run(const ValueMatcher& matcher) {
+        int rows = 0;
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            const auto* p = sqlite3_column_text(st, 1);
+            const int size = sqlite3_column_bytes(st, 1);
+            // Two-byte sequences only: every text of this file is Cyrillic or ASCII.
+            char buf[256];
+            std::size_t n = 0;
+            for (int k = 0; k < size && n < sizeof buf; ++n) {
+                if (p[k] < 0x80) {
+                    buf[n] = static_cast<char>(p[k++]);
+                } else {
+                    buf[n] = static_cast<char>(byteOf(static_cast<char32_t>(((p[k] & 0x1F) << 6) | (p[k + 1] & 0x3F))));
+                    k += 2;
+                }
+            }
+            if (matcher.matchText(std::string_view(buf, n)) && ++rows == kPage) break;
+        }
+        sqlite3_reset(st);
+        return rows;
+    }
+};
+
 void measureEmptyFill(KeyedView<DorvenkiRecord>& view, const ListFilter<DorvenkiRecord>& fields,
                       const std::string& file) {
     struct Subject {
         const char* label;
         FilterCondition condition;
-        std::string sql, utf8Value;
+        std::string sql, utf8Value, column;
     } subjects[] = {
         {"\"Назначение платежа\" contains a text no order holds",
-         {cp1251("Назначение платежа"), FilterOperator::Contains, cp1251("Штраф")}, "instr(NAZN_PL, ?1) > 0", "Штраф"},
-        {"\"Сумма\" = a sum no order has", {cp1251("Сумма"), FilterOperator::Equal, "5,5"}, "SUMMA = ?1", "5,5"},
+         {cp1251("Назначение платежа"), FilterOperator::Contains, cp1251("Штраф")}, "instr(NAZN_PL, ?1) > 0", "Штраф",
+         "NAZN_PL"},
+        {"\"Сумма\" = a sum no order has", {cp1251("Сумма"), FilterOperator::Equal, "5,5"}, "SUMMA = ?1", "5,5",
+         "SUMMA"},
     };
     for (Subject& s : subjects) {
         RawScan raw(file, s.sql);
+        OneColumnScan oneColumn(file, s.column);
+        auto matcher = *ValueMatcher::make(fields.find(s.condition.field)->picture, s.condition.op, s.condition.value,
+                                           {2024, 3, 15});
         view.setFilter(*fields.predicate({s.condition}, {2024, 3, 15}));
-        std::vector<double> ours, plain;
+        std::vector<double> ours, plain, lean;
         volatile std::size_t sink = 0;
         for (int b = 0; b < 5; ++b) {
             auto t0 = Clock::now();
@@ -198,14 +242,17 @@ void measureEmptyFill(KeyedView<DorvenkiRecord>& view, const ListFilter<Dorvenki
             auto t1 = Clock::now();
             sink = sink + static_cast<std::size_t>(raw.run(s.utf8Value));
             auto t2 = Clock::now();
+            sink = sink + static_cast<std::size_t>(oneColumn.run(matcher));
+            auto t3 = Clock::now();
             ours.push_back(micros(t0, t1) / 1000);
             plain.push_back(micros(t1, t2) / 1000);
+            lean.push_back(micros(t2, t3) / 1000);
         }
         view.setFilter({});
-        double o = median(ours), p = median(plain);
+        double o = median(ours), p = median(plain), l = median(lean);
         std::printf("fill under a filter passing nothing, %s: %.0f ms, raw SQLite scan %.0f ms, ratio %.2f "
-                    "(goal <= 1.5)\n",
-                    s.label, o, p, o / p);
+                    "(goal <= 1.5); decoding only the filtered column %.0f ms, ratio %.2f\n",
+                    s.label, o, p, o / p, l, l / p);
     }
 }
 
