@@ -25,6 +25,20 @@ enum Column { FieldColumn, OperatorColumn, ValueColumn };
 
 std::string cp(const QString& s) { return toCp1251(s).value_or(std::string()); }
 
+void tell(MessageAnswerer& answerer, const std::string& procedure, const QString& text) {
+    MessageBoxRequest box;
+    box.title = cp(QStringLiteral("Фильтр"));
+    box.text = cp(text);
+    box.procedure = procedure;
+    answerer.ask(box);
+}
+
+QString problemsText(const std::vector<std::string>& problems) {
+    QString text;
+    for (const std::string& p : problems) text += qs(p) + QLatin1Char('\n');
+    return text;
+}
+
 // Refuses characters Windows-1251 cannot hold, typed or pasted, with a short message afterwards.
 class RefusingValidator : public QValidator {
 public:
@@ -262,9 +276,7 @@ void FilterWindow::load() {
         refreshNames();
         return;
     }
-    QString problems;
-    for (const std::string& p : loaded->problems) problems += qs(p) + QLatin1Char('\n');
-    if (!problems.isEmpty()) say(problems + QStringLiteral("Эти условия не загружены."));
+    if (!loaded->problems.empty()) say(problemsText(loaded->problems) + QStringLiteral("Эти условия не загружены."));
     setConditions(loaded->conditions);
     tabs_->setCurrentIndex(0);
     if (QWidget* first = table_->cellWidget(0, FieldColumn)) first->setFocus();
@@ -302,13 +314,7 @@ void FilterWindow::nameChanged() {
     }
 }
 
-void FilterWindow::say(const QString& text) {
-    MessageBoxRequest box;
-    box.title = cp(windowTitle());
-    box.text = cp(text);
-    box.procedure = saved_.family();
-    answerer_.ask(box);
-}
+void FilterWindow::say(const QString& text) { tell(answerer_, saved_.family(), text); }
 
 void FilterWindow::refuse(const QString& bad) {
     // The character itself cannot go into a Windows-1251 text; its code can.
@@ -325,6 +331,21 @@ bool FilterWindow::askYesNo(const QString& text) {
     box.defaultButton = ButtonRole::Yes;
     box.procedure = saved_.family();
     return answerer_.ask(box) == ButtonRole::Yes;
+}
+
+std::optional<std::vector<FilterCondition>> loadSavedFilter(SavedFilters& saved, const FilterFieldList& fields,
+                                                            const std::string& name, Ymd today,
+                                                            MessageAnswerer& answerer) {
+    auto loaded = saved.load(name, fields, today);
+    if (!loaded) {
+        tell(answerer, saved.family(), QStringLiteral("Фильтр «%1» не найден.").arg(qs(name)));
+        return std::nullopt;
+    }
+    if (!loaded->problems.empty()) {
+        tell(answerer, saved.family(), problemsText(loaded->problems) + QStringLiteral("Фильтр не применён."));
+        return std::nullopt;
+    }
+    return loaded->conditions;
 }
 
 } // namespace dorv

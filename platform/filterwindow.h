@@ -4,6 +4,7 @@
 // conditions; the list applies them when the window reports Apply or Clear.
 #include <QDialog>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -76,5 +77,12 @@ private:
     QPushButton *ok_ = nullptr, *cancel_ = nullptr, *clear_ = nullptr;
     QPushButton *save_ = nullptr, *load_ = nullptr, *remove_ = nullptr;
 };
+
+// A saved filter chosen from the popup's "Просмотр", ready to apply: nullopt, with a message
+// already shown, when it has gone or holds a condition this list cannot apply (it is skipped whole,
+// so no filter is ever applied looser than it was saved).
+std::optional<std::vector<FilterCondition>> loadSavedFilter(SavedFilters& saved, const FilterFieldList& fields,
+                                                            const std::string& name, Ymd today,
+                                                            MessageAnswerer& answerer);
 
 } // namespace dorv

@@ -227,6 +227,41 @@ private Q_SLOTS:
         s.restart();
         QVERIFY(s.saved->names().empty());
     }
+
+    void handEditedSavedFilters() {
+        Setup s;
+        QVERIFY(s.saved->save("good", {cond("Сумма", FilterOperator::Contains, "5")}, nullptr));
+        QVERIFY(s.saved->save("bad", {cond("Сумма", FilterOperator::Contains, "1"), cond("Сумма", FilterOperator::Equal, "2")},
+                              nullptr));
+        // The second condition of "bad" edited by hand to name a column this list does not have.
+        const std::string text = s.dir.readFile("Dorvenka.ini");
+        const std::size_t open = text.rfind('[', text.find("Name=bad"));
+        const std::string section = text.substr(open + 1, text.find(']', open) - open - 1);
+        QVERIFY(s.ini->write(section, "Field2", cp1251("Получатель")));
+        s.restart();
+
+        // From the popup: applied whole or not at all.
+        QCOMPARE(loadSavedFilter(*s.saved, s.fields, "good", kToday, s.answerer),
+                 std::optional(std::vector{cond("Сумма", FilterOperator::Contains, "5")}));
+        QCOMPARE(s.answerer.asked.size(), std::size_t(0));
+        QCOMPARE(loadSavedFilter(*s.saved, s.fields, "bad", kToday, s.answerer), std::nullopt);
+        QCOMPARE(qs(s.answerer.asked.back().text),
+                 u("Фильтр «bad», условие 2: В списке нет поля «Получатель».\nФильтр не применён."));
+        QCOMPARE(loadSavedFilter(*s.saved, s.fields, "gone", kToday, s.answerer), std::nullopt);
+        QCOMPARE(qs(s.answerer.asked.back().text), u("Фильтр «gone» не найден."));
+
+        // In the window: what can be applied is loaded, the rest named.
+        FilterWindow* w = s.open();
+        key(Qt::Key_Tab, Qt::ControlModifier);
+        type("bad");
+        alt(w, u'З');
+        QTRY_COMPARE(s.answerer.asked.size(), std::size_t(3));
+        QCOMPARE(qs(s.answerer.asked.back().text),
+                 u("Фильтр «bad», условие 2: В списке нет поля «Получатель».\nЭти условия не загружены."));
+        QCOMPARE(s.texts(0), u("Сумма|Содержит|1"));
+        QCOMPARE(s.texts(1), u("|Содержит|"));
+        w->close();
+    }
 };
 
 QTEST_MAIN(FilterWindowTest)
