@@ -63,6 +63,7 @@ std::optional<ValueMatcher> ValueMatcher::make(const Picture& picture, FilterOpe
     if (contains || op == FilterOperator::Contains) m.mode_ = Mode::Contains;
     else if (begins || op == FilterOperator::BeginsWith) m.mode_ = Mode::BeginsWith;
     m.needle_ = m.noCase_ ? upper1251(value) : std::string(value);
+    if (m.mode_ == Mode::Compare) m.needle_.resize(trimRight(m.needle_).size());
     if (m.mode_ != Mode::Compare || picture.kind() == Picture::Kind::Text) return m;
 
     bool read = false;
@@ -101,6 +102,9 @@ bool ValueMatcher::matchString(std::string_view text) const {
     case Mode::BeginsWith: return text.starts_with(needle_);
     case Mode::Compare: break;
     }
+    // The collation weights are a permutation of the codes: equal texts are equal bytes.
+    if (op_ == FilterOperator::Equal || op_ == FilterOperator::NotEqual)
+        return (text == std::string_view(needle_)) == (op_ == FilterOperator::Equal);
     return compared(compare1251(text, needle_));
 }
 
