@@ -1,0 +1,294 @@
+// The list filter at 1 000 000 orders, all figures from one run:
+//  - a 20-row page read under a filter that passes about 10 % of the orders, against the same page
+//    read without a filter (goal <= 10x);
+//  - a filter that passes nothing: filling a page (which reads the whole key) against a raw SQLite
+//    scan of the same key with the same condition in SQL, value bound (goal <= 1.5x).
+//   filter_bench [folder]   (default: a fresh folder under /tmp, removed at the end)
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <random>
+#include <sqlite3.h>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "app/localetexts.h"
+#include "data/cp1251.h"
+#include "data/datepicture.h"
+#include "data/errormanager.h"
+#include "data/fileaccess.h"
+#include "registers/listfilter.h"
+
+using namespace dorv;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+constexpr int kOrders = 1000000;
+constexpr int kPage = 20;
+
+class SilentAnswerer : public MessageAnswerer {
+public:
+    ButtonRole ask(const MessageBoxRequest& box) override {
+        std::fprintf(stderr, "unexpected box: %s\n", toUtf8(box.text).c_str());
+        return box.defaultButton;
+    }
+};
+
+void check(int rc, sqlite3* db) {
+    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
+        std::fprintf(stderr, "sqlite: %s\n", sqlite3_errmsg(db));
+        std::exit(1);
+    }
+}
+
+// Orders as a year of typing leaves them: ~550 a day, 1 000 payees, every text column filled.
+void fillOrders(const std::string& file) {
+    sqlite3* db = nullptr;
+    check(sqlite3_open(file.c_str(), &db), db);
+    check(sqlite3_exec(db, "PRAGMA cache_size = -200000; BEGIN", nullptr, nullptr, nullptr), db);
+    sqlite3_stmt* st = nullptr;
+    check(sqlite3_prepare_v2(db,
+                             "INSERT INTO DORVENKI(PL_ID, PL_DATA, VID_PLATEZA, POLUCHATEL_ID, SUMMA, SUMMAPROP, "
+                             "VID_OPL, NAZN_PL, NAZ_PL, KOD, SROK_PL, OHER_PL, REZ_POLE, version) "
+                             "VALUES(?1, ?2, 'электронно', ?3, ?4, 'Сто двадцать три рубля 45 копеек', '01', ?5, "
+                             "'', '', '', '6', '', 0)",
+                             -1, &st, nullptr),
+          db);
+    std::mt19937 rng(42);
+    for (int i = 1; i <= kOrders; ++i) {
+        sqlite3_bind_int64(st, 1, i);
+        sqlite3_bind_int64(st, 2, 73000 + i / 550);
+        sqlite3_bind_int64(st, 3, 1 + rng() % 1000);
+        std::string sum = std::to_string(rng() % 1000000) + ",00";
+        sqlite3_bind_text(st, 4, sum.c_str(), -1, SQLITE_TRANSIENT);
+        std::string purpose = "Оплата по договору поставки № " + std::to_string(rng() % 10000) + " от 01.02.2003, без НДС";
+        sqlite3_bind_text(st, 5, purpose.c_str(), -1, SQLITE_TRANSIENT);
+        check(sqlite3_step(st), db);
+        sqlite3_reset(st);
+    }
+    sqlite3_finalize(st);
+    check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db);
+    sqlite3_close(db);
+}
+
+// The order list's columns as the list registers them.
+void registerOrderColumns(ListFilter<DorvenkiRecord>& f, const LongDateMask& mask) {
+    auto pic = [&](const char* code) { return *Picture::parse(code, &mask); };
+    using R = DorvenkiRecord;
+    f.add(cp1251("№ П.П."), pic("@n_4"), &R::PL_ID);
+    f.add("pl data", pic("@D18B"), &R::PL_DATA);
+    f.add(cp1251("Вид платежа"), pic("@s20"), &R::VID_PLATEZA);
+    f.add(cp1251("Получатель"), pic("@n_4"), &R::POLUCHATEL_ID);
+    f.add(cp1251("Сумма"), pic("@s20"), &R::SUMMA);
+    f.add(cp1251("Сумма прописью"), pic("@s200"), &R::SUMMAPROP);
+    f.add(cp1251("ВИД оплаты"), pic("@s10"), &R::VID_OPL);
+    f.add(cp1251("Назначение платежа"), pic("@s200"), &R::NAZN_PL);
+    f.add(cp1251("Наз. пл."), pic("@s20"), &R::NAZ_PL);
+    f.add(cp1251("Код"), pic("@s10"), &R::KOD);
+    f.add(cp1251("Срок платежа:"), pic("@s20"), &R::SROK_PL);
+    f.add(cp1251("Очер. плат."), pic("@s20"), &R::OHER_PL);
+    f.add(cp1251("Рез. поле"), pic("@s20"), &R::REZ_POLE);
+}
+
+double median(std::vector<double> v) {
+    std::nth_element(v.begin(), v.begin() + static_cast<long>(v.size() / 2), v.end());
+    return v[v.size() / 2];
+}
+
+double micros(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::micro>(b - a).count(); }
+
+// Next pages from start rows spread over the file, the sides taking turns batch by batch.
+void measurePageReads(KeyedView<DorvenkiRecord>& view, const ListFilter<DorvenkiRecord>& fields, int n) {
+    std::mt19937 rng(7);
+    std::vector<PageRow<DorvenkiRecord>> starts;
+    for (int i = 0; i < 512; ++i)
+        if (auto row = view.reread(1 + static_cast<std::int64_t>(rng() % static_cast<unsigned>(n - 5000))))
+            starts.push_back(*row);
+    struct Subject {
+        const char* label;
+        FilterCondition condition;
+    } subjects[] = {
+        {"\"Получатель\" <= 100", {cp1251("Получатель"), FilterOperator::AtMost, "100"}},
+        {"\"Сумма\" begins with 1", {cp1251("Сумма"), FilterOperator::BeginsWith, "1"}},
+        {"\"Назначение платежа\" contains ^№ 1", {cp1251("Назначение платежа"), FilterOperator::Contains, cp1251("^№ 1")}},
+    };
+    const int batches = 31, per = 32;
+    volatile std::size_t sink = 0;
+    for (const Subject& s : subjects) {
+        auto predicate = *fields.predicate({s.condition}, {2024, 3, 15});
+        std::vector<double> plain, filtered;
+        std::size_t passed = 0, read = 0;
+        for (int b = 0; b < batches; ++b) {
+            view.setFilter({});
+            auto t0 = Clock::now();
+            for (int k = 0; k < per; ++k) sink = sink + view.after(starts[static_cast<std::size_t>(b * per + k) % starts.size()], kPage).size();
+            auto t1 = Clock::now();
+            view.setFilter([&](const DorvenkiRecord& r) {
+                ++read;
+                bool ok = predicate(r);
+                passed += ok;
+                return ok;
+            });
+            for (int k = 0; k < per; ++k) sink = sink + view.after(starts[static_cast<std::size_t>(b * per + k) % starts.size()], kPage).size();
+            auto t2 = Clock::now();
+            plain.push_back(micros(t0, t1) / per);
+            filtered.push_back(micros(t1, t2) / per);
+        }
+        view.setFilter({});
+        double p = median(plain), f = median(filtered);
+        std::printf("page of %d, key DOR:ONID, filter %s (passes %.1f %%): %.1f us, unfiltered %.1f us, ratio %.2f "
+                    "(goal <= 10)\n",
+                    kPage, s.label, 100.0 * static_cast<double>(passed) / static_cast<double>(read), f, p, f / p);
+    }
+}
+
+// What plain SQLite does for the same fill: the same key's index and order, every column of the
+// rows that pass, the condition in SQL with the value bound.
+struct RawScan {
+    sqlite3* db = nullptr;
+    sqlite3_stmt* st = nullptr;
+    RawScan(const std::string& file, const std::string& condition) {
+        sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+        sqlite3_exec(db, "PRAGMA mmap_size = 1073741824", nullptr, nullptr, nullptr);
+        std::string sql = "SELECT rowid, version, PL_ID, PL_DATA, VID_PLATEZA, POLUCHATEL_ID, SUMMA, SUMMAPROP, VID_OPL, "
+                          "NAZN_PL, NAZ_PL, KOD, SROK_PL, OHER_PL, REZ_POLE FROM DORVENKI INDEXED BY DOR_ONID "
+                          "WHERE PL_ID <> 0 AND " + condition + " ORDER BY PL_ID, rowid LIMIT 20";
+        check(sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr), db);
+    }
+    ~RawScan() {
+        sqlite3_finalize(st);
+        sqlite3_close(db);
+    }
+    int run(const std::string& utf8Value) {
+        sqlite3_bind_text(st, 1, utf8Value.c_str(), -1, SQLITE_TRANSIENT);
+        int rows = 0;
+        std::size_t bytes = 0;
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            for (int c = 0; c < 15; ++c) bytes += static_cast<std::size_t>(sqlite3_column_bytes(st, c));
+            ++rows;
+        }
+        sqlite3_reset(st);
+        return rows + static_cast<int>(bytes & 1);
+    }
+};
+
+// What a store that decodes only the column a filter reads, before it tests the row, would cost:
+// the same key's order, one column read and converted, the condition tested by our own matcher.
+struct OneColumnScan {
+    sqlite3* db = nullptr;
+    sqlite3_stmt* st = nullptr;
+    OneColumnScan(const std::string& file, const std::string& column) {
+        sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+        sqlite3_exec(db, "PRAGMA mmap_size = 1073741824", nullptr, nullptr, nullptr);
+        std::string sql = "SELECT rowid, " + column + " FROM DORVENKI INDEXED BY DOR_ONID WHERE PL_ID <> 0 "
+                          "ORDER BY PL_ID, rowid";
+        check(sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr), db);
+    }
+    ~OneColumnScan() {
+        sqlite3_finalize(st);
+        sqlite3_close(db);
+    }
+    int run(const ValueMatcher& matcher) {
+        int rows = 0;
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            const auto* p = sqlite3_column_text(st, 1);
+            const int size = sqlite3_column_bytes(st, 1);
+            // Two-byte sequences only: every text of this file is Cyrillic or ASCII.
+            char buf[256];
+            std::size_t n = 0;
+            for (int k = 0; k < size && n < sizeof buf; ++n) {
+                if (p[k] < 0x80) {
+                    buf[n] = static_cast<char>(p[k++]);
+                } else {
+                    buf[n] = static_cast<char>(byteOf(static_cast<char32_t>(((p[k] & 0x1F) << 6) | (p[k + 1] & 0x3F))));
+                    k += 2;
+                }
+            }
+            if (matcher.matchText(std::string_view(buf, n)) && ++rows == kPage) break;
+        }
+        sqlite3_reset(st);
+        return rows;
+    }
+};
+
+void measureEmptyFill(KeyedView<DorvenkiRecord>& view, const ListFilter<DorvenkiRecord>& fields,
+                      const std::string& file) {
+    struct Subject {
+        const char* label;
+        FilterCondition condition;
+        std::string sql, utf8Value, column;
+    } subjects[] = {
+        {"\"Назначение платежа\" contains a text no order holds",
+         {cp1251("Назначение платежа"), FilterOperator::Contains, cp1251("Штраф")}, "instr(NAZN_PL, ?1) > 0", "Штраф",
+         "NAZN_PL"},
+        {"\"Сумма\" = a sum no order has", {cp1251("Сумма"), FilterOperator::Equal, "5,5"}, "SUMMA = ?1", "5,5",
+         "SUMMA"},
+    };
+    for (Subject& s : subjects) {
+        RawScan raw(file, s.sql);
+        OneColumnScan oneColumn(file, s.column);
+        auto matcher = *ValueMatcher::make(fields.find(s.condition.field)->picture, s.condition.op, s.condition.value,
+                                           {2024, 3, 15});
+        view.setFilter(*fields.predicate({s.condition}, {2024, 3, 15}));
+        std::vector<double> ours, plain, lean;
+        volatile std::size_t sink = 0;
+        for (int b = 0; b < 5; ++b) {
+            auto t0 = Clock::now();
+            sink = sink + view.first(kPage).size();
+            auto t1 = Clock::now();
+            sink = sink + static_cast<std::size_t>(raw.run(s.utf8Value));
+            auto t2 = Clock::now();
+            sink = sink + static_cast<std::size_t>(oneColumn.run(matcher));
+            auto t3 = Clock::now();
+            ours.push_back(micros(t0, t1) / 1000);
+            plain.push_back(micros(t1, t2) / 1000);
+            lean.push_back(micros(t2, t3) / 1000);
+        }
+        view.setFilter({});
+        double o = median(ours), p = median(plain), l = median(lean);
+        std::printf("fill under a filter passing nothing, %s: %.0f ms, raw SQLite scan %.0f ms, ratio %.2f "
+                    "(goal <= 1.5); decoding only the filtered column %.0f ms, ratio %.2f\n",
+                    s.label, o, p, o / p, l, l / p);
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    namespace fs = std::filesystem;
+    const bool own = argc < 2;
+    fs::path folder = own ? fs::temp_directory_path() / ("filter-bench-" + std::to_string(::getpid())) : fs::path(argv[1]);
+    fs::create_directories(folder);
+    LocaleTexts locale;
+    locale.installStandard();
+    SilentAnswerer answerer;
+    ErrorManager errors(locale, answerer, [] { std::exit(1); });
+    LongDateMask mask(kDefaultLongDatePattern, DateOrder::DayMonthYear, locale);
+    ListFilter<DorvenkiRecord> fields;
+    registerOrderColumns(fields, mask);
+
+    const std::string file = (folder / "DORVENKI.DAT").string();
+    FileAccess files(errors, folder.string());
+    Task task("BrowseDorvenki");
+    if (!fs::exists(file) || fs::file_size(file) < static_cast<std::uintmax_t>(kOrders) * 100) {
+        fs::remove(file);
+        files.OpenForUse(task, FileId::Dorvenki);
+        files.CloseAfterUse(task, FileId::Dorvenki);
+        auto t0 = Clock::now();
+        fillOrders(file);
+        std::printf("filled %d orders in %.1f s\n", kOrders, std::chrono::duration<double>(Clock::now() - t0).count());
+    }
+    files.OpenForUse(task, FileId::Dorvenki);
+    {
+        auto view = files.orderView(task, KeyId::DOR_ONID);
+        measurePageReads(*view, fields, kOrders);
+        measureEmptyFill(*view, fields, file);
+    }
+    files.CloseAfterUse(task, FileId::Dorvenki);
+    if (own) fs::remove_all(folder);
+    return 0;
+}
