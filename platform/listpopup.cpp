@@ -11,7 +11,7 @@
 
 namespace dorv {
 
-ButtonMirror::ButtonMirror(QAbstractButton* source, QAction* target) : QObject(target), source_(source), action_(target) {
+ButtonMirror::ButtonMirror(QAbstractButton* source, QAction* target) : QObject(target), source_(source), sourceObject_(source), action_(target) {
     source->installEventFilter(this);
     connect(target, &QAction::triggered, this, [this] {
         if (source_) source_->click();
@@ -20,7 +20,7 @@ ButtonMirror::ButtonMirror(QAbstractButton* source, QAction* target) : QObject(t
 }
 
 ButtonMirror::ButtonMirror(QAbstractButton* source, QAbstractButton* target)
-    : QObject(target), source_(source), button_(target) {
+    : QObject(target), source_(source), sourceObject_(source), button_(target) {
     source->installEventFilter(this);
     connect(target, &QAbstractButton::clicked, this, [this] {
         if (source_) source_->click();
@@ -43,7 +43,7 @@ void ButtonMirror::refresh() {
 }
 
 bool ButtonMirror::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == source_ && event->type() == QEvent::EnabledChange) refresh();
+    if (event->type() == QEvent::EnabledChange && watched == sourceObject_) refresh();
     return false;
 }
 

@@ -27,6 +27,8 @@ protected:
 
 private:
     QPointer<QAbstractButton> source_;
+    // For telling events apart only: comparing through source_ would cast a button being destroyed.
+    const QObject* sourceObject_;
     QPointer<QAction> action_;
     QPointer<QAbstractButton> button_;
 };
