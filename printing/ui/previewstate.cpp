@@ -27,6 +27,7 @@ QString zoomMenuText(int zoom) {
 
 void PreviewState::goToPage(int page) {
     current_ = std::clamp(page, 1, std::max(pageCount_, 1));
+    if (!inCells()) return; // the cells are led again when they are shown
     const int shown = shownCount();
     // A lead left over from another zoom may no longer fill the cells.
     if (current_ >= first_ && current_ < first_ + shown && first_ + shown - 1 <= pageCount_) return;

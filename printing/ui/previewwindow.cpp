@@ -4,15 +4,17 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QEventLoop>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QScreen>
 #include <QSpinBox>
 #include <QStatusBar>
-#include <QToolBar>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 #include "platform/dialogunits.h"
 #include "platform/qtplacement.h"
@@ -28,6 +30,70 @@ namespace {
 
 constexpr int kWidth = 291, kHeight = 123; // dialog units below the menu bar
 const QString kSection = QStringLiteral("_PreviewWindow_");
+
+// Lays its widgets out left to right, wrapping onto further rows when the window is too narrow
+// for them all.
+class FlowLayout : public QLayout {
+public:
+    FlowLayout(QWidget* parent, int spacing) : QLayout(parent) { setSpacing(spacing); }
+    ~FlowLayout() override {
+        while (QLayoutItem* item = takeAt(0)) delete item;
+    }
+    void addItem(QLayoutItem* item) override { items_.push_back(item); }
+    int count() const override { return int(items_.size()); }
+    QLayoutItem* itemAt(int i) const override { return i >= 0 && i < count() ? items_[std::size_t(i)] : nullptr; }
+    QLayoutItem* takeAt(int i) override {
+        if (i < 0 || i >= count()) return nullptr;
+        QLayoutItem* item = items_[std::size_t(i)];
+        items_.erase(items_.begin() + i);
+        return item;
+    }
+    Qt::Orientations expandingDirections() const override { return {}; }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override { return arrange(QRect(0, 0, width, 0), false); }
+    QSize sizeHint() const override { return minimumSize(); }
+    QSize minimumSize() const override {
+        QSize size;
+        for (QLayoutItem* item : items_) size = size.expandedTo(item->sizeHint());
+        const QMargins m = contentsMargins();
+        return size + QSize(m.left() + m.right(), m.top() + m.bottom());
+    }
+    void setGeometry(const QRect& rect) override {
+        QLayout::setGeometry(rect);
+        arrange(rect, true);
+    }
+
+private:
+    // The height the rows take; places the items, each centred in its row, when apply.
+    int arrange(const QRect& rect, bool apply) const {
+        const QRect area = rect.marginsRemoved(contentsMargins());
+        int y = area.y();
+        std::vector<QLayoutItem*> row;
+        int rowWidth = 0, rowHeight = 0;
+        auto endRow = [&] {
+            int x = area.x();
+            for (QLayoutItem* item : row) {
+                const QSize s = item->sizeHint();
+                if (apply) item->setGeometry(QRect(QPoint(x, y + (rowHeight - s.height()) / 2), s));
+                x += s.width() + spacing();
+            }
+            y += rowHeight + spacing();
+            row.clear();
+            rowWidth = rowHeight = 0;
+        };
+        for (QLayoutItem* item : items_) {
+            const QSize s = item->sizeHint();
+            if (!row.empty() && rowWidth + spacing() + s.width() > area.width()) endRow();
+            rowWidth += (row.empty() ? 0 : spacing()) + s.width();
+            rowHeight = std::max(rowHeight, s.height());
+            row.push_back(item);
+        }
+        if (!row.empty()) endRow();
+        return y - spacing() - rect.y() + contentsMargins().bottom();
+    }
+
+    std::vector<QLayoutItem*> items_;
+};
 
 QString u(const char* utf8) { return QString::fromUtf8(utf8); }
 
@@ -57,7 +123,6 @@ PreviewWindow::PreviewWindow(Services& services, QWidget* frame, const PreviewPa
     setFont(previewFont());
 
     canvas_ = new PreviewCanvas(pages_, state_, this);
-    setCentralWidget(canvas_);
     connect(canvas_, &PreviewCanvas::pageClicked, this, &PreviewWindow::pageClicked);
     connect(canvas_, &PreviewCanvas::zoomMenuRequested, this, &PreviewWindow::zoomMenuAt);
     buildMenus();
@@ -137,41 +202,46 @@ QMenu* PreviewWindow::zoomMenu(QWidget* parent, bool shared) {
 
 void PreviewWindow::buildToolbar() {
     DialogUnits du(font());
-    QToolBar* bar = addToolBar(QStringLiteral("Просмотр"));
+    auto* bar = new QWidget;
     bar->setObjectName(QStringLiteral("toolbar"));
-    bar->setMovable(false);
-    bar->setFloatable(false);
-    bar->setContextMenuPolicy(Qt::PreventContextMenu);
-    bar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    auto* flow = new FlowLayout(bar, du.x(4));
+    flow->setContentsMargins(du.x(2), du.y(1), du.x(2), du.y(1));
 
-    QAction* printButton = bar->addAction(QIcon(QStringLiteral(":/preview-printer.png")), QStringLiteral("Распечатать отчёт"));
-    printButton->setObjectName(QStringLiteral("buttonPrint"));
-    printButton->setStatusTip(printButton->text());
-    connect(printButton, &QAction::triggered, this, [this] { print(); });
-    QAction* exitButton = bar->addAction(QIcon(QStringLiteral(":/preview-exit.png")), QStringLiteral("Выйти без вывода на печать"));
-    exitButton->setObjectName(QStringLiteral("buttonExit"));
-    exitButton->setStatusTip(exitButton->text());
-    connect(exitButton, &QAction::triggered, this, [this] { close(); });
-    auto* zoomButton = new QToolButton(bar);
-    zoomButton->setObjectName(QStringLiteral("buttonZoom"));
-    zoomButton->setIcon(QIcon(QStringLiteral(":/preview-zoom.png")));
-    zoomButton->setToolTip(QStringLiteral("Масштаб страницы отчёта"));
-    zoomButton->setStatusTip(zoomButton->toolTip());
+    auto button = [&](const char* name, const char* picture, const char* tip) {
+        auto* b = new QToolButton(bar);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setIcon(QIcon(QString::fromLatin1(picture)));
+        b->setToolTip(u(tip));
+        b->setStatusTip(u(tip));
+        b->setAutoRaise(true);
+        b->setFocusPolicy(Qt::NoFocus);
+        flow->addWidget(b);
+        return b;
+    };
+    connect(button("buttonPrint", ":/preview-printer.png", "Распечатать отчёт"), &QToolButton::clicked, this,
+            [this] { print(); });
+    connect(button("buttonExit", ":/preview-exit.png", "Выйти без вывода на печать"), &QToolButton::clicked, this,
+            [this] { close(); });
+    QToolButton* zoomButton = button("buttonZoom", ":/preview-zoom.png", "Масштаб страницы отчёта");
     zoomButton->setMenu(zoomMenu(zoomButton, true));
     zoomButton->setPopupMode(QToolButton::InstantPopup);
-    zoomButton->setAutoRaise(true);
-    bar->addWidget(zoomButton);
 
-    auto prompt = [&](const char* text, QWidget* buddy) {
-        auto* label = new QLabel(u(text), bar);
-        label->setBuddy(buddy);
-        label->setContentsMargins(du.x(6), 0, du.x(2), 0);
-        bar->addWidget(label);
-        bar->addWidget(buddy);
+    // A prompt stays with its box when the row wraps.
+    auto prompted = [&](const char* text, QWidget* box) {
+        auto* pair = new QWidget(bar);
+        auto* row = new QHBoxLayout(pair);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(du.x(2));
+        auto* label = new QLabel(u(text), pair);
+        label->setBuddy(box);
+        row->addWidget(label);
+        box->setParent(pair);
+        row->addWidget(box);
+        flow->addWidget(pair);
         return label;
     };
     auto spin = [&](const char* name, int max, const QString& tip) {
-        auto* s = new QSpinBox(bar);
+        auto* s = new QSpinBox;
         s->setObjectName(QString::fromLatin1(name));
         s->setRange(1, max);
         s->setKeyboardTracking(false); // a page typed digit by digit is gone to once, on Enter
@@ -181,22 +251,22 @@ void PreviewWindow::buildToolbar() {
     };
     pageSpin_ = spin("page", std::min(std::max(pages_.count, 1), 9999),
                      QStringLiteral("Введите номер страницы с 1 по ") + QString::number(pages_.count));
-    pagePrompt_ = prompt("&Стр.:", pageSpin_);
+    pagePrompt_ = prompted("&Стр.:", pageSpin_);
     connect(pageSpin_, &QSpinBox::valueChanged, this, [this](int page) { goToPage(page); });
     acrossSpin_ = spin("across", 10, QStringLiteral("Выбор количества страниц в строке"));
-    acrossPrompt_ = prompt("По &горизонтали:", acrossSpin_);
+    acrossPrompt_ = prompted("По &горизонтали:", acrossSpin_);
     connect(acrossSpin_, &QSpinBox::valueChanged, this, [this](int n) {
         state_.setAcross(n);
         refresh();
     });
     downSpin_ = spin("down", 10, QStringLiteral("Выбор количества страниц в столбце"));
-    downPrompt_ = prompt("По &вертикали:", downSpin_);
+    downPrompt_ = prompted("По &вертикали:", downSpin_);
     connect(downSpin_, &QSpinBox::valueChanged, this, [this](int n) {
         state_.setDown(n);
         refresh();
     });
 
-    zoomList_ = new QComboBox(bar);
+    zoomList_ = new QComboBox;
     zoomList_->setObjectName(QStringLiteral("zoomList"));
     zoomList_->setEditable(true);
     zoomList_->setInsertPolicy(QComboBox::NoInsert);
@@ -205,9 +275,21 @@ void PreviewWindow::buildToolbar() {
     zoomList_->setStatusTip(QStringLiteral("Установите стандартный масштаб или введите свое значение"));
     zoomList_->setFixedWidth(du.x(72));
     for (const ZoomRow& row : kZoomRows) zoomList_->addItem(u(row.menuText), row.value);
-    zoomPrompt_ = prompt("&Масштаб:", zoomList_);
+    zoomPrompt_ = prompted("&Масштаб:", zoomList_);
     connect(zoomList_, &QComboBox::activated, this, [this](int row) { setZoom(zoomList_->itemData(row).toInt()); });
     connect(zoomList_->lineEdit(), &QLineEdit::editingFinished, this, [this] { zoomFromList(); });
+
+    auto* separator = new QFrame;
+    separator->setFrameShape(QFrame::HLine);
+    separator->setFrameShadow(QFrame::Sunken);
+    auto* central = new QWidget(this);
+    auto* column = new QVBoxLayout(central);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(bar);
+    column->addWidget(separator);
+    column->addWidget(canvas_, 1);
+    setCentralWidget(central);
 }
 
 void PreviewWindow::buildStatusBar() {
