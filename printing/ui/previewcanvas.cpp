@@ -3,6 +3,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QRegion>
 #include <algorithm>
 
 #include "platform/dialogunits.h"
@@ -69,8 +70,7 @@ QRect PreviewCanvas::pageRect(int page) const {
 }
 
 std::optional<PagePoint> PreviewCanvas::pageAt(QPoint viewportPos) const {
-    const int first = state_.inCells() ? state_.firstShown() : state_.currentPage();
-    const int last = state_.inCells() ? std::min(state_.lastShown(), pages_.count) : first;
+    const auto [first, last] = shownRange();
     for (int page = first; page <= last; ++page) {
         const QRect r = pageRect(page);
         if (r.contains(viewportPos))
@@ -100,7 +100,23 @@ void PreviewCanvas::relayout() {
         verticalScrollBar()->setSingleStep(std::max(1, view.height() / 20));
         verticalScrollBar()->setRange(0, std::max(0, size.height() + 2 * gapY_ - view.height()));
     }
-    viewport()->update();
+    // Another page in the same place repaints that place alone: the grey around it stays.
+    std::vector<std::pair<int, QRect>> shown;
+    const auto [first, last] = shownRange();
+    for (int page = first; page <= last; ++page) shown.emplace_back(page, pageRect(page));
+    const bool samePlaces = shown.size() == shown_.size() &&
+                            std::equal(shown.begin(), shown.end(), shown_.begin(),
+                                       [](const auto& a, const auto& b) { return a.second == b.second; });
+    if (!samePlaces) viewport()->update();
+    else
+        for (std::size_t i = 0; i < shown.size(); ++i)
+            if (shown[i].first != shown_[i].first) viewport()->update(shown[i].second);
+    shown_ = std::move(shown);
+}
+
+std::pair<int, int> PreviewCanvas::shownRange() const {
+    if (!state_.inCells()) return {state_.currentPage(), state_.currentPage()};
+    return {state_.firstShown(), std::min(state_.lastShown(), pages_.count)};
 }
 
 void PreviewCanvas::keepInView(QPointF at, QPoint viewportPos) {
@@ -113,10 +129,13 @@ void PreviewCanvas::keepInView(QPointF at, QPoint viewportPos) {
 
 void PreviewCanvas::paintEvent(QPaintEvent* event) {
     QPainter painter(viewport());
-    painter.fillRect(event->rect(), kBackground);
+    const auto [first, last] = shownRange();
+    // Grey only around the pages: each page paints its own sheet.
+    QRegion grey = event->region();
+    if (pages_.paint)
+        for (int page = first; page <= last; ++page) grey -= pageRect(page);
+    for (const QRect& r : grey) painter.fillRect(r, kBackground);
     if (!pages_.paint) return;
-    const int first = state_.inCells() ? state_.firstShown() : state_.currentPage();
-    const int last = state_.inCells() ? std::min(state_.lastShown(), pages_.count) : first;
     for (int page = first; page <= last; ++page) {
         const QRect r = pageRect(page);
         const QRect visible = r & event->rect();
@@ -133,7 +152,10 @@ void PreviewCanvas::resizeEvent(QResizeEvent* event) {
     relayout();
 }
 
-void PreviewCanvas::scrollContentsBy(int, int) { viewport()->update(); }
+void PreviewCanvas::scrollContentsBy(int, int) {
+    viewport()->update();
+    shown_.clear(); // the places moved
+}
 
 void PreviewCanvas::mousePressEvent(QMouseEvent* event) {
     const QPoint pos = event->position().toPoint();

@@ -3,6 +3,8 @@
 // with scroll bars.
 #include <QAbstractScrollArea>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "printing/ui/printpreview.h"
 
@@ -44,11 +46,13 @@ protected:
 private:
     QSize zoomedPageSize() const; // the current page's size outside the cells
     QRect cellPageRect(int cell) const;
+    std::pair<int, int> shownRange() const; // first and last page on the screen
 
     const PreviewPages& pages_;
     const PreviewState& state_;
     int gapX_;
     int gapY_;
+    std::vector<std::pair<int, QRect>> shown_; // the pages last laid out and their places
 };
 
 } // namespace dorv
