@@ -364,20 +364,30 @@ void PreviewWindow::zoomMenuAt(const PagePoint& point, QPoint viewportPos, QPoin
     if (chosen) setZoom(zoom, &point, viewportPos);
 }
 
+// Without a window manager to do it, nothing gives the keyboard back to the preview when one of
+// its small windows closes.
+void PreviewWindow::takeBackFocus() {
+    activateWindow();
+    raise();
+}
+
 void PreviewWindow::jumpToPage() {
     std::optional<int> page = askPageJump(this, state_.currentPage(), state_.pageCount());
+    takeBackFocus();
     if (page && *page != state_.currentPage()) goToPage(*page);
     else refresh();
 }
 
 void PreviewWindow::changeScreen() {
     std::optional<PageGrid> grid = askPageGrid(this, {state_.across(), state_.down()}, state_.pageCount());
+    takeBackFocus();
     state_.startGrid(grid ? grid->across : state_.across(), grid ? grid->down : state_.down());
     refresh();
 }
 
 void PreviewWindow::choosePages() {
     pagesToPrint_ = askPagesToPrint(services_, this, pagesToPrint_, state_.pageCount());
+    takeBackFocus();
     refresh();
 }
 
@@ -444,6 +454,7 @@ PreviewOutcome PreviewWindow::run() {
     loop.exec();
     loop_ = nullptr;
     saveWindowPlacement(services_, kSection, this);
+    if (QWidget* frame = parentWidget()) frame->activateWindow();
     return {print_, pagesToPrint_};
 }
 

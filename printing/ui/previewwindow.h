@@ -49,6 +49,7 @@ private:
     void zoomFromList();
     void pageClicked(const PagePoint& point, QPoint viewportPos);
     void zoomMenuAt(const PagePoint& point, QPoint viewportPos, QPoint globalPos);
+    void takeBackFocus();
     void jumpToPage();
     void changeScreen();
     void choosePages();
