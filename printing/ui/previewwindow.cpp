@@ -13,6 +13,7 @@
 #include <QScreen>
 #include <QSpinBox>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -181,6 +182,16 @@ void PreviewWindow::buildMenus() {
     zoom->setTitle(QStringLiteral("&Масштаб"));
     zoom->setObjectName(QStringLiteral("menuZoom"));
     menuBar()->addMenu(zoom);
+    for (QMenu* menu : {file, viewMenu_, zoom}) followStatus(menu);
+}
+
+void PreviewWindow::followStatus(QMenu* menu) {
+    // A menu opened from the keyboard highlights its first item without telling the status bar.
+    connect(menu, &QMenu::aboutToShow, this, [this, menu] {
+        QTimer::singleShot(0, menu, [this, menu] {
+            if (QAction* a = menu->activeAction()) statusBar()->showMessage(a->statusTip());
+        });
+    });
 }
 
 QMenu* PreviewWindow::zoomMenu(QWidget* parent, bool shared) {
@@ -433,6 +444,7 @@ void PreviewWindow::showFocusStatus(QWidget* now) {
     if (!now) return;
     // The preview's own controls and those of its small windows tell what they do in zone 1.
     QWidget* owner = now->window();
+    if (owner->windowType() == Qt::Popup) return; // a menu tells its highlighted item instead
     if (owner != this && !(owner->parentWidget() && owner->parentWidget()->window() == this)) return;
     for (QWidget* w = now; w; w = w->isWindow() ? nullptr : w->parentWidget())
         if (!w->statusTip().isEmpty()) return statusBar()->showMessage(w->statusTip());

@@ -197,6 +197,17 @@ private Q_SLOTS:
                 QWidget* control = w.findChild<QWidget*>(QString::fromLatin1(name));
                 QVERIFY2(control->isVisible() && w.rect().contains(QRect(control->mapTo(&w, QPoint(0, 0)), control->size())), name);
             }
+            // A wide window takes the whole toolbar in one row, and gives the rest to the pages.
+            auto rowOf = [&](const char* name) {
+                QWidget* control = w.findChild<QWidget*>(QString::fromLatin1(name));
+                return control->mapTo(&w, control->rect().center()).y();
+            };
+            test::saveScreenshot(&w, QStringLiteral("preview-designed"));
+            const int narrowPages = canvas(w)->height();
+            QVERIFY(rowOf("zoomList") > rowOf("page"));
+            w.resize(1100, w.height());
+            QTRY_COMPARE(rowOf("zoomList"), rowOf("page"));
+            QVERIFY(canvas(w)->height() > narrowPages);
             auto* zoomButton = w.findChild<QToolButton*>(QStringLiteral("buttonZoom"));
             QStringList zoomTexts;
             for (QAction* a : zoomButton->menu()->actions()) zoomTexts << a->text();
@@ -303,9 +314,9 @@ private Q_SLOTS:
             QVERIFY(w.findChild<QComboBox*>(QStringLiteral("zoomList"))->hasFocus());
 
             QMenu* file = w.menuBar()->actions().at(0)->menu();
-            w.menuBar()->setActiveAction(file->menuAction());
+            altLetter(&w, u'Ф');
             QTRY_VERIFY(file->isVisible());
-            QTest::keyClick(file, Qt::Key_Down);
+            QTRY_COMPARE(zone1(w), QStringLiteral("Выбор страниц для печати")); // the first item is highlighted
             QTest::keyClick(file, Qt::Key_Down);
             QTRY_COMPARE(zone1(w), QStringLiteral("Распечатать отчёт"));
             QTest::keyClick(file, Qt::Key_Down);
