@@ -52,13 +52,10 @@ public:
     // Makes page the current one; the shown pages stay when it is among them, else it leads them,
     // pulled back so the cells stay filled near the end.
     void goToPage(int page);
-    void next() { goToPage(current_ + 1); }
-    void previous() { goToPage(current_ - 1); }
     // Counts that would show pages past the end, from the first one shown, are shrunk.
     void setAcross(int across);
     void setDown(int down);
-    bool gridFits(int across, int down) const { return across * down <= pageCount_; }
-    // The display window's counts (already checked with gridFits); the pages start afresh at 1.
+    // The display window's counts (their product within the pages); the pages start afresh at 1.
     void startGrid(int across, int down);
     void setZoom(int zoom);
 

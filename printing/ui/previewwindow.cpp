@@ -7,7 +7,6 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLayout>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QScreen>
@@ -21,6 +20,7 @@
 #include "platform/qtplacement.h"
 #include "printing/ui/previewcanvas.h"
 #include "printing/ui/previewdialogs.h"
+#include "printing/ui/previewflowlayout.h"
 
 // The pictures live in a static library: nothing else would pull them into the program.
 static void initPreviewResources() { Q_INIT_RESOURCE(preview); }
@@ -31,70 +31,6 @@ namespace {
 
 constexpr int kWidth = 291, kHeight = 123; // dialog units below the menu bar
 const QString kSection = QStringLiteral("_PreviewWindow_");
-
-// Lays its widgets out left to right, wrapping onto further rows when the window is too narrow
-// for them all.
-class FlowLayout : public QLayout {
-public:
-    FlowLayout(QWidget* parent, int spacing) : QLayout(parent) { setSpacing(spacing); }
-    ~FlowLayout() override {
-        while (QLayoutItem* item = takeAt(0)) delete item;
-    }
-    void addItem(QLayoutItem* item) override { items_.push_back(item); }
-    int count() const override { return int(items_.size()); }
-    QLayoutItem* itemAt(int i) const override { return i >= 0 && i < count() ? items_[std::size_t(i)] : nullptr; }
-    QLayoutItem* takeAt(int i) override {
-        if (i < 0 || i >= count()) return nullptr;
-        QLayoutItem* item = items_[std::size_t(i)];
-        items_.erase(items_.begin() + i);
-        return item;
-    }
-    Qt::Orientations expandingDirections() const override { return {}; }
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override { return arrange(QRect(0, 0, width, 0), false); }
-    QSize sizeHint() const override { return minimumSize(); }
-    QSize minimumSize() const override {
-        QSize size;
-        for (QLayoutItem* item : items_) size = size.expandedTo(item->sizeHint());
-        const QMargins m = contentsMargins();
-        return size + QSize(m.left() + m.right(), m.top() + m.bottom());
-    }
-    void setGeometry(const QRect& rect) override {
-        QLayout::setGeometry(rect);
-        arrange(rect, true);
-    }
-
-private:
-    // The height the rows take; places the items, each centred in its row, when apply.
-    int arrange(const QRect& rect, bool apply) const {
-        const QRect area = rect.marginsRemoved(contentsMargins());
-        int y = area.y();
-        std::vector<QLayoutItem*> row;
-        int rowWidth = 0, rowHeight = 0;
-        auto endRow = [&] {
-            int x = area.x();
-            for (QLayoutItem* item : row) {
-                const QSize s = item->sizeHint();
-                if (apply) item->setGeometry(QRect(QPoint(x, y + (rowHeight - s.height()) / 2), s));
-                x += s.width() + spacing();
-            }
-            y += rowHeight + spacing();
-            row.clear();
-            rowWidth = rowHeight = 0;
-        };
-        for (QLayoutItem* item : items_) {
-            const QSize s = item->sizeHint();
-            if (!row.empty() && rowWidth + spacing() + s.width() > area.width()) endRow();
-            rowWidth += (row.empty() ? 0 : spacing()) + s.width();
-            rowHeight = std::max(rowHeight, s.height());
-            row.push_back(item);
-        }
-        if (!row.empty()) endRow();
-        return y - spacing() - rect.y() + contentsMargins().bottom();
-    }
-
-    std::vector<QLayoutItem*> items_;
-};
 
 QString u(const char* utf8) { return QString::fromUtf8(utf8); }
 
