@@ -224,7 +224,12 @@ private Q_SLOTS:
 
     void noPagesShowsNothing() {
         bool shown = false;
-        QTimer::singleShot(0, this, [&] { shown = QApplication::activeModalWidget() != nullptr; });
+        QTimer::singleShot(0, this, [&] {
+            if (QWidget* w = QApplication::activeModalWidget()) {
+                shown = true;
+                w->close();
+            }
+        });
         const PreviewOutcome out = showPrintPreview(services_, frame_, testPages(0));
         QVERIFY(!out.print);
         QTest::qWait(20);
