@@ -109,7 +109,6 @@ void PreviewWindow::buildMenus() {
         auto* a = new QAction(u(kZoomRows[i].menuText), this);
         a->setObjectName(QStringLiteral("actionZoom%1").arg(i));
         a->setStatusTip(u(kZoomRows[i].statusText));
-        a->setCheckable(true);
         a->setData(kZoomRows[i].value);
         connect(a, &QAction::triggered, this, [this, a] { setZoom(a->data().toInt()); });
         zoomActions_.push_back(a);
@@ -119,6 +118,13 @@ void PreviewWindow::buildMenus() {
     zoom->setObjectName(QStringLiteral("menuZoom"));
     menuBar()->addMenu(zoom);
     for (QMenu* menu : {file, viewMenu_, zoom}) followStatus(menu);
+}
+
+// Only the current zoom can be checked: the others would show empty boxes beside their texts.
+void PreviewWindow::markIfCurrent(QAction* zoomAction) const {
+    const bool current = zoomAction->data().toInt() == state_.zoom();
+    zoomAction->setCheckable(current);
+    zoomAction->setChecked(current);
 }
 
 void PreviewWindow::followStatus(QMenu* menu) {
@@ -140,9 +146,8 @@ QMenu* PreviewWindow::zoomMenu(QWidget* parent, bool shared) {
     for (const ZoomRow& row : kZoomRows) {
         QAction* a = menu->addAction(u(row.menuText));
         a->setStatusTip(u(row.statusText));
-        a->setCheckable(true);
-        a->setChecked(row.value == state_.zoom());
         a->setData(row.value);
+        markIfCurrent(a);
     }
     return menu;
 }
@@ -260,7 +265,7 @@ void PreviewWindow::refresh() {
     previousAction_->setEnabled(state_.canPrevious());
     jumpAction_->setEnabled(several);
     screenAction_->setEnabled(state_.gridEditable());
-    for (QAction* a : zoomActions_) a->setChecked(a->data().toInt() == state_.zoom());
+    for (QAction* a : zoomActions_) markIfCurrent(a);
 
     pagePrompt_->setEnabled(several);
     pageSpin_->setEnabled(several);

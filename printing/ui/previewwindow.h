@@ -39,6 +39,7 @@ private:
     void buildToolbar();
     void buildStatusBar();
     QMenu* zoomMenu(QWidget* parent, bool withActions);
+    void markIfCurrent(QAction* zoomAction) const;
     void followStatus(QMenu* menu); // zone 1 tells the first item's status text too
     bool ownsWidget(const QObject* object) const;
     bool handleKey(QEvent* event);
