@@ -1,10 +1,13 @@
 #include "printing/ui/printpreview.h"
 
+#include "printing/ui/previewwindow.h"
+
 namespace dorv {
 
-// Placeholder until the preview window lands: shows nothing and prints nothing.
-PreviewOutcome showPrintPreview(Services&, QWidget*, const PreviewPages&) {
-    return {};
+PreviewOutcome showPrintPreview(Services& services, QWidget* frame, const PreviewPages& pages) {
+    if (pages.count <= 0 || !pages.paint) return {};
+    PreviewWindow window(services, frame, pages);
+    return window.run();
 }
 
 } // namespace dorv

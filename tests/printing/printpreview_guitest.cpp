@@ -1,0 +1,578 @@
+// The print preview: enabling rules with one page and several, status zones, paging, zooms, cells,
+// the small windows, the pages to print, modality and the places kept.
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSpinBox>
+#include <QStatusBar>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include "app/inifile.h"
+#include "platform/dialogunits.h"
+#include "platform/services.h"
+#include "printing/pagelist.h"
+#include "printing/ui/previewcanvas.h"
+#include "printing/ui/previewdialogs.h"
+#include "printing/ui/previewwindow.h"
+#include "printing/ui/printpreview.h"
+#include "support/guisupport.h"
+#include "support/tempdir.h"
+
+using namespace dorv;
+
+namespace {
+
+const QSizeF kA4(210 / 25.4 * 25, 297 / 25.4 * 25); // layout units
+
+// A white sheet with its number and a few boxes; remembers which pages were painted.
+PreviewPages testPages(int count, std::vector<int>* painted = nullptr) {
+    PreviewPages pages;
+    pages.count = count;
+    pages.sheet = kA4;
+    pages.paint = [painted](QPainter& p, int index, const QRectF& target) {
+        if (painted) painted->push_back(index + 1);
+        p.fillRect(target, Qt::white);
+        p.setPen(Qt::black);
+        const double w = target.width(), h = target.height();
+        p.drawRect(QRectF(target.x() + w * 0.1, target.y() + h * 0.1, w * 0.8, h * 0.15));
+        p.drawRect(QRectF(target.x() + w * 0.1, target.y() + h * 0.3, w * 0.35, h * 0.2));
+        p.drawRect(QRectF(target.x() + w * 0.55, target.y() + h * 0.3, w * 0.35, h * 0.2));
+        QFont f = p.font();
+        f.setPixelSize(std::max(4, int(h * 0.08)));
+        p.setFont(f);
+        p.drawText(target.adjusted(0, h * 0.55, 0, 0), Qt::AlignHCenter | Qt::AlignTop, QString::number(index + 1));
+    };
+    return pages;
+}
+
+// Closes a window left open by a failed check, so the test ends instead of waiting for it.
+struct CloseOnExit {
+    QWidget* window;
+    ~CloseOnExit() {
+        if (window && window->isVisible()) window->close();
+    }
+};
+
+QString zone1(PreviewWindow& w) { return w.statusBar()->currentMessage(); }
+QString zone(PreviewWindow& w, const char* name) { return w.findChild<QLabel*>(QString::fromLatin1(name))->text(); }
+QAction* action(QWidget& w, const char* name) { return w.findChild<QAction*>(QString::fromLatin1(name)); }
+QSpinBox* spin(QWidget& w, const char* name) { return w.findChild<QSpinBox*>(QString::fromLatin1(name)); }
+PreviewCanvas* canvas(PreviewWindow& w) { return w.findChild<PreviewCanvas*>(); }
+
+void typeInto(QWidget* field, const QString& text) {
+    field->setFocus();
+    if (auto* line = qobject_cast<QLineEdit*>(field)) line->selectAll();
+    if (auto* box = qobject_cast<QAbstractSpinBox*>(field)) box->selectAll();
+    test::typeText(field, text);
+    QTest::keyClick(field, Qt::Key_Return);
+}
+
+// A spin box and its prompt.
+bool bothEnabled(PreviewWindow& w, const char* name) {
+    QSpinBox* box = spin(w, name);
+    for (QLabel* label : w.findChildren<QLabel*>())
+        if (label->buddy() == box) return box->isEnabled() && label->isEnabled();
+    return false;
+}
+
+// Alt and a Cyrillic letter, as the keyboard sends them (QTest::keyClick knows only Latin ones).
+void altLetter(QWidget* window, char16_t upper) {
+    QTest::sendKeyEvent(QTest::Click, window->window()->windowHandle(), Qt::Key(upper), QString(QChar(upper)).toLower(),
+                        Qt::AltModifier);
+}
+
+QRect page(PreviewWindow& w, int number) { return canvas(w)->pageRect(number); }
+
+} // namespace
+
+class PrintPreviewTest : public QObject {
+    Q_OBJECT
+    std::unique_ptr<test::TempDir> dir_;
+    std::unique_ptr<IniFile> ini_;
+    Services services_;
+    QMainWindow* frame_ = nullptr;
+
+    // Shows count pages; `during` drives the open window and may close it.
+    PreviewOutcome preview(int count, const std::function<void(PreviewWindow&)>& during, std::vector<int>* painted = nullptr) {
+        const PreviewPages pages = testPages(count, painted);
+        QTimer::singleShot(0, this, [&] {
+            auto* w = qobject_cast<PreviewWindow*>(QApplication::activeModalWidget());
+            CloseOnExit guard{w};
+            QVERIFY(w);
+            QVERIFY(QTest::qWaitForWindowExposed(w));
+            during(*w);
+        });
+        return showPrintPreview(services_, frame_, pages);
+    }
+
+    // Runs `during` on the small window `name` once the caller has opened it; closes it after.
+    void onDialog(const char* name, std::function<void(QDialog&)> during) {
+        auto* poll = new QTimer(this);
+        connect(poll, &QTimer::timeout, this, [=] {
+            auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!d || d->objectName() != QString::fromLatin1(name) || !d->isVisible()) return;
+            poll->stop();
+            poll->deleteLater();
+            CloseOnExit guard{d};
+            QVERIFY(QTest::qWaitForWindowActive(d));
+            during(*d);
+        });
+        poll->start(10);
+    }
+
+    QPushButton* button(QWidget& w, const char* name) { return w.findChild<QPushButton*>(QString::fromLatin1(name)); }
+
+    // Steps of a table row: "PgDn", "PgUp", "page:N", "across:N", "down:N", "zoom:ROW".
+    void perform(PreviewWindow& w, const QString& steps) {
+        for (const QString& step : steps.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            const QString arg = step.section(QLatin1Char(':'), 1);
+            if (step == QStringLiteral("PgDn") || step == QStringLiteral("PgUp")) {
+                QTest::keyClick(canvas(w), step == QStringLiteral("PgDn") ? Qt::Key_PageDown : Qt::Key_PageUp);
+            } else if (step.startsWith(QStringLiteral("zoom:"))) {
+                action(w, ("actionZoom" + arg.toStdString()).c_str())->trigger();
+            } else {
+                typeInto(spin(w, step.section(QLatin1Char(':'), 0, 0).toLatin1().constData()), arg);
+            }
+        }
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        test::useProgramFonts();
+        frame_ = test::openStandInFrame(services_, QRect(60, 40, 1000, 720));
+        QVERIFY(QTest::qWaitForWindowExposed(frame_));
+    }
+    void init() {
+        dir_ = std::make_unique<test::TempDir>();
+        ini_ = std::make_unique<IniFile>("./Dorvenka.ini");
+        services_.ini = ini_.get();
+    }
+    void cleanup() {
+        services_.ini = nullptr;
+        ini_.reset();
+        dir_.reset();
+    }
+    void cleanupTestCase() { delete frame_; }
+
+    void designedWindow() {
+        preview(3, [&](PreviewWindow& w) {
+            const DialogUnits du(previewFont());
+            QCOMPARE(w.windowTitle(), QStringLiteral("Просмотр отчёта"));
+            QCOMPARE(w.width(), du.x(291));
+            QCOMPARE(w.height() - w.menuBar()->height(), du.y(123));
+            QVERIFY(w.windowFlags() & Qt::WindowMinimizeButtonHint);
+            QVERIFY(w.windowFlags() & Qt::WindowMaximizeButtonHint);
+            QCOMPARE(w.windowModality(), Qt::ApplicationModal);
+            QCOMPARE(w.findChild<QLabel*>(QStringLiteral("pageZone"))->width(), du.x(90));
+            QCOMPARE(w.findChild<QLabel*>(QStringLiteral("zoomZone"))->width(), du.x(70));
+            // Centred on the screen.
+            const QPoint off = w.frameGeometry().center() - w.screen()->availableGeometry().center();
+            QVERIFY2(off.manhattanLength() <= 40, qPrintable(QStringLiteral("%1,%2").arg(off.x()).arg(off.y())));
+            const QImage shot = canvas(w)->viewport()->grab().toImage();
+            QCOMPARE(QColor(shot.pixel(1, 1)), QColor(128, 128, 128));
+            QCOMPARE(QColor(shot.pixel(page(w, 1).center())), QColor(Qt::white));
+            const std::pair<const char*, const char*> buttons[] = {{"buttonPrint", "Распечатать отчёт"},
+                                                                   {"buttonExit", "Выйти без вывода на печать"},
+                                                                   {"buttonZoom", "Масштаб страницы отчёта"}};
+            for (const auto& [name, tip] : buttons) {
+                auto* b = w.findChild<QToolButton*>(QString::fromLatin1(name));
+                QVERIFY(!b->icon().isNull());
+                QCOMPARE(b->toolTip(), QString::fromUtf8(tip));
+                QVERIFY(b->isVisible());
+            }
+            // Every control of the toolbar fits in the designed window.
+            for (const char* name : {"page", "across", "down", "zoomList"}) {
+                QWidget* control = w.findChild<QWidget*>(QString::fromLatin1(name));
+                QVERIFY2(control->isVisible() && w.rect().contains(QRect(control->mapTo(&w, QPoint(0, 0)), control->size())), name);
+            }
+            // A wide window takes the whole toolbar in one row, and gives the rest to the pages.
+            auto rowOf = [&](const char* name) {
+                QWidget* control = w.findChild<QWidget*>(QString::fromLatin1(name));
+                return control->mapTo(&w, control->rect().center()).y();
+            };
+            test::saveScreenshot(&w, QStringLiteral("preview-designed"));
+            const int narrowPages = canvas(w)->height();
+            QVERIFY(rowOf("zoomList") > rowOf("page"));
+            w.resize(1100, w.height());
+            QTRY_COMPARE(rowOf("zoomList"), rowOf("page"));
+            QVERIFY(canvas(w)->height() > narrowPages);
+            auto* zoomButton = w.findChild<QToolButton*>(QStringLiteral("buttonZoom"));
+            QStringList zoomTexts;
+            for (QAction* a : zoomButton->menu()->actions()) zoomTexts << a->text();
+            QCOMPARE(zoomTexts, (QStringList{QStringLiteral("По высоте"), QStringLiteral("По ширине"), QStringLiteral("Масштаб 50%"),
+                                             QStringLiteral("Масштаб 75%"), QStringLiteral("Масштаб 100%"),
+                                             QStringLiteral("Масштаб 200%"), QStringLiteral("Масштаб 300%")}));
+            auto* list = w.findChild<QComboBox*>(QStringLiteral("zoomList"));
+            QCOMPARE(list->count(), 7);
+            QCOMPARE(list->currentText(), QStringLiteral("По высоте"));
+            QCOMPARE(list->maxVisibleItems(), 10);
+            test::saveScreenshot(&w, QStringLiteral("preview-fit-height"));
+        });
+    }
+
+    void noPagesShowsNothing() {
+        bool shown = false;
+        QTimer::singleShot(0, this, [&] {
+            if (QWidget* w = QApplication::activeModalWidget()) {
+                shown = true;
+                w->close();
+            }
+        });
+        const PreviewOutcome out = showPrintPreview(services_, frame_, testPages(0));
+        QVERIFY(!out.print);
+        QTest::qWait(20);
+        QVERIFY(!shown);
+    }
+
+    // What can be used, and what the status zones tell, after the steps of each row.
+    void enablingRules_data() {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QString>("steps");
+        QTest::addColumn<QString>("enabled"); // of: view next previous jump screen page grid
+        QTest::addColumn<QString>("pages");   // status zone 2
+        QTest::addColumn<QString>("zoom");    // status zone 3
+        const QString fit = QStringLiteral("По высоте");
+        QTest::newRow("one page") << 1 << QString() << QString() << QStringLiteral("Стр. 1 из 1") << fit;
+        QTest::newRow("one page, PgDn") << 1 << QStringLiteral("PgDn") << QString() << QStringLiteral("Стр. 1 из 1") << fit;
+        QTest::newRow("first of five") << 5 << QString() << QStringLiteral("view next jump screen page grid")
+                                       << QStringLiteral("Стр. 1 из 5") << fit;
+        QTest::newRow("PgDn to the last") << 5 << QStringLiteral("PgDn PgDn PgDn PgDn PgDn")
+                                          << QStringLiteral("view previous jump screen page grid") << QStringLiteral("Стр. 5 из 5") << fit;
+        QTest::newRow("PgUp back") << 5 << QStringLiteral("PgDn PgDn PgUp") << QStringLiteral("view next previous jump screen page grid")
+                                   << QStringLiteral("Стр. 2 из 5") << fit;
+        QTest::newRow("fit width") << 5 << QStringLiteral("zoom:1") << QStringLiteral("view next jump page")
+                                   << QStringLiteral("Стр. 1 из 5") << QStringLiteral("По ширине");
+        QTest::newRow("100 %") << 5 << QStringLiteral("page:3 zoom:4") << QStringLiteral("view next previous jump page")
+                               << QStringLiteral("Стр. 3 из 5") << QStringLiteral("Масштаб 100%");
+        QTest::newRow("2 x 2") << 5 << QStringLiteral("across:2 down:2") << QStringLiteral("view next jump screen page grid")
+                               << QStringLiteral("Стр. 1-4 из 5") << fit;
+        QTest::newRow("2 x 2, PgDn stays among them") << 5 << QStringLiteral("across:2 down:2 PgDn")
+                                                      << QStringLiteral("view next previous jump screen page grid")
+                                                      << QStringLiteral("Стр. 1-4 из 5") << fit;
+        QTest::newRow("2 x 2, the last page keeps the cells filled") << 5 << QStringLiteral("across:2 down:2 page:5")
+                                                                     << QStringLiteral("view previous jump screen page grid")
+                                                                     << QStringLiteral("Стр. 2-5 из 5") << fit;
+        QTest::newRow("cells past the end shrink") << 5 << QStringLiteral("page:4 across:3") << QStringLiteral("view next previous jump screen page grid")
+                                                   << QStringLiteral("Стр. 4-5 из 5") << fit;
+    }
+    void enablingRules() {
+        QFETCH(int, count);
+        QFETCH(QString, steps);
+        QFETCH(QString, enabled);
+        QFETCH(QString, pages);
+        QFETCH(QString, zoom);
+        preview(count, [&](PreviewWindow& w) {
+            perform(w, steps);
+            const QStringList on = enabled.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+            const std::pair<const char*, bool> expected[] = {
+                {"view", w.findChild<QMenu*>(QStringLiteral("menuView"))->menuAction()->isEnabled()},
+                {"next", action(w, "actionNext")->isEnabled()},
+                {"previous", action(w, "actionPrevious")->isEnabled()},
+                {"jump", action(w, "actionJump")->isEnabled()},
+                {"screen", action(w, "actionScreen")->isEnabled()},
+                {"page", bothEnabled(w, "page")},
+                {"grid", bothEnabled(w, "across") && bothEnabled(w, "down")},
+            };
+            for (const auto& [name, isOn] : expected)
+                QVERIFY2(isOn == on.contains(QString::fromLatin1(name)), name);
+            QCOMPARE(zone(w, "pageZone"), pages);
+            QCOMPARE(zone(w, "zoomZone"), zoom);
+            int checked = 0;
+            for (QAction* a : w.findChild<QMenu*>(QStringLiteral("menuZoom"))->actions())
+                if (a->isChecked()) {
+                    ++checked;
+                    QCOMPARE(a->text(), zoom);
+                }
+            QCOMPARE(checked, 1);
+        });
+    }
+
+    // The page spin box, its prompts and the menu letters: zone 1 tells what has the focus or
+    // the highlight.
+    void statusTexts() {
+        preview(5, [&](PreviewWindow& w) {
+            QVERIFY(QTest::qWaitForWindowActive(&w));
+            const std::pair<char16_t, const char*> prompts[] = {
+                {u'С', "Введите номер страницы с 1 по 5"},
+                {u'Г', "Выбор количества страниц в строке"},
+                {u'В', "Выбор количества страниц в столбце"},
+                {u'М', "Установите стандартный масштаб или введите свое значение"},
+            };
+            for (const auto& [letter, text] : prompts) {
+                altLetter(&w, letter);
+                QCOMPARE(zone1(w), QString::fromUtf8(text));
+            }
+            // Alt+М went to the zoom list, not to the menu of the same letter.
+            QVERIFY(!QApplication::activePopupWidget());
+            QVERIFY(w.findChild<QComboBox*>(QStringLiteral("zoomList"))->hasFocus());
+
+            QMenu* file = w.menuBar()->actions().at(0)->menu();
+            altLetter(&w, u'Ф');
+            QTRY_VERIFY(file->isVisible());
+            QTRY_COMPARE(zone1(w), QStringLiteral("Выбор страниц для печати")); // the first item is highlighted
+            QTest::keyClick(file, Qt::Key_Down);
+            QTRY_COMPARE(zone1(w), QStringLiteral("Распечатать отчёт"));
+            QTest::keyClick(file, Qt::Key_Down);
+            QTRY_COMPARE(zone1(w), QStringLiteral("Выйти без вывода на печать"));
+            QTest::keyClick(file, Qt::Key_Escape);
+            QTest::keyClick(w.menuBar(), Qt::Key_Escape);
+        });
+    }
+
+    // Each row: the pages, the text typed in "Страницы для печати", the pages that print.
+    void pagesToPrint_data() {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<std::vector<int>>("printed");
+        QTest::newRow("2 alone with one page") << 1 << QStringLiteral("2") << std::vector<int>{};
+        QTest::newRow("1-0") << 1 << QStringLiteral("1-0") << std::vector<int>{};
+        QTest::newRow("2-1") << 1 << QStringLiteral("2-1") << std::vector<int>{};
+        QTest::newRow("1-1") << 1 << QStringLiteral("1-1") << std::vector<int>{1};
+        QTest::newRow("several items") << 5 << QStringLiteral("4, 1-2,9") << std::vector<int>{1, 2, 4};
+    }
+    void pagesToPrint() {
+        QFETCH(int, count);
+        QFETCH(QString, text);
+        QFETCH(std::vector<int>, printed);
+        const PreviewOutcome out = preview(count, [&](PreviewWindow& w) {
+            onDialog("PreviewAskPagesWindow", [&](QDialog& d) {
+                QCOMPARE(d.windowTitle(), QStringLiteral("Страницы для печати"));
+                auto* entry = d.findChild<QLineEdit*>(QStringLiteral("pages"));
+                QCOMPARE(entry->text(), QStringLiteral("1-%1").arg(count));
+                entry->clear();
+                test::typeText(entry, text);
+                QTest::keyClick(entry, Qt::Key_Return); // "&Ok" is the default button
+            });
+            action(w, "actionPages")->trigger();
+            action(w, "actionPrint")->trigger();
+        });
+        QVERIFY(out.print);
+        QCOMPARE(out.pagesToPrint, text);
+        QCOMPARE(selectedPages(out.pagesToPrint.toStdString(), count), printed);
+    }
+
+    // "&Сброс" gives every page back, "&Отменить" the text the window opened with; leaving by
+    // "&Выход" prints nothing, and the next preview starts again from every page.
+    void selectionWindowButtons() {
+        const PreviewOutcome out = preview(4, [&](PreviewWindow& w) {
+            onDialog("PreviewAskPagesWindow", [&](QDialog& d) {
+                auto* entry = d.findChild<QLineEdit*>(QStringLiteral("pages"));
+                entry->setText(QStringLiteral("3"));
+                altLetter(&d, u'С'); // &Сброс
+                QTRY_COMPARE(entry->text(), QStringLiteral("1-4")); // a letter clicks its button after a moment
+                QVERIFY(entry->hasFocus());
+                entry->setText(QStringLiteral("2"));
+                button(d, "ok")->click();
+            });
+            action(w, "actionPages")->trigger();
+            onDialog("PreviewAskPagesWindow", [&](QDialog& d) {
+                auto* entry = d.findChild<QLineEdit*>(QStringLiteral("pages"));
+                QCOMPARE(entry->text(), QStringLiteral("2"));
+                entry->setText(QStringLiteral("1,3"));
+                altLetter(&d, u'О'); // &Отменить
+                QTRY_VERIFY(!d.isVisible());
+            });
+            action(w, "actionPages")->trigger();
+            action(w, "actionExit")->trigger();
+        });
+        QVERIFY(!out.print);
+        QCOMPARE(out.pagesToPrint, QStringLiteral("2"));
+        QCOMPARE(preview(4, [](PreviewWindow& w) { w.close(); }).pagesToPrint, QStringLiteral("1-4"));
+    }
+
+    void customZoom_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("percent");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("150") << QStringLiteral("150") << 150 << QStringLiteral("Масштаб: 150%");
+        QTest::newRow("-150") << QStringLiteral("-150") << 150 << QStringLiteral("Масштаб: 150%");
+        QTest::newRow("a row's text") << QStringLiteral("Масштаб 75%") << 75 << QStringLiteral("Масштаб 75%");
+        QTest::newRow("no number: unchanged") << QStringLiteral("крупно") << ZoomFitHeight << QStringLiteral("По высоте");
+    }
+    void customZoom() {
+        QFETCH(QString, typed);
+        QFETCH(int, percent);
+        QFETCH(QString, status);
+        preview(3, [&](PreviewWindow& w) {
+            auto* list = w.findChild<QComboBox*>(QStringLiteral("zoomList"));
+            typeInto(list->lineEdit(), typed);
+            QCOMPARE(w.state().zoom(), percent);
+            QCOMPARE(zone(w, "zoomZone"), status);
+            if (percent > 0) {
+                const QRect r = page(w, 1);
+                const int expected = qRound(kA4.width() / 25 * canvas(w)->logicalDpiX() * percent / 100);
+                QCOMPARE(r.width(), expected);
+                QVERIFY(canvas(w)->verticalScrollBar()->maximum() > 0);
+            }
+            test::saveScreenshot(&w, QStringLiteral("preview-zoom-%1").arg(QString::fromLatin1(QTest::currentDataTag())).replace(QLatin1Char(' '), QLatin1Char('-')));
+        });
+    }
+
+    void zoomRowsShots() {
+        preview(3, [&](PreviewWindow& w) {
+            for (int row = 1; row < 7; ++row) {
+                action(w, ("actionZoom" + std::to_string(row)).c_str())->trigger();
+                test::saveScreenshot(&w, QStringLiteral("preview-row-%1").arg(row));
+            }
+            // Fitted to the width: the page spans the window less its gaps.
+            action(w, "actionZoom1")->trigger();
+            const int gap = DialogUnits(previewFont()).x(3);
+            QCOMPARE(page(w, 1).width(), canvas(w)->viewport()->width() - 2 * gap);
+        });
+    }
+
+    // Cells with 3-unit gaps, each page whole; the display window refuses more cells than pages.
+    void displayWindow() {
+        preview(5, [&](PreviewWindow& w) {
+            perform(w, QStringLiteral("page:3"));
+            onDialog("PreviewPageGrid", [&](QDialog& d) {
+                QCOMPARE(d.windowTitle(), QStringLiteral("Изменение отображения отчёта на экране"));
+                QCOMPARE(d.size(), DialogUnits(previewFont()).size(140, 61));
+                QSpinBox* across = spin(d, "across");
+                QSpinBox* down = spin(d, "down");
+                across->setValue(3);
+                down->setValue(2);
+                down->setFocus();
+                QTest::keyClick(down, Qt::Key_Return);
+                QVERIFY(d.isVisible()); // 6 cells, 5 pages
+                QVERIFY(across->hasFocus());
+                across->setValue(2);
+                QTest::keyClick(across, Qt::Key_Return);
+                QVERIFY(!d.isVisible());
+            });
+            action(w, "actionScreen")->trigger();
+            QCOMPARE(w.state().across(), 2);
+            QCOMPARE(w.state().down(), 2);
+            QCOMPARE(w.state().currentPage(), 1);
+            QCOMPARE(zone(w, "pageZone"), QStringLiteral("Стр. 1-4 из 5"));
+            const DialogUnits du(previewFont());
+            const QRect p1 = page(w, 1), p2 = page(w, 2), p3 = page(w, 3);
+            const QSize view = canvas(w)->viewport()->size();
+            // Fitted by height: the gaps above, between and below are 3 units each.
+            QVERIFY(std::abs(p1.top() - du.y(3)) <= 1);
+            QVERIFY(std::abs(p3.top() - p1.bottom() - 1 - du.y(3)) <= 1);
+            QVERIFY(std::abs(view.height() - 1 - p3.bottom() - du.y(3)) <= 2);
+            QVERIFY(p2.left() > p1.right() + du.x(3) - 1);
+            QVERIFY(std::abs(p1.width() * kA4.height() - p1.height() * kA4.width()) <= kA4.height());
+            test::saveScreenshot(&w, QStringLiteral("preview-2x2"));
+        });
+    }
+
+    void pageJumpWindow() {
+        preview(5, [&](PreviewWindow& w) {
+            onDialog("PreviewPageJump", [&](QDialog& d) {
+                QCOMPARE(d.windowTitle(), QStringLiteral("Переход на страницу отчёта"));
+                QCOMPARE(spin(d, "page")->value(), 1);
+                QCOMPARE(spin(d, "page")->maximum(), 5);
+                typeInto(spin(d, "page"), QStringLiteral("4")); // Enter: "OK" is the default
+            });
+            action(w, "actionJump")->trigger();
+            QCOMPARE(w.state().currentPage(), 4);
+            onDialog("PreviewPageJump", [&](QDialog& d) {
+                spin(d, "page")->setValue(2);
+                button(d, "cancel")->click();
+            });
+            action(w, "actionJump")->trigger();
+            QCOMPARE(w.state().currentPage(), 4);
+        });
+    }
+
+    // A left click in the cells zooms to the width around the clicked point and back; a right
+    // click offers the zooms and keeps the point too.
+    void clickToZoom() {
+        preview(5, [&](PreviewWindow& w) {
+            perform(w, QStringLiteral("across:2"));
+            PreviewCanvas* c = canvas(w);
+            const QRect p2 = page(w, 2);
+            const QPoint at(p2.left() + p2.width() / 3, p2.top() + p2.height() * 3 / 4);
+            QTest::mouseClick(c->viewport(), Qt::LeftButton, {}, at);
+            QCOMPARE(w.state().zoom(), ZoomFitWidth);
+            QCOMPARE(w.state().currentPage(), 2);
+            std::optional<PagePoint> hit = c->pageAt(at);
+            QVERIFY(hit);
+            QCOMPARE(hit->page, 2);
+            QVERIFY2(std::abs(hit->at.y() - 0.75) < 0.02, qPrintable(QString::number(hit->at.y())));
+
+            QTest::mouseClick(c->viewport(), Qt::LeftButton, {}, at);
+            QCOMPARE(w.state().zoom(), ZoomFitHeight);
+            QCOMPARE(w.state().currentPage(), 2);
+
+            const QRect again = page(w, 1);
+            const QPoint point(again.left() + again.width() * 3 / 10, again.top() + again.height() * 3 / 5);
+            QTimer::singleShot(50, this, [] {
+                QWidget* menu = QApplication::activePopupWidget();
+                if (!menu) return;
+                for (int i = 0; i < 6; ++i) QTest::keyClick(menu, Qt::Key_Down); // "Масштаб 200%"
+                QTest::keyClick(menu, Qt::Key_Return);
+            });
+            QTest::mouseClick(c->viewport(), Qt::RightButton, {}, point);
+            QCOMPARE(w.state().zoom(), 200);
+            hit = c->pageAt(point);
+            QVERIFY(hit);
+            QCOMPARE(hit->page, 1);
+            QVERIFY2(std::abs(hit->at.x() - 0.3) < 0.02 && std::abs(hit->at.y() - 0.6) < 0.02,
+                     qPrintable(QStringLiteral("%1 %2").arg(hit->at.x()).arg(hit->at.y())));
+        });
+    }
+
+    // Nothing outside the preview takes input while it is open.
+    void modalToTheProgram() {
+        auto* field = new QLineEdit;
+        services_.mdi->addSubWindow(field)->show();
+        preview(2, [&](PreviewWindow& w) {
+            QCOMPARE(QApplication::activeModalWidget(), &w);
+            QTest::mouseClick(field, Qt::LeftButton);
+            QTest::keyClick(frame_->windowHandle(), Qt::Key_A);
+            QCOMPARE(field->text(), QString());
+            w.findChild<QToolButton*>(QStringLiteral("buttonExit"))->click();
+        });
+        services_.mdi->closeAllSubWindows();
+    }
+
+    void placesKept() {
+        QRect where;
+        preview(2, [&](PreviewWindow& w) {
+            w.move(w.pos() + QPoint(31, 17));
+            w.resize(w.size() + QSize(60, 40));
+            QTRY_VERIFY(w.geometry().size() == w.size());
+            where = w.geometry();
+            onDialog("PreviewAskPagesWindow", [&](QDialog& d) {
+                d.move(d.pos() + QPoint(-25, 30));
+                d.resize(d.size() + QSize(80, 0));
+                button(d, "ok")->click();
+            });
+            action(w, "actionPages")->trigger();
+        });
+        for (const char* section : {"_PreviewWindow_", "_PreviewAskPagesWindow_"}) {
+            QCOMPARE(ini_->read(section, "Maximize"), std::string("No"));
+            QVERIFY(!ini_->read(section, "Width").empty());
+        }
+        preview(2, [&](PreviewWindow& w) {
+            QVERIFY2((w.geometry().topLeft() - where.topLeft()).manhattanLength() <= 3, "position");
+            QVERIFY2(std::abs(w.width() - where.width()) <= 3 && std::abs(w.height() - where.height()) <= 3, "size");
+            onDialog("PreviewAskPagesWindow", [&](QDialog& d) {
+                const DialogUnits du(d.font());
+                QVERIFY(std::abs(d.width() - du.x(260) - 80) <= 3);
+                // The entry and the buttons follow the right edge.
+                QCOMPARE(d.width() - button(d, "cancel")->geometry().right(), du.x(260) - du.rect(206, 20, 50, 14).right());
+                d.reject();
+            });
+            action(w, "actionPages")->trigger();
+        });
+    }
+};
+
+QTEST_MAIN(PrintPreviewTest)
+#include "printpreview_guitest.moc"
