@@ -221,6 +221,20 @@ private Q_SLOTS:
         QCOMPARE(static_cast<int>(w->list().pager().rows().size()), rows);
         QVERIFY(w->table()->pageBar()->isVisible());
         QCOMPARE(w->table()->pageBar()->value(), 0);
+        // A locator and a tab switch that leave one row on the page keep the bar; a taller
+        // window then fills the page from above (and the key no longer fills it).
+        auto* number = w->findChild<QLineEdit*>(QStringLiteral("numberLocator"));
+        test::typeText(number, QString::number(rows));
+        QTest::keyClick(number, Qt::Key_Tab);
+        QCOMPARE(static_cast<int>(w->list().pager().rows().size()), 1);
+        QVERIFY(w->table()->pageBar()->isVisible());
+        w->findChild<QTabWidget*>(QStringLiteral("sheet"))->setCurrentIndex(1);
+        QVERIFY(w->table()->pageBar()->isVisible());
+        w->subWindow()->resize(w->subWindow()->size() + QSize(0, 3 * w->table()->verticalHeader()->defaultSectionSize()));
+        Run::settle();
+        QCOMPARE(static_cast<int>(w->list().pager().rows().size()), rows);
+        QCOMPARE(highlightedId(w), rows);
+        QVERIFY(!w->table()->pageBar()->isVisible());
     }
 
     void scrollBarMovesByRecordPageAndThumb() {
