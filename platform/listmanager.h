@@ -151,6 +151,8 @@ struct SortOrder {
     Locator<Record> rule;
     std::string locator; // Windows-1251, at most 40 characters
     std::string kept;    // the text the list was last positioned by
+    // The same key without the filter, for the thumb's range; may be null.
+    std::unique_ptr<KeyedView<Record>> bounds;
 };
 
 template <typename Record>
@@ -260,6 +262,14 @@ public:
         refresh();
     }
 
+    // The filter on every sort order; the page filled afresh from the highlighted record's place.
+    void setFilter(const typename KeyedView<Record>::Filter& filter) {
+        for (auto& o : orders_) o.view->setFilter(filter);
+        clearLocator();
+        pager_.setFilter(filter);
+        refresh();
+    }
+
     // Re-reads around the highlighted record (a cancelled form, or simply to see others' changes).
     void reread() override {
         pager_.refresh();
@@ -300,11 +310,12 @@ private:
         o.locator.clear();
         o.kept.clear();
         if (onLocatorChanged) onLocatorChanged(o.locator);
-        pager_.setView(o.view.get(), o.thumb);
+        pager_.setView(o.view.get(), o.thumb, o.bounds.get());
         if (!keepHighlight) return;
         if (anchor) {
-            auto now = o.view->reread(anchor->position);
-            pager_.fillAround(now ? *now : *anchor, row);
+            // Changed meanwhile so that the filter leaves it out: its neighbour in the new order.
+            if (auto now = pager_.reread(anchor->position)) pager_.fillAround(*now, row);
+            else pager_.afterDelete(*anchor);
         } else {
             pager_.home();
         }

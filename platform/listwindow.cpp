@@ -1,17 +1,22 @@
 #include "platform/listwindow.h"
 
+#include <QContextMenuEvent>
 #include <QEvent>
 #include <QHeaderView>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QTabWidget>
 
+#include "app/filterindex.h"
+#include "data/messagebox.h"
 #include "platform/dialogunits.h"
+#include "platform/listtoolwindow.h"
 #include "platform/mdichild.h"
 #include "platform/qtplacement.h"
 #include "platform/text.h"
@@ -86,10 +91,20 @@ void ListWindowBase::build(const Layout& layout, const std::function<ListOps&(Pa
                     if (sub_) sub_->close();
                     return;
                 case ListRole::Own: return ownButton(name);
-                default: return; // the filter and the panel come with the filter window
+                case ListRole::Filter: return openFilter();
+                case ListRole::Panel: return openTools();
+                default: return;
                 }
             });
             if (c.role == ListRole::Change || c.role == ListRole::Delete) needRows_.push_back(b);
+            switch (c.role) {
+            case ListRole::Insert: buttons_.add = b; break;
+            case ListRole::Change: buttons_.change = b; break;
+            case ListRole::Delete: buttons_.remove = b; break;
+            case ListRole::Filter: buttons_.filter = b; break;
+            case ListRole::Panel: buttons_.panel = b; break;
+            default: break;
+            }
             w = b;
             break;
         }
@@ -141,6 +156,22 @@ void ListWindowBase::build(const Layout& layout, const std::function<ListOps&(Pa
             });
     if (sheet_) connect(sheet_, &QTabWidget::currentChanged, this, [this](int i) { tabChanged(i); });
 
+    // Without a settings file (a bench) there is nowhere to keep saved filters, and no filter window.
+    if (services_.ini) {
+        FilterIndex* index = services_.filters;
+        if (!index) {
+            ownIndex_ = std::make_unique<FilterIndex>();
+            ownIndex_->read(*services_.ini);
+            index = ownIndex_.get();
+        }
+        saved_ = std::make_unique<SavedFilters>(*services_.ini, *index, procedure_);
+    }
+    popup_ = new ListPopup(
+        buttons_, saved_ ? saved_->names() : std::vector<std::string>(), [this](const std::string& name) { applySaved(name); },
+        [this] { applyFilter({}); }, this);
+    viewport_ = table_->viewport();
+    viewport_->installEventFilter(this);
+
     sub_ = addMdiChild(services_, this, layout.frame);
     subObject_ = sub_;
     sub_->installEventFilter(this);
@@ -176,14 +207,67 @@ void ListWindowBase::updateButtons() {
 }
 
 void ListWindowBase::edit(int request) {
-    if (formOpen_ || closed_) return;
+    if (formOpen_ || closed_ || filterWindow_) return;
     runEdit(request);
+}
+
+void ListWindowBase::openFilter() {
+    if (filterWindow_) {
+        filterWindow_->raise();
+        filterWindow_->activateWindow();
+        return;
+    }
+    if (formOpen_ || closed_ || !saved_) return;
+    // Parented beside the list, not to it: the disabled list would disable it too.
+    QWidget* parent = sub_ ? static_cast<QWidget*>(sub_) : this;
+    setEnabled(false);
+    filterWindow_ = FilterWindow::open(filterFields(), *saved_, *services_.answerer, conditions_, ymdFromDate(today()),
+                                       parent, [this](const FilterWindow::Result& r) { filterClosed(r); });
+}
+
+void ListWindowBase::filterClosed(const FilterWindow::Result& result) {
+    setEnabled(true);
+    if (closed_) return;
+    // Saving and deleting happen in the window whatever its outcome.
+    popup_->setSavedNames(saved_->names());
+    if (result.outcome == FilterWindow::Outcome::Apply) applyFilter(result.conditions);
+    else if (result.outcome == FilterWindow::Outcome::Clear) applyFilter({});
+    table_->setFocus(Qt::OtherFocusReason);
+}
+
+bool ListWindowBase::applyFilter(const std::vector<FilterCondition>& conditions) {
+    std::string error;
+    if (!setPredicate(conditions, &error)) {
+        say(error);
+        return false;
+    }
+    conditions_ = conditions;
+    return true;
+}
+
+void ListWindowBase::applySaved(const std::string& name) {
+    if (!saved_ || formOpen_ || filterWindow_ || closed_) return;
+    if (auto conditions = loadSavedFilter(*saved_, filterFields(), name, ymdFromDate(today()), *services_.answerer))
+        applyFilter(*conditions);
+}
+
+void ListWindowBase::openTools() {
+    if (!closed_) ListToolWindow::open(buttons_, this);
+}
+
+void ListWindowBase::say(const std::string& text) {
+    MessageBoxRequest box;
+    box.title = cp1251("Фильтр");
+    box.text = text;
+    box.procedure = procedure_;
+    services_.answerer->ask(box);
 }
 
 void ListWindowBase::formEnded() { formOpen_ = false; }
 
 void ListWindowBase::navigationCommand(int command) {
-    if (formOpen_) return;
+    if (command == CmdFind) return openFilter();
+    if (formOpen_ || filterWindow_) return;
     bool rows = !ops_->empty();
     switch (command) {
     case CmdInsert: return edit(InsertRequest);
@@ -195,7 +279,7 @@ void ListWindowBase::navigationCommand(int command) {
     case CmdPageUp: return ops_->listAction(ListAction::PageUp);
     case CmdNext: return ops_->listAction(ListAction::Down);
     case CmdPrevious: return ops_->listAction(ListAction::Up);
-    default: return; // the filter comes with the filter window; ditto and help do nothing in a list
+    default: return; // ditto and help do nothing in a list
     }
 }
 
@@ -208,6 +292,25 @@ bool ListWindowBase::eventFilter(QObject* watched, QEvent* event) {
     }
     if (watched == table_ && event->type() == QEvent::FocusIn) {
         updateButtons();
+        return false;
+    }
+    if (watched == viewport_) {
+        // The right button picks the row under the pointer, then the popup opens there; the menu
+        // key opens it at the highlighted row.
+        if (event->type() == QEvent::MouseButtonRelease) {
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            if (mouse->button() != Qt::RightButton) return false;
+            int row = table_->rowAt(mouse->position().toPoint().y());
+            if (row >= 0) ops_->rowClicked(row);
+            popup_->popup(mouse->globalPosition().toPoint());
+            return true;
+        }
+        if (event->type() == QEvent::ContextMenu &&
+            static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Keyboard) {
+            int row = std::max(0, table_->selectionModel()->currentIndex().row());
+            popup_->popup(table_->viewport()->mapToGlobal(table_->visualRect(table_->model()->index(row, 0)).center()));
+            return true;
+        }
         return false;
     }
     auto* entry = qobject_cast<QLineEdit*>(watched);
@@ -230,6 +333,7 @@ bool ListWindowBase::eventFilter(QObject* watched, QEvent* event) {
 void ListWindowBase::closing() {
     if (closed_) return;
     closed_ = true;
+    if (filterWindow_) filterWindow_->reject();
     if (filesOpen_) services_.files->CloseAfterUse(*task_, file_);
     filesOpen_ = false;
     task_->leaveProcedure();

@@ -1,7 +1,8 @@
 #pragma once
 // One list window for every register, built from the register's description: the tabs of its sort
 // orders with their locator entries, the list, the standard buttons and the register's own, the
-// add/change/delete round trip through the register's form, the toolbar's commands, placement.
+// add/change/delete round trip through the register's form, the toolbar's commands, placement, and
+// the filter over the list's columns with its saved filters, popup menu and tool window.
 // The register writes only its description and its handlers.
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -14,17 +15,26 @@
 
 #include "data/fileaccess.h"
 #include "data/task.h"
+#include "platform/busycursor.h"
 #include "platform/dialogunits.h"
+#include "platform/filterwindow.h"
 #include "platform/listmanager.h"
+#include "platform/listpopup.h"
 #include "platform/navigation.h"
 #include "platform/services.h"
+#include "registers/busyview.h"
+#include "registers/filterfields.h"
 #include "registers/formrun.h"
 #include "registers/listdescription.h"
+#include "registers/listfilter.h"
+#include "registers/savedfilters.h"
 
 class QLineEdit;
 class QTabWidget;
 
 namespace dorv {
+
+class FilterIndex;
 
 // Keyed views of either file, by the record they hold.
 template <typename Record>
@@ -63,6 +73,19 @@ public:
     // The buttons and the frame's toolbar follow the list's rows.
     void updateButtons();
 
+    // "&Фильтр": the filter window over the list's columns; the list takes no input while it is open.
+    void openFilter();
+    // "&Панель": the tool window "Действия списка".
+    void openTools();
+    // The list's filter from now on (none for no conditions); false, with the message shown, when a
+    // condition cannot apply, and the list keeps the filter it had.
+    bool applyFilter(const std::vector<FilterCondition>& conditions);
+    const std::vector<FilterCondition>& filterConditions() const { return conditions_; }
+    FilterWindow* filterWindow() const { return filterWindow_; }
+    ListPopup* popup() const { return popup_; }
+    // Null without a settings file to keep them in.
+    SavedFilters* savedFilters() const { return saved_.get(); }
+
 protected:
     ListWindowBase(Services& services, std::unique_ptr<Task> task, FileId file);
     bool filesOpen() const { return filesOpen_; }
@@ -81,6 +104,9 @@ protected:
     virtual void runEdit(int request) = 0;
     // A register's own button.
     virtual void ownButton(const std::string& name) = 0;
+    // The record half of the filter: its fields, and putting the conditions on the list.
+    virtual const FilterFieldList& filterFields() const = 0;
+    virtual bool setPredicate(const std::vector<FilterCondition>& conditions, std::string* error) = 0;
 
     bool eventFilter(QObject* watched, QEvent* event) override;
     void formEnded();
@@ -95,17 +121,28 @@ private:
     void tabChanged(int index);
     void closing();
     QLineEdit* locatorEntry(int order) const;
+    void filterClosed(const FilterWindow::Result& result);
+    void applySaved(const std::string& name);
+    void say(const std::string& text);
 
     ListOps* ops_ = nullptr;
     QPointer<QMdiSubWindow> sub_;
     QObject* subObject_ = nullptr; // for comparisons in the filter while the window is destroyed
     QTabWidget* sheet_ = nullptr;
     PageTableView* table_ = nullptr;
+    QObject* viewport_ = nullptr; // the table's, whose mouse events the filter sees
     std::string procedure_;
     std::vector<QLineEdit*> locators_;
     std::vector<std::pair<QWidget*, int>> onTab_; // controls shown on one tab only
     std::vector<QWidget*> needRows_;              // "&Изменить", "&Удалить"
     bool filesOpen_ = false;
+
+    ListButtons buttons_;
+    ListPopup* popup_ = nullptr;
+    QPointer<FilterWindow> filterWindow_;
+    std::unique_ptr<FilterIndex> ownIndex_; // when start-up hands over none
+    std::unique_ptr<SavedFilters> saved_;
+    std::vector<FilterCondition> conditions_;
 };
 
 template <typename Record>
@@ -131,12 +168,15 @@ public:
             layout.locators.push_back(o.locatorControl);
             layout.kinds.push_back(o.locator);
         }
+        addFilterColumns(filter_, d.columns, services_.longDate);
         build(layout, [&](PageTableView* table) -> ListOps& {
             DialogUnits du(font());
             list_ = std::make_unique<ListManager<Record>>(table, d.columns, services_.longDate, du.baseWidth());
             for (const auto& o : d.orders)
-                list_->addOrder({keyedView<Record>(*services_.files, *task_, o.key), o.thumb,
-                                 Locator<Record>(o.locator, o.locatorPicture, o.locatorField, services_.longDate), {}, {}});
+                list_->addOrder({std::make_unique<BusyWhileFiltered<Record>>(keyedView<Record>(*services_.files, *task_, o.key),
+                                                                             showBusyCursor),
+                                 o.thumb, Locator<Record>(o.locator, o.locatorPicture, o.locatorField, services_.longDate),
+                                 {}, {}, keyedView<Record>(*services_.files, *task_, o.key)});
             return *list_;
         });
     }
@@ -180,6 +220,14 @@ protected:
         if (it != handlers_.buttons.end()) it->second(*this);
     }
 
+    const FilterFieldList& filterFields() const override { return filter_; }
+    bool setPredicate(const std::vector<FilterCondition>& conditions, std::string* error) override {
+        auto predicate = filter_.predicate(conditions, ymdFromDate(today()), error);
+        if (!predicate) return false;
+        list_->setFilter(*predicate);
+        return true;
+    }
+
 private:
     void placeAfterForm(int request, const FormResult& r, const std::optional<PageRow<Record>>& highlighted) {
         formEnded();
@@ -191,6 +239,7 @@ private:
     }
 
     ListHandlers<Record> handlers_;
+    ListFilter<Record> filter_;
     std::unique_ptr<ListManager<Record>> list_;
     std::shared_ptr<int> life_ = std::make_shared<int>(); // last: the first to go
 };

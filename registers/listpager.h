@@ -59,10 +59,14 @@ template <typename Record>
 class ListPager {
 public:
     using Row = PageRow<Record>;
+    using Filter = typename KeyedView<Record>::Filter;
 
-    // The view is not owned; setting it reads nothing.
-    void setView(KeyedView<Record>* view, ThumbMapping<Record> thumb) {
+    // The views are not owned; setting them reads nothing. The thumb's range comes from boundsView,
+    // the same key without the filter, when there is one: through a sparse filter the first and the
+    // last record could take a scan of the whole key.
+    void setView(KeyedView<Record>* view, ThumbMapping<Record> thumb, KeyedView<Record>* boundsView = nullptr) {
         view_ = view;
+        boundsView_ = boundsView ? boundsView : view;
         thumb_ = std::move(thumb);
         bounds_.reset();
     }
@@ -199,7 +203,7 @@ public:
             return;
         }
         Row old = rows_[static_cast<std::size_t>(highlight_)];
-        auto now = view_->reread(old.position);
+        auto now = reread(old.position);
         if (now) {
             fillAround(*now, highlight_);
         } else {
@@ -224,9 +228,11 @@ public:
         fillAround(prev.front(), row);
     }
 
-    // A record was just saved at position: it is highlighted where the highlight was.
+    // A record was just saved at position: it is highlighted where the highlight was. One the filter
+    // leaves out is not shown: the list is read again around the highlight, and when that was the
+    // saved record, its neighbour takes over as after a delete.
     void afterSave(std::int64_t position) {
-        auto saved = view_->reread(position);
+        auto saved = reread(position);
         if (!saved) {
             refresh();
             return;
@@ -266,6 +272,30 @@ public:
     // Forget the page (the list's rows are discarded before a refill).
     void clear() { setRows({}, -1); }
 
+    // The filter the views now apply (the caller sets it on them): the page is filled afresh from the
+    // highlighted record's place, that record first when it passes, else the first that follows it;
+    // when none follows, the last page.
+    void setFilter(Filter filter) {
+        filter_ = std::move(filter);
+        if (rows_.empty()) return home();
+        const Row place = rows_[static_cast<std::size_t>(highlight_)];
+        auto now = reread(place.position);
+        std::vector<Row> rows;
+        if (now) rows.push_back(std::move(*now));
+        for (auto& r : view_->after(place, pageSize_ - static_cast<int>(rows.size()))) rows.push_back(std::move(r));
+        if (rows.empty()) return end();
+        setRows(std::move(rows), 0);
+    }
+    bool filtered() const { return static_cast<bool>(filter_); }
+
+    // The record at position as the list may show it: nullopt when it has gone or the filter now
+    // leaves it out.
+    std::optional<Row> reread(std::int64_t position) {
+        auto row = view_->reread(position);
+        if (row && filter_ && !filter_(row->record)) row.reset();
+        return row;
+    }
+
 private:
     bool pageFull() const { return static_cast<int>(rows_.size()) >= pageSize_; }
 
@@ -273,8 +303,8 @@ private:
     // moving by rows or pages keeps them.
     bool readBounds() {
         if (!bounds_) {
-            auto lo = view_->first(1);
-            auto hi = view_->last(1);
+            auto lo = boundsView_->first(1);
+            auto hi = boundsView_->last(1);
             if (lo.empty() || hi.empty()) return false;
             bounds_.emplace(std::move(lo.front().record), std::move(hi.front().record));
         }
@@ -289,10 +319,10 @@ private:
     }
 
     // A page short of rows may still stand at the end of a longer file: look beyond it, but only as
-    // far as the rows it lacks.
+    // far as the rows it lacks. Not under a filter: the rows it lacks may lie anywhere before it.
     void countRecords() {
         int have = static_cast<int>(rows_.size());
-        if (have >= pageSize_ || rows_.empty()) {
+        if (have >= pageSize_ || rows_.empty() || filter_) {
             enoughRecords_ = have >= pageSize_;
             return;
         }
@@ -301,7 +331,9 @@ private:
     }
 
     KeyedView<Record>* view_ = nullptr;
+    KeyedView<Record>* boundsView_ = nullptr;
     ThumbMapping<Record> thumb_;
+    Filter filter_;
     std::vector<Row> rows_;
     int highlight_ = -1;
     int pageSize_ = 1;
