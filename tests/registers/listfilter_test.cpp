@@ -4,6 +4,7 @@
 #include "data/cp1251.h"
 #include "data/datepicture.h"
 #include "data/records.h"
+#include "registers/filterfields.h"
 #include "registers/listfilter.h"
 
 using namespace dorv;
@@ -165,4 +166,26 @@ TEST(FilterOperators, NamesReadBack) {
     EXPECT_EQ(toUtf8(filterOperatorName(FilterOperator::NotEqual)), "НЕ =");
     EXPECT_FALSE(filterOperatorFromName("=="));
     EXPECT_FALSE(filterOperatorFromName(cp1251("содержит")));
+}
+
+// Each numbered field reaches the member fieldText reads for that number.
+template <typename Record>
+void eachFieldReachesItsMember() {
+    for (int i = 0; i < Record::fieldCount; ++i) {
+        const bool text = Record::fields[static_cast<std::size_t>(i)].kind == FieldKind::String;
+        ListFilter<Record> filter;
+        ASSERT_TRUE(addFilterField(filter, "f", *Picture::parse(text ? "@s20" : "@n_9"), i));
+        Record r;
+        r.setFieldText(i, "7");
+        auto passes = *filter.predicate({{"f", FilterOperator::Equal, "7"}}, kToday);
+        EXPECT_TRUE(passes(r)) << i;
+        EXPECT_FALSE(passes(Record())) << i;
+    }
+    ListFilter<Record> filter;
+    EXPECT_FALSE(addFilterField(filter, "f", *Picture::parse("@s20"), Record::fieldCount));
+}
+
+TEST(FilterFields, EachNumberedFieldReachesItsMember) {
+    eachFieldReachesItsMember<DataFileRecord>();
+    eachFieldReachesItsMember<DorvenkiRecord>();
 }

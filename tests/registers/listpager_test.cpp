@@ -17,31 +17,29 @@ class MemoryView : public KeyedView<DataFileRecord> {
 public:
     explicit MemoryView(bool byName) : byName_(byName) {}
 
-    void add(int id, std::string name) {
+    std::int64_t add(int id, std::string name) {
         DataFileRecord r;
         r.POLUCH_ID = id;
         r.NAME = cp1251(name);
         rows_.push_back({nextPosition_++, r});
         sort();
+        return nextPosition_ - 1;
     }
     void removeId(int id) {
         std::erase_if(rows_, [&](const Row& r) { return r.record.POLUCH_ID == id; });
     }
     int reads = 0; // rows handed out, to show a page never reads the file
+    int scanned = 0; // rows looked at, the filter's rejects included
 
     std::vector<Row> first(int count) override { return take(rows_.begin(), count); }
-    std::vector<Row> last(int count) override {
-        auto start = rows_.end() - std::min<std::ptrdiff_t>(count, static_cast<std::ptrdiff_t>(rows_.size()));
-        return take(start, count);
-    }
+    std::vector<Row> last(int count) override { return takeBack(rows_.end(), count); }
     std::vector<Row> after(const Row& row, int count) override {
         auto it = std::upper_bound(rows_.begin(), rows_.end(), row, [&](const Row& a, const Row& b) { return less(a, b); });
         return take(it, count);
     }
     std::vector<Row> before(const Row& row, int count) override {
         auto it = std::lower_bound(rows_.begin(), rows_.end(), row, [&](const Row& a, const Row& b) { return less(a, b); });
-        auto start = it - std::min<std::ptrdiff_t>(count, it - rows_.begin());
-        return take(start, static_cast<int>(it - start));
+        return takeBack(it, count);
     }
     std::vector<Row> from(const DataFileRecord& key, int count) override {
         auto it = std::find_if(rows_.begin(), rows_.end(), [&](const Row& r) { return compareKey(r.record, key) >= 0; });
@@ -52,7 +50,7 @@ public:
             if (r.position == position) return r;
         return std::nullopt;
     }
-    void setFilter(Filter) override {}
+    void setFilter(Filter filter) override { filter_ = std::move(filter); }
 
 private:
     int compareKey(const DataFileRecord& a, const DataFileRecord& b) const {
@@ -64,14 +62,28 @@ private:
         return c != 0 ? c < 0 : a.position < b.position;
     }
     void sort() { std::sort(rows_.begin(), rows_.end(), [&](const Row& a, const Row& b) { return less(a, b); }); }
+    bool passes(const Row& r) {
+        ++scanned;
+        return !filter_ || filter_(r.record);
+    }
     std::vector<Row> take(std::vector<Row>::iterator it, int count) {
         std::vector<Row> out;
-        for (; it != rows_.end() && static_cast<int>(out.size()) < count; ++it) out.push_back(*it);
+        for (; it != rows_.end() && static_cast<int>(out.size()) < count; ++it)
+            if (passes(*it)) out.push_back(*it);
+        reads += static_cast<int>(out.size());
+        return out;
+    }
+    // The count rows that pass before end, in key order.
+    std::vector<Row> takeBack(std::vector<Row>::iterator end, int count) {
+        std::vector<Row> out;
+        for (auto it = end; it != rows_.begin() && static_cast<int>(out.size()) < count;)
+            if (passes(*--it)) out.insert(out.begin(), *it);
         reads += static_cast<int>(out.size());
         return out;
     }
 
     bool byName_;
+    Filter filter_;
     std::vector<Row> rows_;
     std::int64_t nextPosition_ = 100;
 };
@@ -365,4 +377,75 @@ TEST_F(Pager, PartFilledPageAtTheEndStillCountsAsFull) {
         EXPECT_EQ(pager.rows().size(), 12u);
         EXPECT_TRUE(pager.full());
     }
+}
+
+TEST_F(Pager, AFilterRefillsFromTheHighlightedPlace) {
+    fill(20);
+    open(4);
+    auto keep = [](std::initializer_list<int> ids) {
+        return [set = std::vector<int>(ids)](const DataFileRecord& r) {
+            return std::find(set.begin(), set.end(), r.POLUCH_ID) != set.end();
+        };
+    };
+    struct Case {
+        int highlighted;             // before the filter
+        std::function<bool(const DataFileRecord&)> filter;
+        std::vector<int> page;
+        int now;                     // highlighted after it
+    };
+    const Case cases[] = {
+        {3, keep({1, 3, 5, 7, 9, 11}), {3, 5, 7, 9}, 3},  // it passes: it comes first
+        {4, keep({1, 3, 5, 7, 9, 11}), {5, 7, 9, 11}, 5}, // it does not: the first after it
+        {4, keep({1, 2, 3}), {1, 2, 3}, 3},               // none after it: the last page
+        {4, keep({}), {}, 0},
+    };
+    for (const auto& c : cases) {
+        byId.setFilter({});
+        pager.setFilter({});
+        pager.home();
+        while (highlighted(pager) != c.highlighted) pager.down();
+        byId.setFilter(c.filter);
+        pager.setFilter(c.filter);
+        EXPECT_EQ(ids(pager), c.page) << c.highlighted;
+        EXPECT_EQ(highlighted(pager), c.now) << c.highlighted;
+    }
+}
+
+TEST_F(Pager, ASavedRecordTheFilterLeavesOutGivesWayToItsNeighbour) {
+    fill(10);
+    open(4);
+    auto even = [](const DataFileRecord& r) { return r.POLUCH_ID % 2 == 0; };
+    byId.setFilter(even);
+    pager.setFilter(even);
+    pager.down();
+    ASSERT_EQ(highlighted(pager), 4);
+    // 4 saved as 5: out of the list, and 6 takes its row.
+    byId.removeId(4);
+    pager.afterSave(byId.add(5, "X"));
+    EXPECT_EQ(ids(pager), (std::vector<int>{2, 6, 8, 10}));
+    EXPECT_EQ(highlighted(pager), 6);
+    EXPECT_EQ(pager.highlight(), 1);
+}
+
+TEST_F(Pager, UnderASparseFilterTheThumbAndAShortPageReadNoMore) {
+    fill(200);
+    MemoryView unfiltered{false};
+    for (int i = 1; i <= 200; ++i) unfiltered.add(i, "");
+    pager.setView(&byId, linearThumb(&DataFileRecord::POLUCH_ID), &unfiltered);
+    pager.setPageSize(5);
+    pager.home();
+    auto only = [](const DataFileRecord& r) { return r.POLUCH_ID == 60; };
+    byId.setFilter(only);
+    int scannedBefore = byId.scanned;
+    pager.setFilter(only);
+    // One pass from the place to the end: nothing looked for before the short page.
+    EXPECT_EQ(byId.scanned - scannedBefore, 199);
+    EXPECT_EQ(ids(pager), std::vector<int>{60});
+    EXPECT_FALSE(pager.full());
+    // The thumb's range comes from the key without the filter, not from a scan through it.
+    scannedBefore = byId.scanned;
+    EXPECT_EQ(pager.thumb(), 29);
+    EXPECT_EQ(byId.scanned, scannedBefore);
+    pager.thumbTo(50);
+    EXPECT_EQ(ids(pager), std::vector<int>{60}); // none at or after 100: the last
 }

@@ -1,0 +1,380 @@
+// The filter of a list window, its popup menu and its tool window, driven over real data files and
+// a real settings file.
+#include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTest>
+#include <memory>
+
+#include "app/filterindex.h"
+#include "app/inifile.h"
+#include "app/localetexts.h"
+#include "data/cp1251.h"
+#include "data/errormanager.h"
+#include "data/fileaccess.h"
+#include "data/task.h"
+#include "platform/filterwindow.h"
+#include "platform/listtoolwindow.h"
+#include "platform/navigation.h"
+#include "platform/services.h"
+#include "platform/text.h"
+#include "registers/ui/browsedatafile.h"
+#include "support/guisupport.h"
+#include "support/scriptedanswerer.h"
+#include "support/tempdir.h"
+
+using namespace dorv;
+
+namespace {
+
+QString u(const char* s) { return QString::fromUtf8(s); }
+
+FilterCondition cond(const char* field, FilterOperator op, const char* value) {
+    return {cp1251(field), op, cp1251(value)};
+}
+
+// The program's services over one folder; the settings file and the index of saved filters can be
+// dropped and read again, as a new run of the program does.
+struct Program {
+    test::TempDir dir;
+    LocaleTexts locale;
+    test::ScriptedAnswerer answerer;
+    std::unique_ptr<ErrorManager> errors;
+    std::unique_ptr<FileAccess> files;
+    std::unique_ptr<IniFile> ini;
+    std::unique_ptr<FilterIndex> index;
+    QMainWindow frame;
+    Services services;
+
+    Program() {
+        locale.installStandard();
+        errors = std::make_unique<ErrorManager>(locale, answerer, [] { qFatal("fatal message"); });
+        files = std::make_unique<FileAccess>(*errors, dir.path());
+        services.locale = &locale;
+        services.answerer = &answerer;
+        services.errors = errors.get();
+        services.files = files.get();
+        services.mdi = new QMdiArea;
+        frame.setCentralWidget(services.mdi);
+        frame.resize(1200, 900);
+        frame.show();
+        startSettings();
+    }
+    ~Program() { quit(); }
+
+    void startSettings() {
+        ini = std::make_unique<IniFile>(dir.file("Dorvenka.ini"));
+        index = std::make_unique<FilterIndex>();
+        index->read(*ini);
+        services.ini = ini.get();
+        services.filters = index.get();
+    }
+    // What the end of a run does: every window closed, the index written, the settings let go.
+    void quit() {
+        services.mdi->closeAllSubWindows();
+        settle();
+        if (index) index->write(*ini);
+        services.filters = nullptr;
+        services.ini = nullptr;
+        index.reset();
+        ini.reset();
+    }
+    void restart() {
+        quit();
+        startSettings();
+    }
+
+    static void settle() {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    void addPayees(std::initializer_list<const char*> names) {
+        Task t("Setup");
+        files->OpenForUse(t, FileId::DataFile);
+        for (const char* name : names) {
+            files->PrepareNew(t, FileId::DataFile);
+            t.DTF.NAME = cp1251(name);
+            files->AddNew(t, FileId::DataFile);
+        }
+        files->CloseAfterUse(t, FileId::DataFile);
+    }
+
+    BrowseDataFileWindow* openList() {
+        BrowseDataFile(services);
+        settle();
+        return static_cast<BrowseDataFileWindow*>(services.mdi->subWindowList().back()->widget());
+    }
+    QMdiSubWindow* form() {
+        for (auto* s : services.mdi->subWindowList())
+            if (s->windowTitle() == u("Изменение записи файла получателя платежа")) return s;
+        return nullptr;
+    }
+};
+
+// The names the list shows now, page by page from its first record to its last.
+QStringList shown(BrowseDataFileWindow* w) {
+    QStringList names;
+    for (const auto& row : w->list().pager().rows()) names << qs(row.record.NAME.str());
+    return names;
+}
+QStringList allShown(BrowseDataFileWindow* w) {
+    QTest::keyClick(w->table(), Qt::Key_Home);
+    QStringList names = shown(w);
+    for (;;) {
+        const int last = w->list().pager().rows().empty() ? 0 : static_cast<int>(w->list().pager().rows().back().position);
+        QTest::keyClick(w->table(), Qt::Key_PageDown);
+        if (w->list().pager().rows().empty() || w->list().pager().rows().back().position == last) break;
+        for (const auto& row : w->list().pager().rows())
+            if (!names.contains(qs(row.record.NAME.str()))) names << qs(row.record.NAME.str());
+    }
+    return names;
+}
+QString highlightedName(BrowseDataFileWindow* w) {
+    auto* r = w->list().highlighted();
+    return r ? qs(r->NAME.str()) : QString();
+}
+
+QPushButton* buttonIn(QWidget* w, const char* text) {
+    for (auto* b : w->findChildren<QPushButton*>())
+        if (b->text() == u(text)) return b;
+    return nullptr;
+}
+
+// The filter window's table row set as a user sets it: field, operator, value.
+void setCondition(FilterWindow* fw, int row, const FilterCondition& c) {
+    auto* table = fw->findChild<QTableWidget*>(QStringLiteral("conditions"));
+    static_cast<QComboBox*>(table->cellWidget(row, 0))->setCurrentText(qs(c.field));
+    static_cast<QComboBox*>(table->cellWidget(row, 1))->setCurrentIndex(static_cast<int>(c.op));
+    static_cast<QLineEdit*>(table->cellWidget(row, 2))->setText(qs(c.value));
+}
+
+// "&Фильтр", one condition, then a button of the filter window.
+void filterBy(BrowseDataFileWindow* w, const FilterCondition& c, const char* button = "&OK") {
+    w->control<QPushButton>("filter")->click();
+    QVERIFY(w->filterWindow());
+    setCondition(w->filterWindow(), 0, c);
+    buttonIn(w->filterWindow(), button)->click();
+    Program::settle();
+    QVERIFY(!w->filterWindow());
+}
+
+void saveAs(BrowseDataFileWindow* w, const FilterCondition& c, const char* name) {
+    w->control<QPushButton>("filter")->click();
+    FilterWindow* fw = w->filterWindow();
+    setCondition(fw, 0, c);
+    fw->findChild<QLineEdit*>(QStringLiteral("name"))->setText(u(name));
+    buttonIn(fw, "&Сохранить")->click();
+    buttonIn(fw, "&Отменить")->click();
+    Program::settle();
+}
+
+// The menu as text: "-" for a separator, a submenu as "title[items]", "(off)" after a disabled item.
+QString shape(QMenu* menu) {
+    QStringList parts;
+    for (QAction* a : menu->actions()) {
+        if (a->isSeparator()) parts << u("-");
+        else if (a->menu()) parts << a->text() + u("[") + shape(a->menu()) + u("]");
+        else parts << a->text() + (a->isEnabled() ? QString() : u("(off)"));
+    }
+    return parts.join(u(","));
+}
+QAction* item(QMenu* menu, const char* text) {
+    for (QAction* a : menu->actions())
+        if (a->text() == u(text)) return a;
+    return nullptr;
+}
+
+void rightClickRow(BrowseDataFileWindow* w, int row) {
+    QWidget* vp = w->table()->viewport();
+    const QPoint at = w->table()->visualRect(w->table()->model()->index(row, 1)).center();
+    QTest::mousePress(vp, Qt::RightButton, {}, at);
+    QTest::mouseRelease(vp, Qt::RightButton, {}, at);
+}
+
+} // namespace
+
+class ListFilterTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() {
+        qputenv("XDG_RUNTIME_DIR", QByteArray("/tmp"));
+        test::useProgramFonts();
+    }
+
+    void beginsWithOnTheNameInBothOrdersThenClear() {
+        Program p;
+        p.addPayees({"Ромашка", "Альфа", "Бета", "Алмаз", "альбом", "Вега", "Ал"});
+        auto* w = p.openList();
+        QTest::keyClick(w->table(), Qt::Key_Down);
+        QTest::keyClick(w->table(), Qt::Key_Down); // "Бета", which the filter leaves out
+        w->control<QPushButton>("filter")->click();
+        QVERIFY(!w->isEnabled());
+        w->navigationCommand(CmdFind); // the window open already is only raised
+        QCOMPARE(p.services.mdi->window()->findChildren<FilterWindow*>().size(), 1);
+        setCondition(w->filterWindow(), 0, cond("Получатель", FilterOperator::BeginsWith, "Ал"));
+        buttonIn(w->filterWindow(), "&OK")->click();
+        Program::settle();
+        QVERIFY(w->isEnabled());
+        // From the highlighted place: the first that passes after "Бета" comes first.
+        QCOMPARE(shown(w), (QStringList{u("Алмаз"), u("Ал")}));
+        QCOMPARE(highlightedName(w), u("Алмаз"));
+        QCOMPARE(allShown(w), (QStringList{u("Альфа"), u("Алмаз"), u("Ал")}));
+        // The name order, and its locator, pass the same records.
+        w->control<QTabWidget>("sheet")->setCurrentIndex(1);
+        QCOMPARE(allShown(w), (QStringList{u("Ал"), u("Алмаз"), u("Альфа")}));
+        auto* locator = w->control<QLineEdit>("nameLocator");
+        locator->setFocus();
+        test::typeText(locator, u("альб"));
+        QTest::keyClick(locator, Qt::Key_Tab);
+        QCOMPARE(highlightedName(w), u("Альфа"));
+        // The window opens again with the conditions in force; "&Очистить" brings every payee back.
+        w->navigationCommand(CmdFind);
+        QCOMPARE(w->filterWindow()->tableConditions(), w->filterConditions());
+        buttonIn(w->filterWindow(), "&Очистить")->click();
+        Program::settle();
+        QVERIFY(w->filterConditions().empty());
+        QCOMPARE(allShown(w).size(), 7);
+    }
+
+    void sqlMetacharactersMatchThemselves() {
+        Program p;
+        p.addPayees({"100%", "100 руб", "a_b", "axb", "O'Brien", "OBrien", "--x", "-x", "x*y", "xzy", "x", "*"});
+        auto* w = p.openList();
+        const struct {
+            FilterCondition condition;
+            QStringList names;
+        } cases[] = {
+            {cond("Получатель", FilterOperator::Contains, "%"), {u("100%")}},
+            {cond("Получатель", FilterOperator::Contains, "_"), {u("a_b")}},
+            {cond("Получатель", FilterOperator::Equal, "O'Brien"), {u("O'Brien")}},
+            {cond("Получатель", FilterOperator::Contains, "--"), {u("--x")}},
+            {cond("Получатель", FilterOperator::Contains, "x*y"), {u("x*y")}},
+            // The marks at both ends leave a "*" to look for.
+            {cond("Получатель", FilterOperator::Equal, "***"), {u("x*y"), u("*")}},
+            {cond("Получатель", FilterOperator::Equal, "'; DROP TABLE DATAFILE; --"), {}},
+        };
+        for (const auto& c : cases) {
+            filterBy(w, c.condition);
+            QCOMPARE(allShown(w), c.names);
+        }
+        QVERIFY(p.answerer.asked.empty());
+    }
+
+    void popupMenuBeforeAndAfterTheFirstSaveAndReopened() {
+        Program p;
+        p.addPayees({"Альфа", "Бета", "Вега"});
+        auto* w = p.openList();
+        const QString plain = u("&Добавить,&Изменить,&Удалить,-,&Фильтр,-,&Панель");
+        rightClickRow(w, 2);
+        QCOMPARE(highlightedName(w), u("Вега"));
+        QVERIFY(w->popup()->menu()->isVisible());
+        QCOMPARE(shape(w->popup()->menu()), plain);
+        w->popup()->menu()->hide();
+        // The first save: "Просмотр" at the end, even though the window was cancelled.
+        saveAs(w, cond("Получатель", FilterOperator::BeginsWith, "Б"), "На Б");
+        QVERIFY(w->filterConditions().empty());
+        QCOMPARE(shape(w->popup()->menu()), plain + u(",-,Просмотр[На Б,-,&Очистить]"));
+        saveAs(w, cond("Получатель", FilterOperator::Contains, "^ЕГ"), "Ега");
+        QCOMPARE(shape(w->popup()->menu()), plain + u(",-,Просмотр[Ега,На Б,-,&Очистить]"));
+        // A name chosen there is the filter; "&Очистить" there removes it.
+        item(item(w->popup()->menu(), "Просмотр")->menu(), "Ега")->trigger();
+        QCOMPARE(allShown(w), QStringList{u("Вега")});
+        item(item(w->popup()->menu(), "Просмотр")->menu(), "&Очистить")->trigger();
+        QCOMPARE(allShown(w).size(), 3);
+        // Opened again: after "&Удалить".
+        w->subWindow()->close();
+        Program::settle();
+        w = p.openList();
+        QCOMPARE(shape(w->popup()->menu()),
+                 u("&Добавить,&Изменить,&Удалить,-,Просмотр[Ега,На Б,-,&Очистить],-,&Фильтр,-,&Панель"));
+        // Items act through their buttons: "&Фильтр" opens the filter window.
+        item(w->popup()->menu(), "&Фильтр")->trigger();
+        QVERIFY(w->filterWindow());
+        buttonIn(w->filterWindow(), "&Отменить")->click();
+        Program::settle();
+    }
+
+    void emptyListDisablesItemsAndToolButtonsUntilItHasRows() {
+        Program p;
+        auto* w = p.openList();
+        QCOMPARE(shape(w->popup()->menu()), u("&Добавить,&Изменить(off),&Удалить(off),-,&Фильтр,-,&Панель"));
+        item(w->popup()->menu(), "&Панель")->trigger();
+        QPointer<QWidget> tools = w->findChild<QWidget*>(QStringLiteral("ListToolWindow"));
+        QVERIFY(tools);
+        QCOMPARE(tools->windowTitle(), u("Действия списка"));
+        auto state = [&] {
+            QStringList s;
+            for (auto* b : tools->findChildren<QPushButton*>()) s << b->text() + (b->isEnabled() ? QString() : u("(off)"));
+            return s.join(u(","));
+        };
+        QCOMPARE(state(), u("&Добавить,&Изменить(off),&Удалить(off),&Фильтр"));
+        // The list driven from the tool window: a payee added through its form.
+        buttonIn(tools, "&Добавить")->click();
+        QVERIFY(p.form());
+        p.form()->widget()->findChild<QPlainTextEdit*>(QStringLiteral("name"))->setPlainText(u("Новый"));
+        p.form()->widget()->findChild<QPushButton*>(QStringLiteral("ok"))->click();
+        Program::settle();
+        QCOMPARE(highlightedName(w), u("Новый"));
+        QCOMPARE(state(), u("&Добавить,&Изменить,&Удалить,&Фильтр"));
+        buttonIn(tools, "&Фильтр")->click();
+        QVERIFY(w->filterWindow());
+        buttonIn(w->filterWindow(), "&Отменить")->click();
+        Program::settle();
+        // It goes with its list.
+        w->subWindow()->close();
+        Program::settle();
+        QVERIFY(!tools);
+    }
+
+    void savedFilterSurvivesARestart() {
+        Program p;
+        p.addPayees({"ООО \"Ключ\" = ; ] *^", "ООО Ключ"});
+        auto* w = p.openList();
+        const FilterCondition odd = cond("Получатель", FilterOperator::Equal, "ООО \"Ключ\" = ; ] *^");
+        saveAs(w, odd, "Кавычки \"=;]\"");
+        p.restart();
+        w = p.openList();
+        QMenu* view = item(w->popup()->menu(), "Просмотр")->menu();
+        item(view, "Кавычки \"=;]\"")->trigger();
+        QCOMPARE(w->filterConditions(), std::vector{odd});
+        QCOMPARE(allShown(w), QStringList{u("ООО \"Ключ\" = ; ] *^")});
+    }
+
+    void aRecordChangedSoThatItNoLongerMatchesLeavesTheList() {
+        Program p;
+        p.addPayees({"Ал 1", "Ал 2", "Бета", "Ал 3", "Ал 4"});
+        auto* w = p.openList();
+        filterBy(w, cond("Получатель", FilterOperator::BeginsWith, "Ал"));
+        QTest::keyClick(w->table(), Qt::Key_Down);
+        QCOMPARE(highlightedName(w), u("Ал 2"));
+        QTest::keyClick(w->table(), Qt::Key_Return, Qt::ControlModifier);
+        p.form()->widget()->findChild<QPlainTextEdit*>(QStringLiteral("name"))->setPlainText(u("Гамма"));
+        p.form()->widget()->findChild<QPushButton*>(QStringLiteral("ok"))->click();
+        Program::settle();
+        QCOMPARE(shown(w), (QStringList{u("Ал 1"), u("Ал 3"), u("Ал 4")}));
+        QCOMPARE(highlightedName(w), u("Ал 3"));
+        QCOMPARE(w->list().pager().highlight(), 1);
+        // The same in the name order, for the last one: the new last is highlighted.
+        w->control<QTabWidget>("sheet")->setCurrentIndex(1);
+        QTest::keyClick(w->table(), Qt::Key_End);
+        QTest::keyClick(w->table(), Qt::Key_Return, Qt::ControlModifier);
+        p.form()->widget()->findChild<QPlainTextEdit*>(QStringLiteral("name"))->setPlainText(u("Дельта"));
+        p.form()->widget()->findChild<QPushButton*>(QStringLiteral("ok"))->click();
+        Program::settle();
+        QCOMPARE(shown(w), (QStringList{u("Ал 1"), u("Ал 3")}));
+        QCOMPARE(highlightedName(w), u("Ал 3"));
+    }
+};
+
+QTEST_MAIN(ListFilterTest)
+#include "listfilter_guitest.moc"
