@@ -13,17 +13,18 @@ ListToolWindow::ListToolWindow(const ListButtons& buttons, QWidget* owner) : QWi
     setAttribute(Qt::WA_DeleteOnClose);
     setFont(windowFont());
     const DialogUnits du(font());
-    int y = 4;
+    // Two by two: wide enough for the title to show in the window's caption.
+    int i = 0;
     for (QAbstractButton* source : {buttons.add, buttons.change, buttons.remove, buttons.filter}) {
         if (!source) continue;
         auto* b = new QPushButton(source->text(), this);
-        b->setGeometry(du.rect(4, y, 50, 14));
+        b->setGeometry(du.rect(4 + (i % 2) * 78, 4 + (i / 2) * 17, 74, 14));
         // Pressing one must not move the focus away from the list it acts on.
         b->setFocusPolicy(Qt::NoFocus);
         new ButtonMirror(source, b);
-        y += 16;
+        ++i;
     }
-    setFixedSize(du.size(58, y + 2));
+    setFixedSize(du.size(160, 4 + ((i + 1) / 2) * 17 + 1));
 }
 
 ListToolWindow* ListToolWindow::open(const ListButtons& buttons, QWidget* owner) {
@@ -32,8 +33,8 @@ ListToolWindow* ListToolWindow::open(const ListButtons& buttons, QWidget* owner)
         if (auto* t = dynamic_cast<ListToolWindow*>(child)) w = t;
     if (!w) {
         w = new ListToolWindow(buttons, owner);
-        // Beside the list's top right corner, on the screen.
-        w->move(owner->mapToGlobal(QPoint(owner->width(), 0)) - QPoint(w->width() + 8, -24));
+        // Beside the list, clear of its controls.
+        w->move(owner->mapToGlobal(QPoint(owner->width() + 8, 0)));
     }
     w->show();
     w->raise();

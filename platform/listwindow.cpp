@@ -294,7 +294,8 @@ bool ListWindowBase::eventFilter(QObject* watched, QEvent* event) {
         updateButtons();
         return false;
     }
-    if (watched == viewport_) {
+    // Filters see the events of a disabled list too (a form or the filter window is open).
+    if (watched == viewport_ && isEnabled()) {
         // The right button picks the row under the pointer, then the popup opens there; the menu
         // key opens it at the highlighted row.
         if (event->type() == QEvent::MouseButtonRelease) {

@@ -219,6 +219,9 @@ private Q_SLOTS:
         QTest::keyClick(w->table(), Qt::Key_Down); // "Бета", which the filter leaves out
         w->control<QPushButton>("filter")->click();
         QVERIFY(!w->isEnabled());
+        rightClickRow(w, 0); // the disabled list neither moves nor pops up
+        QCOMPARE(highlightedName(w), u("Бета"));
+        QVERIFY(!w->popup()->menu()->isVisible());
         w->navigationCommand(CmdFind); // the window open already is only raised
         QCOMPARE(p.services.mdi->window()->findChildren<FilterWindow*>().size(), 1);
         setCondition(w->filterWindow(), 0, cond("Получатель", FilterOperator::BeginsWith, "Ал"));
