@@ -12,6 +12,7 @@
 #include "platform/listpopup.h"
 #include "platform/listtoolwindow.h"
 #include "support/guisupport.h"
+#include "support/menutext.h"
 
 using namespace dorv;
 
@@ -46,22 +47,8 @@ struct StandInList : QWidget {
     }
 };
 
-// The menu as text: items by their text, "-" for a separator, a submenu as "title[items]".
-QString shape(QMenu* menu) {
-    QStringList parts;
-    for (QAction* a : menu->actions()) {
-        if (a->isSeparator()) parts << u("-");
-        else if (a->menu()) parts << a->text() + u("[") + shape(a->menu()) + u("]");
-        else parts << a->text() + (a->isEnabled() ? QString() : u("(off)"));
-    }
-    return parts.join(u(","));
-}
-
-QAction* item(QMenu* menu, const QString& text) {
-    for (QAction* a : menu->actions())
-        if (a->text() == text) return a;
-    return nullptr;
-}
+QString shape(QMenu* menu) { return test::menuShape(menu); }
+QAction* item(QMenu* menu, const QString& text) { return test::menuItem(menu, text); }
 
 std::vector<std::string> names(std::initializer_list<const char*> utf8) {
     std::vector<std::string> out;

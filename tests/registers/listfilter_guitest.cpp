@@ -29,6 +29,7 @@
 #include "platform/text.h"
 #include "registers/ui/browsedatafile.h"
 #include "support/guisupport.h"
+#include "support/menutext.h"
 #include "support/scriptedanswerer.h"
 #include "support/tempdir.h"
 
@@ -178,21 +179,8 @@ void saveAs(BrowseDataFileWindow* w, const FilterCondition& c, const char* name)
     Program::settle();
 }
 
-// The menu as text: "-" for a separator, a submenu as "title[items]", "(off)" after a disabled item.
-QString shape(QMenu* menu) {
-    QStringList parts;
-    for (QAction* a : menu->actions()) {
-        if (a->isSeparator()) parts << u("-");
-        else if (a->menu()) parts << a->text() + u("[") + shape(a->menu()) + u("]");
-        else parts << a->text() + (a->isEnabled() ? QString() : u("(off)"));
-    }
-    return parts.join(u(","));
-}
-QAction* item(QMenu* menu, const char* text) {
-    for (QAction* a : menu->actions())
-        if (a->text() == u(text)) return a;
-    return nullptr;
-}
+QString shape(QMenu* menu) { return test::menuShape(menu); }
+QAction* item(QMenu* menu, const char* text) { return test::menuItem(menu, u(text)); }
 
 void rightClickRow(BrowseDataFileWindow* w, int row) {
     QWidget* vp = w->table()->viewport();

@@ -6,6 +6,7 @@
 #include "data/collation.h"
 #include "data/cp1251.h"
 #include "data/records.h"
+#include "registers/busyview.h"
 #include "registers/listpager.h"
 
 using namespace dorv;
@@ -448,4 +449,24 @@ TEST_F(Pager, UnderASparseFilterTheThumbAndAShortPageReadNoMore) {
     EXPECT_EQ(byId.scanned, scannedBefore);
     pager.thumbTo(50);
     EXPECT_EQ(ids(pager), std::vector<int>{60}); // none at or after 100: the last
+}
+
+TEST(BusyWhileFiltered, ShowsTheIndicatorAroundReadsOnlyUnderAFilter) {
+    std::vector<bool> shown;
+    auto inner = std::make_unique<MemoryView>(false);
+    for (int i = 1; i <= 3; ++i) inner->add(i, "");
+    BusyWhileFiltered<DataFileRecord> view(std::move(inner), [&](bool on) { shown.push_back(on); });
+    view.first(2);
+    view.reread(100);
+    EXPECT_TRUE(shown.empty());
+    view.setFilter([](const DataFileRecord& r) { return r.POLUCH_ID == 3; });
+    auto rows = view.first(2);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows.front().record.POLUCH_ID, 3);
+    view.before(rows.front(), 1);
+    EXPECT_EQ(shown, (std::vector<bool>{true, false, true, false}));
+    view.reread(100); // one record by its position: nothing to wait for
+    view.setFilter({});
+    view.last(1);
+    EXPECT_EQ(shown.size(), 4u);
 }
