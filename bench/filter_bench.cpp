@@ -20,6 +20,7 @@
 #include "data/datepicture.h"
 #include "data/errormanager.h"
 #include "data/fileaccess.h"
+#include "registers/filterfields.h"
 #include "registers/listfilter.h"
 
 using namespace dorv;
@@ -75,23 +76,19 @@ void fillOrders(const std::string& file) {
     sqlite3_close(db);
 }
 
-// The order list's columns as the list registers them.
+// The order list's columns as the list registers them: header, picture, field number.
 void registerOrderColumns(ListFilter<DorvenkiRecord>& f, const LongDateMask& mask) {
-    auto pic = [&](const char* code) { return *Picture::parse(code, &mask); };
-    using R = DorvenkiRecord;
-    f.add(cp1251("№ П.П."), pic("@n_4"), &R::PL_ID);
-    f.add("pl data", pic("@D18B"), &R::PL_DATA);
-    f.add(cp1251("Вид платежа"), pic("@s20"), &R::VID_PLATEZA);
-    f.add(cp1251("Получатель"), pic("@n_4"), &R::POLUCHATEL_ID);
-    f.add(cp1251("Сумма"), pic("@s20"), &R::SUMMA);
-    f.add(cp1251("Сумма прописью"), pic("@s200"), &R::SUMMAPROP);
-    f.add(cp1251("ВИД оплаты"), pic("@s10"), &R::VID_OPL);
-    f.add(cp1251("Назначение платежа"), pic("@s200"), &R::NAZN_PL);
-    f.add(cp1251("Наз. пл."), pic("@s20"), &R::NAZ_PL);
-    f.add(cp1251("Код"), pic("@s10"), &R::KOD);
-    f.add(cp1251("Срок платежа:"), pic("@s20"), &R::SROK_PL);
-    f.add(cp1251("Очер. плат."), pic("@s20"), &R::OHER_PL);
-    f.add(cp1251("Рез. поле"), pic("@s20"), &R::REZ_POLE);
+    const struct {
+        const char* header;
+        const char* picture;
+    } columns[] = {
+        {"№ П.П.", "@n_4"},      {"pl data", "@D18B"},          {"Вид платежа", "@s20"}, {"Получатель", "@n_4"},
+        {"Сумма", "@s20"},       {"Сумма прописью", "@s200"},   {"ВИД оплаты", "@s10"},  {"Назначение платежа", "@s200"},
+        {"Наз. пл.", "@s20"},    {"Код", "@s10"},               {"Срок платежа:", "@s20"}, {"Очер. плат.", "@s20"},
+        {"Рез. поле", "@s20"},
+    };
+    int field = 0;
+    for (const auto& c : columns) addFilterField(f, cp1251(c.header), *Picture::parse(c.picture, &mask), field++);
 }
 
 double median(std::vector<double> v) {

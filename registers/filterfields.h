@@ -40,7 +40,7 @@ bool addFilterField(ListFilter<Record>& filter, const std::string& header, const
     std::apply(
         [&](auto... member) {
             int i = 0;
-            ((i++ == field ? (filter.add(header, picture, member), added = true) : false), ...);
+            ((i++ == field ? (filter.add(header, picture, member, field), added = true) : false), ...);
         },
         members);
     return added;

@@ -4,6 +4,7 @@
 //
 // Conditions run as a predicate over the rows the view reads, never as SQL: no value ever reaches
 // SQL text, and texts compare in our own collation and case table, which SQL does not know.
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -82,24 +83,39 @@ public:
     using TextOf = std::function<std::string_view(const Record&)>;
     using NumberOf = std::function<std::int64_t(const Record&)>;
 
-    void addText(std::string header, Picture picture, TextOf text) {
+    // field: the record field read, numbered as Record::fieldText numbers them; -1 when unknown.
+    void addText(std::string header, Picture picture, TextOf text, int field = -1) {
         fields_.push_back({std::move(header), std::move(picture)});
-        access_.push_back({std::move(text), {}});
+        access_.push_back({std::move(text), {}, field});
     }
-    void addNumber(std::string header, Picture picture, NumberOf number) {
+    void addNumber(std::string header, Picture picture, NumberOf number, int field = -1) {
         fields_.push_back({std::move(header), std::move(picture)});
-        access_.push_back({{}, std::move(number)});
+        access_.push_back({{}, std::move(number), field});
     }
     // A column bound straight to a record member: a fixed string, a number or a date.
     template <std::size_t N>
-    void add(std::string header, Picture picture, FixedString<N> Record::*member) {
-        addText(std::move(header), std::move(picture), [member](const Record& r) { return (r.*member).text(); });
+    void add(std::string header, Picture picture, FixedString<N> Record::*member, int field = -1) {
+        addText(std::move(header), std::move(picture), [member](const Record& r) { return (r.*member).text(); }, field);
     }
     template <typename Number>
         requires std::is_integral_v<Number>
-    void add(std::string header, Picture picture, Number Record::*member) {
+    void add(std::string header, Picture picture, Number Record::*member, int field = -1) {
         addNumber(std::move(header), std::move(picture),
-                  [member](const Record& r) { return static_cast<std::int64_t>(r.*member); });
+                  [member](const Record& r) { return static_cast<std::int64_t>(r.*member); }, field);
+    }
+
+    // The record fields the conditions read, each once; nullopt when one was registered without its
+    // number. Conditions on unknown fields are left out.
+    std::optional<std::vector<int>> fieldsRead(const std::vector<FilterCondition>& conditions) const {
+        std::vector<int> out;
+        for (const FilterCondition& c : conditions) {
+            const FilterFieldInfo* f = find(c.field);
+            if (!f) continue;
+            int field = access_[static_cast<std::size_t>(f - fields_.data())].field;
+            if (field < 0) return std::nullopt;
+            if (std::find(out.begin(), out.end(), field) == out.end()) out.push_back(field);
+        }
+        return out;
     }
 
     // All conditions joined with AND; an empty function for no conditions (every row passes).
@@ -134,6 +150,7 @@ private:
     struct Access {
         TextOf text;
         NumberOf number;
+        int field = -1;
     };
     // Kept beside fields_, same index.
     std::vector<Access> access_;

@@ -128,6 +128,11 @@ TEST_F(ListFilterTest, SqlAndPatternCharactersMatchThemselves) {
     EXPECT_EQ(passing({cond("Сумма", Op::Equal, "%")}), (Ids{}));
 }
 
+TEST_F(ListFilterTest, FieldsRegisteredWithoutTheirNumberReadNoneInParticular) {
+    EXPECT_EQ(fields.fieldsRead({{cp1251("Сумма"), FilterOperator::Equal, "1"}}), std::nullopt);
+    EXPECT_EQ(fields.fieldsRead({}), std::vector<int>{});
+}
+
 TEST_F(ListFilterTest, ConditionsJoinWithAnd) {
     EXPECT_EQ(passing({}), (Ids{1, 2, 12, 300}));
     EXPECT_EQ(passing({cond("Назначение платежа", Op::Contains, "^оплата"), cond("№ П.П.", Op::AtLeast, "2")}),
@@ -180,6 +185,8 @@ void eachFieldReachesItsMember() {
         auto passes = *filter.predicate({{"f", FilterOperator::Equal, "7"}}, kToday);
         EXPECT_TRUE(passes(r)) << i;
         EXPECT_FALSE(passes(Record())) << i;
+        EXPECT_EQ(filter.fieldsRead({{"f", FilterOperator::Equal, "7"}, {"f", FilterOperator::AtLeast, "1"}}),
+                  std::vector<int>{i});
     }
     ListFilter<Record> filter;
     EXPECT_FALSE(addFilterField(filter, "f", *Picture::parse("@s20"), Record::fieldCount));
