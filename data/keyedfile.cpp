@@ -138,39 +138,67 @@ struct Layout<DataFileRecord> {
     }
 };
 
-const char* kSchemaDataFile =
-    "CREATE TABLE DATAFILE("
+// The columns after the position, as both layouts declare them.
+const char* kColumnsDataFile =
     "POLUCH_ID INTEGER NOT NULL DEFAULT 0, NAME TEXT NOT NULL DEFAULT '', INN TEXT NOT NULL DEFAULT '', "
     "BANK TEXT NOT NULL DEFAULT '', KORR_SHET TEXT NOT NULL DEFAULT '', SHET TEXT NOT NULL DEFAULT '', "
-    "BIK TEXT NOT NULL DEFAULT '', NAME_KEY BLOB NOT NULL DEFAULT x'', version INTEGER NOT NULL DEFAULT 0);";
-
-const char* kSchemaDorvenki =
-    "CREATE TABLE DORVENKI("
+    "BIK TEXT NOT NULL DEFAULT '', NAME_KEY BLOB NOT NULL DEFAULT x'', version INTEGER NOT NULL DEFAULT 0";
+const char* kColumnsDorvenki =
     "PL_ID INTEGER NOT NULL DEFAULT 0, PL_DATA INTEGER NOT NULL DEFAULT 0, VID_PLATEZA TEXT NOT NULL DEFAULT '', "
     "POLUCHATEL_ID INTEGER NOT NULL DEFAULT 0, SUMMA TEXT NOT NULL DEFAULT '', SUMMAPROP TEXT NOT NULL DEFAULT '', "
     "VID_OPL TEXT NOT NULL DEFAULT '', NAZN_PL TEXT NOT NULL DEFAULT '', NAZ_PL TEXT NOT NULL DEFAULT '', "
     "KOD TEXT NOT NULL DEFAULT '', SROK_PL TEXT NOT NULL DEFAULT '', OHER_PL TEXT NOT NULL DEFAULT '', "
-    "REZ_POLE TEXT NOT NULL DEFAULT '', version INTEGER NOT NULL DEFAULT 0);";
+    "REZ_POLE TEXT NOT NULL DEFAULT '', version INTEGER NOT NULL DEFAULT 0";
+const char* kFieldsDataFile = "POLUCH_ID, NAME, INN, BANK, KORR_SHET, SHET, BIK, NAME_KEY, version";
+const char* kFieldsDorvenki = "PL_ID, PL_DATA, VID_PLATEZA, POLUCHATEL_ID, SUMMA, SUMMAPROP, VID_OPL, NAZN_PL, "
+                              "NAZ_PL, KOD, SROK_PL, OHER_PL, REZ_POLE, version";
 
-// Another tool's change that leaves the version as it was still counts as a change.
-const char* kVersionTriggerDataFile =
-    "CREATE TRIGGER DATAFILE_version AFTER UPDATE ON DATAFILE WHEN new.version = old.version "
-    "BEGIN UPDATE DATAFILE SET version = old.version + 1 WHERE rowid = new.rowid; END;";
-const char* kVersionTriggerDorvenki =
-    "CREATE TRIGGER DORVENKI_version AFTER UPDATE ON DORVENKI WHEN new.version = old.version "
-    "BEGIN UPDATE DORVENKI SET version = old.version + 1 WHERE rowid = new.rowid; END;";
+// A position is never given twice, so a position read once can only ever name that record.
+std::string tableSql(FileId file) {
+    return std::string("CREATE TABLE ") + fileInfo(file).table + "(ROW_ID INTEGER PRIMARY KEY AUTOINCREMENT, " +
+           (file == FileId::DataFile ? kColumnsDataFile : kColumnsDorvenki) + ")";
+}
 
-// Without ifNotExists: the text the file keeps for the index.
-std::string indexSql(const KeyInfo& k, bool ifNotExists = true) {
-    std::string sql = std::string(k.unique ? "CREATE UNIQUE INDEX " : "CREATE INDEX ") +
-                      (ifNotExists ? "IF NOT EXISTS " : "") + k.index + " ON " + fileInfo(k.file).table + "(" +
-                      k.column + ")";
+// What keeps the keys right besides the indexes, as the file stores it (compared on opening).
+struct SchemaObject {
+    const char* type;
+    std::string name, sql;
+};
+
+std::string indexSql(const KeyInfo& k) {
+    std::string sql = std::string(k.unique ? "CREATE UNIQUE INDEX " : "CREATE INDEX ") + k.index + " ON " +
+                      fileInfo(k.file).table + "(" + k.column + ")";
     if (std::string_view(k.included) != "1") sql += std::string(" WHERE ") + k.included;
     return sql;
 }
 
+// In creation order: tables before the triggers that write them.
+std::vector<SchemaObject> keyObjects(FileId file, bool withTriggers = true) {
+    std::vector<SchemaObject> out;
+    const std::string table = fileInfo(file).table;
+    if (withTriggers) {
+        if (file == FileId::DataFile) {
+            // Rows whose name another tool may have written without its sort key; the opening puts
+            // those keys right, so it never has to look at the other rows.
+            out.push_back({"table", "DATAFILE_STALE", "CREATE TABLE DATAFILE_STALE(ROW_ID INTEGER PRIMARY KEY)"});
+            const char* mark = " BEGIN INSERT INTO DATAFILE_STALE SELECT new.rowid WHERE NOT EXISTS "
+                               "(SELECT 1 FROM DATAFILE_STALE WHERE ROW_ID = new.rowid); END";
+            out.push_back({"trigger", "DATAFILE_added", std::string("CREATE TRIGGER DATAFILE_added AFTER INSERT ON DATAFILE") + mark});
+            out.push_back({"trigger", "DATAFILE_renamed",
+                           std::string("CREATE TRIGGER DATAFILE_renamed AFTER UPDATE OF NAME, NAME_KEY ON DATAFILE") + mark});
+        }
+        // Another tool's change that leaves the version as it was still counts as a change.
+        out.push_back({"trigger", table + "_version",
+                       "CREATE TRIGGER " + table + "_version AFTER UPDATE ON " + table +
+                           " WHEN new.version = old.version BEGIN UPDATE " + table +
+                           " SET version = old.version + 1 WHERE rowid = new.rowid; END"});
+    }
+    for (KeyId key : keysOf(file)) out.push_back({"index", keyInfo(key).index, indexSql(keyInfo(key))});
+    return out;
+}
+
 enum Slot { SlotReadAt, SlotInsert, SlotUpdate, SlotRemove, SlotAnyOrder, SlotMoveOrders, SlotBegin, SlotCommit,
-            SlotRollback, SlotCount };
+            SlotRollback, SlotUnmark, SlotCount };
 
 // Variants of a key's statements.
 enum Variant { VFirst, VLast, VTieAfter, VGt, VTieBefore, VLt, VGe, VLe, VEq, VHighest, VariantCount };
@@ -368,31 +396,40 @@ KeyedFile::Open KeyedFile::open(bool writable) {
             close();
             return Open::Failed;
         }
-    } else if (appId != kApplicationId || layout != fi.layout) {
+        layout = fi.layout;
+    } else if (appId != kApplicationId || (layout != fi.layout && layout != fi.previousLayout)) {
         lastCode_ = SQLITE_MISMATCH;
         lastError_ = FileError{47, 0, {}};
         close();
         return Open::Failed;
     }
     if (!readOnly_ && !exec("PRAGMA journal_mode = DELETE")) return close(), Open::Failed;
+    if (layout == fi.previousLayout && !readOnly_) {
+        if (!upgradeLayout()) return close(), Open::Failed;
+        layout = fi.layout;
+    }
+    // A file of the earlier layout that cannot be written is read as it is.
+    currentLayout_ = layout == fi.layout;
 
     // Keys someone dropped or redefined with another tool count as damaged keys.
     std::size_t present = 0;
-    rc = sqlite3_prepare_v2(db_, "SELECT sql FROM sqlite_master WHERE type = 'index' AND name = ?1", -1, &st, nullptr);
+    const auto expected = keyObjects(file_, currentLayout_);
+    rc = sqlite3_prepare_v2(db_, "SELECT sql FROM sqlite_master WHERE type = ?1 AND name = ?2", -1, &st, nullptr);
     if (rc != SQLITE_OK) {
         fail(rc);
         close();
         return Open::Failed;
     }
-    for (KeyId key : keysOf(file_)) {
-        sqlite3_bind_text(st, 1, keyInfo(key).index, -1, SQLITE_STATIC);
+    for (const SchemaObject& object : expected) {
+        sqlite3_bind_text(st, 1, object.type, -1, SQLITE_STATIC);
+        sqlite3_bind_text(st, 2, object.name.c_str(), -1, SQLITE_STATIC);
         if (sqlite3_step(st) == SQLITE_ROW && sqlite3_column_type(st, 0) == SQLITE_TEXT &&
-            reinterpret_cast<const char*>(sqlite3_column_text(st, 0)) == indexSql(keyInfo(key), false))
+            reinterpret_cast<const char*>(sqlite3_column_text(st, 0)) == object.sql)
             ++present;
         sqlite3_reset(st);
     }
     sqlite3_finalize(st);
-    if (present != keysOf(file_).size()) {
+    if (present != expected.size()) {
         lastCode_ = SQLITE_CORRUPT_INDEX;
         lastError_ = FileError{46, 0, {}};
         return Open::KeysDamaged;
@@ -402,42 +439,55 @@ KeyedFile::Open KeyedFile::open(bool writable) {
     return Open::Ok;
 }
 
-// Another tool may have written names without their sort keys; the name order depends on them.
+// Sort keys of the names marked as written by another tool; our own writes leave no mark.
 bool KeyedFile::refreshNameKeys() {
-    sqlite3_stmt* scan = nullptr;
-    std::vector<std::pair<std::int64_t, std::string>> stale;
-    int rc = sqlite3_prepare_v2(db_, "SELECT rowid, NAME, NAME_KEY FROM DATAFILE", -1, &scan, nullptr);
+    sqlite3_stmt* any = nullptr;
+    bool marked = sqlite3_prepare_v2(db_, "SELECT 1 FROM DATAFILE_STALE LIMIT 1", -1, &any, nullptr) == SQLITE_OK &&
+                  sqlite3_step(any) == SQLITE_ROW;
+    sqlite3_finalize(any);
+    if (!marked) return true;
+    WriteTransaction transaction(*this);
+    if (!transaction.started()) return false;
+    sqlite3_stmt *scan = nullptr, *fix = nullptr, *unmark = nullptr;
+    int rc = sqlite3_prepare_v2(db_, "SELECT s.ROW_ID, d.NAME FROM DATAFILE_STALE s LEFT JOIN DATAFILE d "
+                                     "ON d.rowid = s.ROW_ID", -1, &scan, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_prepare_v2(db_, "UPDATE DATAFILE SET NAME_KEY = ?2 WHERE rowid = ?1", -1, &fix, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_prepare_v2(db_, "DELETE FROM DATAFILE_STALE WHERE ROW_ID = ?1", -1, &unmark, nullptr);
+    // Marks are removed after the scan: the key's own write marks the row again.
+    std::vector<std::int64_t> rows;
     while (rc == SQLITE_OK && (rc = sqlite3_step(scan)) == SQLITE_ROW) {
+        std::int64_t row = sqlite3_column_int64(scan, 0);
+        rows.push_back(row);
+        rc = SQLITE_OK;
+        if (sqlite3_column_type(scan, 1) == SQLITE_NULL) continue; // deleted since
         FixedString<120> name;
         readText(scan, 1, name);
         std::string key = nameSortKey(name.text());
-        const void* stored = sqlite3_column_blob(scan, 2);
-        auto size = static_cast<std::size_t>(sqlite3_column_bytes(scan, 2));
-        if (size != key.size() || (size && std::memcmp(stored, key.data(), size) != 0))
-            stale.emplace_back(sqlite3_column_int64(scan, 0), std::move(key));
-        rc = SQLITE_OK;
-    }
-    sqlite3_finalize(scan);
-    if (rc != SQLITE_DONE && rc != SQLITE_OK) return fail(rc), false;
-    if (stale.empty()) return true;
-    sqlite3_stmt* fix = nullptr;
-    bool ok = exec("BEGIN IMMEDIATE") &&
-              sqlite3_prepare_v2(db_, "UPDATE DATAFILE SET NAME_KEY = ?2 WHERE rowid = ?1", -1, &fix, nullptr) == SQLITE_OK;
-    for (std::size_t i = 0; ok && i < stale.size(); ++i) {
-        sqlite3_bind_int64(fix, 1, stale[i].first);
-        sqlite3_bind_blob(fix, 2, stale[i].second.data(), static_cast<int>(stale[i].second.size()), SQLITE_STATIC);
-        rc = sqlite3_step(fix);
+        sqlite3_bind_int64(fix, 1, row);
+        sqlite3_bind_blob(fix, 2, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+        if (sqlite3_step(fix) != SQLITE_DONE) rc = sqlite3_errcode(db_);
         sqlite3_reset(fix);
-        if (rc != SQLITE_DONE) ok = (fail(rc), false);
     }
-    sqlite3_finalize(fix);
-    ok = ok && exec("COMMIT");
-    if (!ok) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    for (std::size_t i = 0; (rc == SQLITE_OK || rc == SQLITE_DONE) && i < rows.size(); ++i) {
+        sqlite3_bind_int64(unmark, 1, rows[i]);
+        rc = sqlite3_step(unmark) == SQLITE_DONE ? SQLITE_DONE : sqlite3_errcode(db_);
+        sqlite3_reset(unmark);
+    }
+    for (auto* st : {scan, fix, unmark}) sqlite3_finalize(st);
+    if (rc != SQLITE_OK && rc != SQLITE_DONE) return fail(rc), false;
+    return transaction.commit();
+}
+
+bool KeyedFile::createKeyObjects() {
+    bool ok = true;
+    for (const SchemaObject& object : keyObjects(file_)) ok = ok && exec(object.sql.c_str());
     return ok;
 }
 
 bool KeyedFile::createLayout() {
-    if (!exec("PRAGMA journal_mode = DELETE") || !exec("BEGIN IMMEDIATE")) return false;
+    if (!exec("PRAGMA journal_mode = DELETE")) return false;
+    WriteTransaction transaction(*this);
+    if (!transaction.started()) return false;
     // Another process may have laid the file out while we waited for the lock.
     sqlite3_stmt* st = nullptr;
     std::int64_t objects = -1;
@@ -445,20 +495,38 @@ bool KeyedFile::createLayout() {
         sqlite3_step(st) == SQLITE_ROW)
         objects = sqlite3_column_int64(st, 0);
     sqlite3_finalize(st);
-    if (objects != 0) {
-        exec("ROLLBACK");
-        if (objects < 0) return false;
-        return true; // checked by the caller's next open
-    }
-    const FileInfo& fi = fileInfo(file_);
-    bool ok = exec(file_ == FileId::DataFile ? kSchemaDataFile : kSchemaDorvenki) &&
-              exec(file_ == FileId::DataFile ? kVersionTriggerDataFile : kVersionTriggerDorvenki);
-    for (KeyId key : keysOf(file_)) ok = ok && exec(indexSql(keyInfo(key)).c_str());
+    if (objects != 0) return objects > 0; // checked by the caller's next open
+    return exec(tableSql(file_).c_str()) && createKeyObjects() && setLayoutMark() && transaction.commit();
+}
+
+bool KeyedFile::setLayoutMark() {
     // Pragmas take no parameters; both values are our own constants.
-    ok = ok && exec(("PRAGMA application_id = " + std::to_string(kApplicationId)).c_str()) &&
-         exec(("PRAGMA user_version = " + std::to_string(fi.layout)).c_str()) && exec("COMMIT");
-    if (!ok) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-    return ok;
+    return exec(("PRAGMA application_id = " + std::to_string(kApplicationId)).c_str()) &&
+           exec(("PRAGMA user_version = " + std::to_string(fileInfo(file_).layout)).c_str());
+}
+
+// The earlier layout let the library give a deleted record's position to the next new one. Every
+// record moves, at its position and version, into a table that never reuses one; all in one
+// transaction, so a failure leaves the file as it was.
+bool KeyedFile::upgradeLayout() {
+    WriteTransaction transaction(*this);
+    if (!transaction.started()) return false;
+    sqlite3_stmt* st = nullptr;
+    std::int64_t layout = -1;
+    if (sqlite3_prepare_v2(db_, "PRAGMA user_version", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+        layout = sqlite3_column_int64(st, 0);
+    sqlite3_finalize(st);
+    if (layout == fileInfo(file_).layout) return true; // another user was first
+    const std::string table = fileInfo(file_).table, old = table + "_EARLIER";
+    const char* fields = file_ == FileId::DataFile ? kFieldsDataFile : kFieldsDorvenki;
+    // The earlier keys and trigger go with the old table; ours take their names.
+    bool ok = exec(("ALTER TABLE " + table + " RENAME TO " + old).c_str());
+    for (KeyId key : keysOf(file_)) ok = ok && exec((std::string("DROP INDEX IF EXISTS ") + keyInfo(key).index).c_str());
+    ok = ok && exec(("DROP TRIGGER IF EXISTS " + table + "_version").c_str()) && exec(tableSql(file_).c_str()) &&
+         createKeyObjects() &&
+         exec(("INSERT INTO " + table + "(ROW_ID, " + fields + ") SELECT rowid, " + fields + " FROM " + old).c_str()) &&
+         exec(("DROP TABLE " + old).c_str()) && setLayoutMark();
+    return ok && transaction.commit();
 }
 
 bool KeyedFile::create() {
@@ -489,13 +557,15 @@ bool KeyedFile::rebuildKeys() {
         return false;
     }
     // Built afresh from our own definitions: the damage may be in how the file describes them.
-    bool ok = exec("BEGIN IMMEDIATE");
-    for (KeyId key : keysOf(file_))
-        ok = ok && exec((std::string("DROP INDEX IF EXISTS ") + keyInfo(key).index).c_str()) &&
-             exec(indexSql(keyInfo(key)).c_str());
-    ok = ok && exec("COMMIT");
-    if (!ok) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-    return ok;
+    WriteTransaction transaction(*this);
+    bool ok = transaction.started();
+    auto objects = keyObjects(file_);
+    for (auto it = objects.rbegin(); ok && it != objects.rend(); ++it)
+        ok = exec((std::string("DROP ") + it->type + " IF EXISTS " + it->name).c_str());
+    ok = ok && createKeyObjects();
+    // Names written while the marks were gone are found only by looking at every one.
+    if (file_ == FileId::DataFile) ok = ok && exec("INSERT INTO DATAFILE_STALE SELECT rowid FROM DATAFILE");
+    return ok && transaction.commit();
 }
 
 bool KeyedFile::begin() {
@@ -530,6 +600,39 @@ void KeyedFile::rollback() {
 
 bool KeyedFile::inTransaction() const { return db_ && sqlite3_get_autocommit(db_) == 0; }
 
+WriteTransaction::WriteTransaction(KeyedFile& file) : file_(file) {
+    if (file_.readOnly()) {
+        started_ = true;
+        return;
+    }
+    active_ = started_ = file_.begin();
+}
+
+bool WriteTransaction::commit() {
+    if (!active_) return started_;
+    active_ = false;
+    if (file_.commit()) return true;
+    file_.rollback();
+    return false;
+}
+
+void WriteTransaction::rollback() {
+    if (!active_) return;
+    active_ = false;
+    file_.rollback();
+}
+
+bool KeyedFile::unmarkName(std::int64_t position) {
+    if (file_ != FileId::DataFile || !currentLayout_) return true;
+    sqlite3_stmt* st = statement(SlotUnmark, "DELETE FROM DATAFILE_STALE WHERE ROW_ID = ?1");
+    if (!st) return false;
+    Use use{st};
+    sqlite3_bind_int64(st, 1, position);
+    int rc = sqlite3_step(st);
+    if (rc != SQLITE_DONE) return fail(rc), false;
+    return true;
+}
+
 template <typename Record>
 int KeyedFile::readAt(std::int64_t position, StoredRow<Record>& row) {
     static const std::string sql =
@@ -558,7 +661,7 @@ bool KeyedFile::insert(const Record& record, std::int64_t& position) {
     int rc = sqlite3_step(st);
     if (rc != SQLITE_DONE) return fail(rc), false;
     position = sqlite3_last_insert_rowid(db_);
-    return true;
+    return unmarkName(position);
 }
 
 template <typename Record>
@@ -571,7 +674,9 @@ int KeyedFile::update(std::int64_t position, std::int64_t expectedVersion, const
     sqlite3_bind_int64(st, 21, expectedVersion);
     int rc = sqlite3_step(st);
     if (rc != SQLITE_DONE) return fail(rc), -1;
-    return sqlite3_changes(db_);
+    int changed = sqlite3_changes(db_);
+    if (changed == 1 && !unmarkName(position)) return -1;
+    return changed;
 }
 
 int KeyedFile::remove(std::int64_t position) {

@@ -117,7 +117,12 @@ private:
     bool exec(const char* sql);
     int fail(int code);
     bool createLayout();
+    bool createKeyObjects();
+    bool setLayoutMark();
+    bool upgradeLayout();
     bool refreshNameKeys();
+    // Our own write of a name came with its sort key: the trigger's mark is not needed.
+    bool unmarkName(std::int64_t position);
     template <typename Row>
     int stepRows(sqlite3_stmt* st, int& remaining, const std::function<bool(const decltype(Row::record)&)>& filter,
                  std::vector<Row>& out);
@@ -126,12 +131,34 @@ private:
     std::string path_;
     sqlite3* db_ = nullptr;
     bool readOnly_ = false;
+    bool currentLayout_ = true;
     bool ordersAttached_ = false;
     int lastCode_ = 0;
     FileError lastError_;
     std::vector<sqlite3_stmt*> statements_;
     std::array<sqlite3_stmt*, 5 * 10> keyStatements_{};
     Busy busy_;
+};
+
+// A write transaction for a scope: committed only when told, rolled back when the scope ends without
+// it. On a read-only file it does nothing, so each write there fails with the driver's own error.
+class WriteTransaction {
+public:
+    explicit WriteTransaction(KeyedFile& file);
+    ~WriteTransaction() { rollback(); }
+    WriteTransaction(const WriteTransaction&) = delete;
+    WriteTransaction& operator=(const WriteTransaction&) = delete;
+
+    // False when it could not start in time (the file's lastError tells why).
+    bool started() const { return started_; }
+    // False when the commit failed; the transaction is rolled back then.
+    bool commit();
+    // At once, before a message box, so no lock is held while the user reads it.
+    void rollback();
+
+private:
+    KeyedFile& file_;
+    bool active_ = false, started_ = false;
 };
 
 } // namespace dorv

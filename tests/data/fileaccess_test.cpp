@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <sqlite3.h>
 
+#include "data/dictionary.h"
 #include "data/storefixture.h"
 
 using namespace dorv;
@@ -331,14 +332,106 @@ TEST_F(FileAccessTest, OnlyNegativeNumbersInTheFileStillGiveOne) {
 }
 
 TEST_F(FileAccessTest, NamesWrittenByAnotherToolTakeTheirPlaceInNameOrder) {
-    ASSERT_EQ(files().OpenForUse(task, FileId::DataFile), ResultOk);
-    newPayee("Борис");
-    files().CloseAfterUse(task, FileId::DataFile);
-    sql("DATAFILE.DAT", "INSERT INTO DATAFILE(POLUCH_ID, NAME) VALUES(2, 'Вера'), (3, 'анна')");
-    ASSERT_EQ(files().OpenForUse(task, FileId::DataFile), ResultOk);
-    std::vector<std::string> names;
-    for (auto& row : files().payeeView(task, KeyId::DTF_KEYNAME)->first(10)) names.push_back(toUtf8(row.record.NAME.text()));
-    EXPECT_EQ(names, (std::vector<std::string>{"анна", "Борис", "Вера"}));
+    struct Case {
+        const char* before; // what else the other tool did first
+        Titles titles;
+    };
+    for (const Case& c : {Case{"", {}},
+                          // Without the marks every name is looked at again, once.
+                          Case{"DROP TRIGGER DATAFILE_renamed;", {titleOf(27)}}}) {
+        SCOPED_TRACE(c.before);
+        std::filesystem::remove("DATAFILE.DAT");
+        ASSERT_EQ(files().OpenForUse(task, FileId::DataFile), ResultOk);
+        newPayee("Борис");
+        newPayee("Глеб");
+        files().CloseAfterUse(task, FileId::DataFile);
+        sql("DATAFILE.DAT", (std::string(c.before) + "INSERT INTO DATAFILE(POLUCH_ID, NAME) VALUES(3, 'Вера'), "
+                                                    "(4, 'анна'); UPDATE DATAFILE SET NAME = 'Юрий' WHERE POLUCH_ID = 1")
+                                .c_str());
+        ASSERT_EQ(files().OpenForUse(task, FileId::DataFile), ResultOk);
+        EXPECT_EQ(user.takeTitles(), c.titles);
+        std::vector<std::string> names;
+        for (auto& row : files().payeeView(task, KeyId::DTF_KEYNAME)->first(10))
+            names.push_back(toUtf8(row.record.NAME.text()));
+        EXPECT_EQ(names, (std::vector<std::string>{"анна", "Вера", "Глеб", "Юрий"}));
+        files().CloseAfterUse(task, FileId::DataFile);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A record deleted and entered anew by another user must never be taken for the one that was read.
+class ReplacementTest : public FileAccessTest {
+protected:
+    User second;
+    Task theirs{"BrowseDorvenki"};
+
+    void SetUp() override {
+        ASSERT_EQ(files().OpenForUse(task, FileId::DataFile), ResultOk);
+        ASSERT_EQ(second.files.OpenForUse(theirs, FileId::DataFile), ResultOk);
+    }
+    // The other user deletes the record at position and enters a new one with the same number.
+    void replace(FileId file, std::int64_t position, const char* sum) {
+        ASSERT_EQ(second.files.ReadForChange(theirs, file, position), ResultOk);
+        ASSERT_EQ(second.files.DeleteCurrent(theirs, file, false), ResultOk);
+        ASSERT_EQ(second.files.PrepareNew(theirs, file), ResultOk);
+        theirs.DOR.SUMMA = sum;
+        theirs.DTF.INN = sum;
+        ASSERT_EQ(second.files.AddNew(theirs, file), ResultOk);
+    }
+    std::string storedSum(FileId file, std::int64_t number) {
+        theirs.DOR.PL_ID = static_cast<std::uint32_t>(number);
+        theirs.DTF.POLUCH_ID = static_cast<std::int32_t>(number);
+        KeyId key = file == FileId::Dorvenki ? KeyId::DOR_ONID : KeyId::DTF_KEYCUST_ID;
+        if (second.files.ReadByKey(theirs, file, key) != ResultOk) return "(none)";
+        return std::string(file == FileId::Dorvenki ? theirs.DOR.SUMMA.text() : theirs.DTF.INN.text());
+    }
+};
+
+TEST_F(ReplacementTest, StaleSaveDoesNotOverwriteTheReplacement) {
+    for (FileId file : {FileId::Dorvenki, FileId::DataFile}) {
+        SCOPED_TRACE(fileInfo(file).label);
+        file == FileId::Dorvenki ? newOrder() : newPayee("Первый");
+        file == FileId::Dorvenki ? newOrder() : newPayee("Второй");
+        const std::int64_t position = files().currentPosition(task, file);
+        ASSERT_EQ(files().ReadForChange(task, file, position), ResultOk);
+        replace(file, position, "theirs");
+        task.DOR.SUMMA = "ours";
+        task.DTF.INN = "ours";
+        EXPECT_EQ(files().SaveChanges(task, file, true), ResultFailed);
+        EXPECT_EQ(user.takeTitles(), Titles{titleOf(7)});
+        EXPECT_EQ(storedSum(file, 2), "theirs");
+    }
+}
+
+TEST_F(ReplacementTest, DeleteByRememberedPositionSparesTheReplacement) {
+    newOrder();
+    newOrder();
+    const std::int64_t position = files().currentPosition(task, FileId::Dorvenki);
+    replace(FileId::Dorvenki, position, "theirs");
+    user.answerer.script({ButtonRole::Ok, ButtonRole::No});
+    EXPECT_EQ(files().DeleteCurrent(task, FileId::Dorvenki, false), ResultFailed);
+    EXPECT_EQ(user.takeTitles(), (Titles{titleOf(11), titleOf(33)}));
+    EXPECT_EQ(storedSum(FileId::Dorvenki, 2), "theirs");
+}
+
+TEST_F(ReplacementTest, StoringDoesNotTakeOverAnotherUsersReservation) {
+    newOrder();
+    ASSERT_EQ(files().PrepareNew(task, FileId::Dorvenki), ResultOk);
+    const std::int64_t position = files().currentPosition(task, FileId::Dorvenki);
+    // The other user removes the blank reserved order and reserves the same number for their own.
+    ASSERT_EQ(second.files.ReadForChange(theirs, FileId::Dorvenki, position), ResultOk);
+    ASSERT_EQ(second.files.DeleteCurrent(theirs, FileId::Dorvenki, false), ResultOk);
+    ASSERT_EQ(second.files.PrepareNew(theirs, FileId::Dorvenki), ResultOk);
+    ASSERT_EQ(theirs.DOR.PL_ID, 2u);
+    task.DOR.SUMMA = "ours";
+    EXPECT_EQ(files().AddNew(task, FileId::Dorvenki), ResultFailed);
+    EXPECT_EQ(user.takeTitles(), Titles{titleOf(13)});
+    theirs.DOR.SUMMA = "theirs";
+    ASSERT_EQ(second.files.AddNew(theirs, FileId::Dorvenki), ResultOk);
+    EXPECT_EQ(storedSum(FileId::Dorvenki, 2), "theirs");
 }
 
 } // namespace

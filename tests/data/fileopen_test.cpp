@@ -8,6 +8,7 @@
 #include <thread>
 #include <unistd.h>
 
+#include "data/dictionary.h"
 #include "data/storefixture.h"
 
 using namespace dorv;
@@ -261,6 +262,103 @@ TEST_F(FileOpenTest, NumberThatCannotBeReservedThreeTimesAsks) {
     sqlite3_close(other);
     ASSERT_EQ(user.files.PrepareNew(task, FileId::Dorvenki), ResultOk);
     EXPECT_EQ(task.DOR.PL_ID, 2u);
+}
+
+// Both files as the earlier layout left them: positions the library could give again, a payee whose
+// name another tool wrote without its sort key, a changed record (version 3) and a gap where the
+// highest order was deleted.
+void makeEarlierLayout() {
+    const std::string mark = "PRAGMA application_id = " + std::to_string(kApplicationId) + "; ";
+    sql("DATAFILE.DAT",
+        ("CREATE TABLE DATAFILE(POLUCH_ID INTEGER NOT NULL DEFAULT 0, NAME TEXT NOT NULL DEFAULT '', INN TEXT NOT "
+         "NULL DEFAULT '', BANK TEXT NOT NULL DEFAULT '', KORR_SHET TEXT NOT NULL DEFAULT '', SHET TEXT NOT NULL "
+         "DEFAULT '', BIK TEXT NOT NULL DEFAULT '', NAME_KEY BLOB NOT NULL DEFAULT x'', version INTEGER NOT NULL "
+         "DEFAULT 0);"
+         "CREATE TRIGGER DATAFILE_version AFTER UPDATE ON DATAFILE WHEN new.version = old.version BEGIN UPDATE "
+         "DATAFILE SET version = old.version + 1 WHERE rowid = new.rowid; END;"
+         "CREATE UNIQUE INDEX DTF_KEYCUST_ID ON DATAFILE(POLUCH_ID) WHERE POLUCH_ID <> 0;"
+         "CREATE INDEX DTF_KEYNAME ON DATAFILE(NAME_KEY);"
+         "INSERT INTO DATAFILE(rowid, POLUCH_ID, NAME, INN, version) VALUES(1, 1, 'Борис', '7701', 3), "
+         "(2, 2, 'анна', '7702', 0), (3, 3, 'Вера', '7703', 0);" +
+         mark + "PRAGMA user_version = 257;").c_str());
+    sql("DORVENKI.DAT",
+        ("CREATE TABLE DORVENKI(PL_ID INTEGER NOT NULL DEFAULT 0, PL_DATA INTEGER NOT NULL DEFAULT 0, VID_PLATEZA "
+         "TEXT NOT NULL DEFAULT '', POLUCHATEL_ID INTEGER NOT NULL DEFAULT 0, SUMMA TEXT NOT NULL DEFAULT '', "
+         "SUMMAPROP TEXT NOT NULL DEFAULT '', VID_OPL TEXT NOT NULL DEFAULT '', NAZN_PL TEXT NOT NULL DEFAULT '', "
+         "NAZ_PL TEXT NOT NULL DEFAULT '', KOD TEXT NOT NULL DEFAULT '', SROK_PL TEXT NOT NULL DEFAULT '', OHER_PL "
+         "TEXT NOT NULL DEFAULT '', REZ_POLE TEXT NOT NULL DEFAULT '', version INTEGER NOT NULL DEFAULT 0);"
+         "CREATE TRIGGER DORVENKI_version AFTER UPDATE ON DORVENKI WHEN new.version = old.version BEGIN UPDATE "
+         "DORVENKI SET version = old.version + 1 WHERE rowid = new.rowid; END;"
+         "CREATE UNIQUE INDEX DOR_ONID ON DORVENKI(PL_ID) WHERE PL_ID <> 0;"
+         "CREATE INDEX DOR_ONDATA ON DORVENKI(PL_DATA);"
+         "CREATE INDEX DOR_ONPOLUCH ON DORVENKI(POLUCHATEL_ID) WHERE POLUCHATEL_ID <> 0;"
+         "INSERT INTO DORVENKI(rowid, PL_ID, PL_DATA, POLUCHATEL_ID, SUMMA) VALUES(1, 1, 300, 1, '10'), "
+         "(2, 2, 100, 2, '20'), (3, 3, 200, 2, '30'), (4, 4, 50, 0, '40');"
+         "DELETE FROM DORVENKI WHERE rowid = 4;" +
+         mark + "PRAGMA user_version = 513;").c_str());
+}
+
+std::int64_t userVersion(const char* file) {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(file, &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &st, nullptr);
+    std::int64_t v = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int64(st, 0) : -1;
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return v;
+}
+
+TEST_F(FileOpenTest, EarlierLayoutIsUpgradedKeepingRecordsKeysAndRelation) {
+    makeEarlierLayout();
+    User user;
+    ASSERT_EQ(user.files.OpenForUse(task, FileId::DataFile), ResultOk);
+    auto orders = user.files.orderView(task, KeyId::DOR_ONDATA);
+    ASSERT_TRUE(orders);
+    EXPECT_EQ(user.takeTitles(), Titles{});
+    EXPECT_EQ(userVersion("DATAFILE.DAT"), fileInfo(FileId::DataFile).layout);
+    EXPECT_EQ(userVersion("DORVENKI.DAT"), fileInfo(FileId::Dorvenki).layout);
+
+    std::vector<std::string> names;
+    for (auto& row : user.files.payeeView(task, KeyId::DTF_KEYNAME)->first(10))
+        names.push_back(toUtf8(row.record.NAME.text()) + "@" + std::to_string(row.position));
+    EXPECT_EQ(names, (std::vector<std::string>{"анна@2", "Борис@1", "Вера@3"}));
+    std::vector<std::string> byDate;
+    for (auto& row : orders->first(10))
+        byDate.push_back(std::to_string(row.record.PL_ID) + "@" + std::to_string(row.position));
+    EXPECT_EQ(byDate, (std::vector<std::string>{"2@2", "3@3", "1@1"}));
+
+    // The relation holds: a payee with orders stays, a renumbered one takes its orders along.
+    task.DTF.POLUCH_ID = 1;
+    ASSERT_EQ(user.files.ReadByKey(task, FileId::DataFile, KeyId::DTF_KEYCUST_ID), ResultOk);
+    EXPECT_EQ(user.files.DeleteCurrent(task, FileId::DataFile, false), ResultFailed);
+    EXPECT_EQ(user.takeTitles(), Titles{titleOf(30)});
+    task.DTF.POLUCH_ID = 2;
+    ASSERT_EQ(user.files.ReadByKey(task, FileId::DataFile, KeyId::DTF_KEYCUST_ID), ResultOk);
+    task.DTF.POLUCH_ID = 20;
+    ASSERT_EQ(user.files.SaveChanges(task, FileId::DataFile, true), ResultOk);
+    std::vector<std::int32_t> payees;
+    for (auto& row : user.files.orderView(task, KeyId::DOR_ONID)->first(10)) payees.push_back(row.record.POLUCHATEL_ID);
+    EXPECT_EQ(payees, (std::vector<std::int32_t>{1, 20, 20}));
+
+    // From now on a freed position is not given again.
+    task.DOR.PL_ID = 3;
+    ASSERT_EQ(user.files.ReadByKey(task, FileId::Dorvenki, KeyId::DOR_ONID), ResultOk);
+    ASSERT_EQ(user.files.DeleteCurrent(task, FileId::Dorvenki, false), ResultOk);
+    ASSERT_EQ(user.files.PrepareNew(task, FileId::Dorvenki), ResultOk);
+    EXPECT_EQ(task.DOR.PL_ID, 3u);
+    EXPECT_EQ(user.files.currentPosition(task, FileId::Dorvenki), 4);
+    EXPECT_EQ(user.takeTitles(), Titles{});
+}
+
+TEST_F(FileOpenTest, EarlierLayoutThatCannotBeWrittenIsReadAsItIs) {
+    makeEarlierLayout();
+    Unprivileged asUser(dir.path());
+    User user;
+    ASSERT_EQ(user.files.OpenForUse(task, FileId::Dorvenki), ResultOk);
+    EXPECT_EQ(user.takeTitles(), Titles{titleOf(2)});
+    EXPECT_EQ(user.files.orderView(task, KeyId::DOR_ONPOLUCH)->first(10).size(), 3u);
+    EXPECT_EQ(userVersion("DORVENKI.DAT"), 513);
 }
 
 } // namespace
