@@ -28,11 +28,21 @@ void setPrimary(DataFileRecord& r, std::int64_t v) { r.POLUCH_ID = static_cast<s
 std::int64_t primaryLimit(const DorvenkiRecord&) { return std::numeric_limits<std::uint32_t>::max(); }
 std::int64_t primaryLimit(const DataFileRecord&) { return std::numeric_limits<std::int32_t>::max(); }
 
+// The current record as it was read or last written: a save writes only the fields that differ.
+struct AsRead {
+    DorvenkiRecord dor;
+    DataFileRecord dtf;
+    bool known = false;
+};
+DorvenkiRecord& copyOf(AsRead& a, DorvenkiRecord*) { return a.dor; }
+DataFileRecord& copyOf(AsRead& a, DataFileRecord*) { return a.dtf; }
+
 // What one procedure had current when a nested one started using the same file.
 struct Frame {
     DorvenkiRecord dor;
     DataFileRecord dtf;
     std::int64_t position = 0, version = -1, savedLink = 0;
+    AsRead asRead;
     bool added = false;
 };
 
@@ -44,6 +54,7 @@ struct FileState {
     int lastError = 0;
     // The current record: where it is, the version it was read at, and its link value then.
     std::int64_t position = 0, version = -1, savedLink = 0;
+    AsRead asRead;
     // The order of ReadNext/ReadPrevious.
     KeyId orderKey = KeyId::DOR_ONID;
     bool ordered = false, haveCursor = false;
@@ -51,6 +62,16 @@ struct FileState {
     std::int64_t cursorPosition = 0;
     std::vector<Frame> frames;
 };
+
+template <typename Record>
+Record& asReadOf(FileState& fs) {
+    return copyOf(fs.asRead, static_cast<Record*>(nullptr));
+}
+template <typename Record>
+void setAsRead(FileState& fs, const Record& record) {
+    asReadOf<Record>(fs) = record;
+    fs.asRead.known = true;
+}
 
 struct TaskState {
     std::array<FileState, 2> files;
@@ -267,6 +288,7 @@ struct FileAccess::Impl {
         fs.position = row.position;
         fs.version = row.version;
         fs.savedLink = primaryOf(row.record);
+        setAsRead(fs, row.record);
     }
 
     template <typename Record>
@@ -310,6 +332,7 @@ struct FileAccess::Impl {
                     fs.position = position;
                     fs.version = 0;
                     fs.savedLink = next;
+                    setAsRead(fs, buffer);
                     return ResultOk;
                 }
                 error = store.lastError();
@@ -391,6 +414,7 @@ struct FileAccess::Impl {
             fs.position = row.position;
             fs.version = row.version;
             fs.savedLink = primaryOf(row.record);
+            setAsRead(fs, row.record);
         }
         if (!fs.frames.empty()) fs.frames.back().added = true;
         return ResultOk;
@@ -415,7 +439,7 @@ struct FileAccess::Impl {
             message(task, 21, file, store.lastError());
             return ResultFailed;
         }
-        int changed = store.update(fs.position, fs.version, buffer);
+        int changed = store.update(fs.position, fs.version, buffer, fs.asRead.known ? &asReadOf<Record>(fs) : nullptr);
         if (changed < 0) {
             FileError error = store.lastError();
             store.rollback();
@@ -444,6 +468,7 @@ struct FileAccess::Impl {
         }
         fs.version = fs.version < 0 ? -1 : fs.version + 1;
         fs.savedLink = newLink;
+        setAsRead(fs, buffer);
         return ResultOk;
     }
 
@@ -492,6 +517,7 @@ struct FileAccess::Impl {
                 if (fs.reserved == fs.position) fs.reserved = 0;
                 fs.position = 0;
                 fs.version = -1;
+                fs.asRead.known = false;
                 return ResultOk;
             }
             store.rollback();
@@ -601,6 +627,7 @@ struct FileAccess::Impl {
         f.position = fs.position;
         f.version = fs.version;
         f.savedLink = fs.savedLink;
+        f.asRead = fs.asRead;
         fs.frames.push_back(f);
     }
 
@@ -617,6 +644,7 @@ struct FileAccess::Impl {
         fs.position = f.position;
         fs.version = f.version;
         fs.savedLink = f.savedLink;
+        fs.asRead = f.asRead;
     }
 };
 

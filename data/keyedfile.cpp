@@ -245,6 +245,12 @@ struct Use {
     }
 };
 
+// A statement prepared for one call only.
+struct Owned {
+    sqlite3_stmt* st;
+    ~Owned() { sqlite3_finalize(st); }
+};
+
 // Waits for another user's lock for at most 2 seconds. Short, uneven sleeps: with the library's own
 // handler (sleeps growing to 100 ms) a process writing without pause starves the other one.
 int busyWait(void* slot, int count) {
@@ -665,10 +671,29 @@ bool KeyedFile::insert(const Record& record, std::int64_t& position) {
 }
 
 template <typename Record>
-int KeyedFile::update(std::int64_t position, std::int64_t expectedVersion, const Record& record) {
-    sqlite3_stmt* st = statement(SlotUpdate, Layout<Record>::update);
+int KeyedFile::update(std::int64_t position, std::int64_t expectedVersion, const Record& record, const Record* asRead) {
+    sqlite3_stmt* st = nullptr;
+    sqlite3_stmt* own = nullptr;
+    if (!asRead) {
+        st = statement(SlotUpdate, Layout<Record>::update);
+    } else {
+        // Parameters keep the numbers of the full write, so one bind serves both.
+        std::string sql = std::string("UPDATE ") + Layout<Record>::table + " SET version = version + 1";
+        for (int i = 0; i < Record::fieldCount; ++i) {
+            if (record.fieldText(i) == asRead->fieldText(i)) continue;
+            const char* column = Record::fields[static_cast<std::size_t>(i)].name;
+            sql += std::string(", ") + column + " = ?" + std::to_string(i + 1);
+            if constexpr (std::is_same_v<Record, DataFileRecord>)
+                if (std::string_view(column) == "NAME") sql += ", NAME_KEY = ?8";
+        }
+        sql += " WHERE rowid = ?20 AND (?21 < 0 OR version = ?21)";
+        int rc = sqlite3_prepare_v2(db_, sql.c_str(), -1, &own, nullptr);
+        if (rc != SQLITE_OK) return fail(rc), -1;
+        st = own;
+    }
     if (!st) return -1;
-    Use use{st};
+    Use use{own ? nullptr : st};
+    Owned owned{own};
     Layout<Record>::bind(st, record);
     sqlite3_bind_int64(st, 20, position);
     sqlite3_bind_int64(st, 21, expectedVersion);
@@ -794,8 +819,8 @@ template int KeyedFile::readAt(std::int64_t, StoredRow<DorvenkiRecord>&);
 template int KeyedFile::readAt(std::int64_t, StoredRow<DataFileRecord>&);
 template bool KeyedFile::insert(const DorvenkiRecord&, std::int64_t&);
 template bool KeyedFile::insert(const DataFileRecord&, std::int64_t&);
-template int KeyedFile::update(std::int64_t, std::int64_t, const DorvenkiRecord&);
-template int KeyedFile::update(std::int64_t, std::int64_t, const DataFileRecord&);
+template int KeyedFile::update(std::int64_t, std::int64_t, const DorvenkiRecord&, const DorvenkiRecord*);
+template int KeyedFile::update(std::int64_t, std::int64_t, const DataFileRecord&, const DataFileRecord*);
 #define DORV_FETCH(Row)                                                                                   \
     template int KeyedFile::fetch(KeyId, Seek, const KeyValue&, std::int64_t, int,                       \
                                   const std::function<bool(const decltype(Row::record)&)>&, std::vector<Row>&);

@@ -81,9 +81,11 @@ public:
     template <typename Record>
     bool insert(const Record& record, std::int64_t& position);
     // Writes when the version still matches (any version when expectedVersion < 0). Rows changed, or
-    // -1 on error.
+    // -1 on error. Given the record as it was read, only the fields that differ from it are written:
+    // text the program cannot show stays in the file as another tool wrote it.
     template <typename Record>
-    int update(std::int64_t position, std::int64_t expectedVersion, const Record& record);
+    int update(std::int64_t position, std::int64_t expectedVersion, const Record& record,
+               const Record* asRead = nullptr);
     int remove(std::int64_t position);
     // The highest value present in a key: SQLITE_ROW, SQLITE_DONE when the key is empty, or an error.
     int highest(KeyId key, std::int64_t& value);

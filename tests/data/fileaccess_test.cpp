@@ -435,3 +435,37 @@ TEST_F(ReplacementTest, StoringDoesNotTakeOverAnotherUsersReservation) {
 }
 
 } // namespace
+
+namespace {
+
+std::string storedText(const char* file, const char* query) {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(file, &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, query, -1, &st, nullptr);
+    std::string text = sqlite3_step(st) == SQLITE_ROW ? reinterpret_cast<const char*>(sqlite3_column_text(st, 0)) : "";
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return text;
+}
+
+TEST_F(FileAccessTest, SaveKeepsTextTheProgramCannotShow) {
+    ASSERT_EQ(files().OpenForUse(task, FileId::DataFile), ResultOk);
+    newPayee("Первый");
+    sql("DATAFILE.DAT", "UPDATE DATAFILE SET NAME = 'Ωmega ☺', BANK = 'Банк ✓' WHERE POLUCH_ID = 1");
+    task.DTF.POLUCH_ID = 1;
+    ASSERT_EQ(files().ReadByKey(task, FileId::DataFile, KeyId::DTF_KEYCUST_ID), ResultOk);
+    EXPECT_EQ(toUtf8(task.DTF.NAME.text()), "?mega ?");
+    task.DTF.INN = "7701";
+    ASSERT_EQ(files().SaveChanges(task, FileId::DataFile, true), ResultOk);
+    EXPECT_EQ(storedText("DATAFILE.DAT", "SELECT NAME || '|' || BANK || '|' || INN FROM DATAFILE"),
+              "Ωmega ☺|Банк ✓|7701");
+    // A second save from the same copy, and one that changes the bank, still leave the name alone.
+    task.DTF.BANK = cp1251("Другой банк");
+    ASSERT_EQ(files().SaveChanges(task, FileId::DataFile, true), ResultOk);
+    EXPECT_EQ(storedText("DATAFILE.DAT", "SELECT NAME || '|' || BANK || '|' || INN FROM DATAFILE"),
+              "Ωmega ☺|Другой банк|7701");
+    EXPECT_EQ(user.takeTitles(), Titles{});
+}
+
+} // namespace
