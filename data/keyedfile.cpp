@@ -372,7 +372,7 @@ KeyedFile::Open KeyedFile::open(bool writable) {
     sqlite3_busy_handler(db_, busyWait, &busy_);
     sqlite3_extended_result_codes(db_, 1);
     // Reads through a mapping: a page of a list then costs no system call per database page.
-    if (!exec("PRAGMA synchronous = FULL") || !exec("PRAGMA mmap_size = 1073741824")) return close(), Open::Failed;
+    if (!exec("PRAGMA synchronous = FULL") || !exec("PRAGMA mmap_size = 1073741824")) return unreadable();
 
     // The header tells whose layout this is; reading it is also where a non-database shows.
     sqlite3_stmt* st = nullptr;
@@ -389,11 +389,7 @@ KeyedFile::Open KeyedFile::open(bool writable) {
         }
     }
     sqlite3_finalize(st);
-    if (rc != SQLITE_ROW) {
-        fail(rc);
-        close();
-        return Open::Failed;
-    }
+    if (rc != SQLITE_ROW) return fail(rc), unreadable();
     const FileInfo& fi = fileInfo(file_);
     if (appId == 0 && layout == 0 && objects == 0) {
         // Created by someone who never got to lay it out (or an empty file): ours to lay out.
@@ -435,14 +431,66 @@ KeyedFile::Open KeyedFile::open(bool writable) {
         sqlite3_reset(st);
     }
     sqlite3_finalize(st);
-    if (present != expected.size()) {
-        lastCode_ = SQLITE_CORRUPT_INDEX;
-        lastError_ = FileError{46, 0, {}};
-        return Open::KeysDamaged;
-    }
+    if (present != expected.size() || !keysReadable()) return keysDamaged();
     // Best effort: a file another user holds keeps its stale keys until the next opening.
     if (file_ == FileId::DataFile && !readOnly_) refreshNameKeys();
     return Open::Ok;
+}
+
+// The first statements that read the file's description are where an unreadable one shows.
+KeyedFile::Open KeyedFile::unreadable() {
+    if ((lastCode_ & 0xff) == SQLITE_CORRUPT && onlyKeysUnreadable()) return keysDamaged();
+    close();
+    return Open::Failed;
+}
+
+KeyedFile::Open KeyedFile::keysDamaged() {
+    lastCode_ = SQLITE_CORRUPT_INDEX;
+    lastError_ = FileError{46, 0, {}};
+    return Open::KeysDamaged;
+}
+
+// The first and last entry of every key: a key whose pages were overwritten shows here, for the cost of
+// two short descents per key.
+bool KeyedFile::keysReadable() {
+    for (KeyId key : keysOf(file_)) {
+        for (int variant : {VFirst, VLast}) {
+            sqlite3_stmt* st = nullptr;
+            std::string sql = (file_ == FileId::Dorvenki ? keySql<DorvenkiRecord>(keyInfo(key), variant)
+                                                         : keySql<DataFileRecord>(keyInfo(key), variant)) + " LIMIT 1";
+            int rc = sqlite3_prepare_v2(db_, sql.c_str(), -1, &st, nullptr);
+            if (rc == SQLITE_OK) rc = sqlite3_step(st);
+            sqlite3_finalize(st);
+            if ((rc & 0xff) == SQLITE_CORRUPT) return false;
+        }
+    }
+    return true;
+}
+
+// A file whose description of the keys cannot be read at all, while the record table is ours as we
+// laid it out: the keys can be built again from the records.
+bool KeyedFile::onlyKeysUnreadable() {
+    if (!exec("PRAGMA writable_schema = ON")) return false;
+    const FileInfo& fi = fileInfo(file_);
+    sqlite3_stmt* st = nullptr;
+    bool tableWhole = false;
+    if (sqlite3_prepare_v2(db_, "SELECT sql = ?2 FROM sqlite_master WHERE type = 'table' AND name = ?1", -1, &st,
+                           nullptr) == SQLITE_OK) {
+        const std::string table = tableSql(file_);
+        sqlite3_bind_text(st, 1, fi.table, -1, SQLITE_STATIC);
+        sqlite3_bind_text(st, 2, table.c_str(), -1, SQLITE_STATIC);
+        tableWhole = sqlite3_step(st) == SQLITE_ROW && sqlite3_column_int(st, 0) == 1;
+    }
+    sqlite3_finalize(st);
+    std::int64_t appId = 0, layout = 0;
+    for (auto [pragma, value] : {std::pair{"PRAGMA application_id", &appId}, std::pair{"PRAGMA user_version", &layout}}) {
+        if (sqlite3_prepare_v2(db_, pragma, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+            *value = sqlite3_column_int64(st, 0);
+        sqlite3_finalize(st);
+    }
+    exec("PRAGMA writable_schema = OFF");
+    currentLayout_ = true;
+    return tableWhole && appId == kApplicationId && layout == fi.layout;
 }
 
 // Sort keys of the names marked as written by another tool; our own writes leave no mark.
@@ -562,6 +610,41 @@ bool KeyedFile::rebuildKeys() {
         else lastError_ = FileError{5, 0, {}};
         return false;
     }
+    if (recreateKeys()) return true;
+    if ((lastCode_ & 0xff) != SQLITE_CORRUPT) return false;
+    // A key whose pages or description are damaged cannot be dropped the ordinary way: its entry goes
+    // from the file's description, and the pages it leaves behind are reclaimed by rewriting the file.
+    if (!exec("PRAGMA writable_schema = ON")) return false;
+    bool ok = false;
+    {
+        WriteTransaction transaction(*this);
+        sqlite3_stmt* st = nullptr;
+        ok = transaction.started() &&
+             sqlite3_prepare_v2(db_, "DELETE FROM sqlite_master WHERE type = ?1 AND name = ?2", -1, &st, nullptr) == SQLITE_OK;
+        for (const SchemaObject& object : keyObjects(file_)) {
+            if (!ok || std::string_view(object.type) == "table") continue;
+            sqlite3_bind_text(st, 1, object.type, -1, SQLITE_STATIC);
+            sqlite3_bind_text(st, 2, object.name.c_str(), -1, SQLITE_STATIC);
+            int rc = sqlite3_step(st);
+            sqlite3_reset(st);
+            if (rc != SQLITE_DONE) ok = (fail(rc), false);
+        }
+        sqlite3_finalize(st);
+        // Other connections learn of the change by the description's version.
+        std::int64_t schemaVersion = 0;
+        if (ok && sqlite3_prepare_v2(db_, "PRAGMA schema_version", -1, &st, nullptr) == SQLITE_OK &&
+            sqlite3_step(st) == SQLITE_ROW)
+            schemaVersion = sqlite3_column_int64(st, 0);
+        sqlite3_finalize(st);
+        ok = ok && exec(("PRAGMA schema_version = " + std::to_string(schemaVersion + 1)).c_str()) && transaction.commit();
+    }
+    exec("PRAGMA writable_schema = OFF");
+    if (!ok || !recreateKeys()) return false;
+    exec("VACUUM"); // best effort: the file is sound without it, only larger
+    return true;
+}
+
+bool KeyedFile::recreateKeys() {
     // Built afresh from our own definitions: the damage may be in how the file describes them.
     WriteTransaction transaction(*this);
     bool ok = transaction.started();

@@ -122,6 +122,11 @@ private:
     bool createKeyObjects();
     bool setLayoutMark();
     bool upgradeLayout();
+    Open keysDamaged();
+    Open unreadable();
+    bool keysReadable();
+    bool onlyKeysUnreadable();
+    bool recreateKeys();
     bool refreshNameKeys();
     // Our own write of a name came with its sort key: the trigger's mark is not needed.
     bool unmarkName(std::int64_t position);

@@ -361,4 +361,72 @@ TEST_F(FileOpenTest, EarlierLayoutThatCannotBeWrittenIsReadAsItIs) {
     EXPECT_EQ(userVersion("DORVENKI.DAT"), 513);
 }
 
+std::string firstRow(const char* file, const char* query) {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(file, &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, query, -1, &st, nullptr);
+    std::string text = sqlite3_step(st) == SQLITE_ROW ? reinterpret_cast<const char*>(sqlite3_column_text(st, 0)) : "";
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return text;
+}
+
+struct NameKeyDamage {
+    const char* name;
+    void (*damage)();
+};
+
+class NameKeyDamageTest : public FileOpenTest, public ::testing::WithParamInterface<NameKeyDamage> {};
+
+// Only the name key is hurt, the records are whole: the keys are rebuilt rather than the program ended.
+TEST_P(NameKeyDamageTest, IsRebuiltFromTheRecords) {
+    {
+        User maker;
+        Task t{"BrowseDataFile"};
+        ASSERT_EQ(maker.files.OpenForUse(t, FileId::DataFile), ResultOk);
+        for (int i = 100; i > 0; --i) {
+            ASSERT_EQ(maker.files.PrepareNew(t, FileId::DataFile), ResultOk);
+            t.DTF.NAME = cp1251("Получатель ") + std::to_string(1000 + i);
+            ASSERT_EQ(maker.files.AddNew(t, FileId::DataFile), ResultOk);
+        }
+        maker.files.CloseAfterUse(t, FileId::DataFile);
+    }
+    GetParam().damage();
+    User user;
+    ASSERT_EQ(user.files.OpenForUse(task, FileId::DataFile), ResultOk);
+    EXPECT_EQ(user.takeTitles(), Titles{titleOf(27)});
+    auto rows = user.files.payeeView(task, KeyId::DTF_KEYNAME)->first(200);
+    ASSERT_EQ(rows.size(), 100u);
+    EXPECT_EQ(toUtf8(rows.front().record.NAME.text()), "Получатель 1001");
+    EXPECT_EQ(toUtf8(rows.back().record.NAME.text()), "Получатель 1100");
+    EXPECT_EQ(user.takeTitles(), Titles{});
+    user.files.CloseAfterUse(task, FileId::DataFile);
+    EXPECT_EQ(firstRow("DATAFILE.DAT", "PRAGMA integrity_check"), "ok");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Damages, NameKeyDamageTest,
+    ::testing::Values(
+        NameKeyDamage{"PageOverwritten",
+                      [] {
+                          const int page = std::stoi(firstRow("DATAFILE.DAT", "PRAGMA page_size"));
+                          const int root = std::stoi(
+                              firstRow("DATAFILE.DAT", "SELECT rootpage FROM sqlite_master WHERE name = 'DTF_KEYNAME'"));
+                          std::fstream f("DATAFILE.DAT", std::ios::in | std::ios::out | std::ios::binary);
+                          f.seekp(static_cast<std::streamoff>(root - 1) * page);
+                          f << std::string(static_cast<std::size_t>(page), 'x');
+                      }},
+        NameKeyDamage{"RootBeyondTheFile",
+                      [] {
+                          sql("DATAFILE.DAT", "PRAGMA writable_schema = ON; UPDATE sqlite_master SET rootpage = 99999 "
+                                              "WHERE name = 'DTF_KEYNAME'");
+                      }},
+        NameKeyDamage{"DefinitionUnreadable",
+                      [] {
+                          sql("DATAFILE.DAT", "PRAGMA writable_schema = ON; UPDATE sqlite_master SET sql = 'CREATE "
+                                              "INDEX DTF_KEYNAME ON DATAFILE(NOSUCH)' WHERE name = 'DTF_KEYNAME'");
+                      }}),
+    [](const auto& p) { return std::string(p.param.name); });
+
 } // namespace
