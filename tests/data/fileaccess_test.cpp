@@ -135,7 +135,7 @@ TEST_F(FileAccessTest, DuplicateNumbers) {
     task.DOR.PL_ID = 1;
     EXPECT_EQ(files().AddNew(task, FileId::Dorvenki), ResultFailed);
     EXPECT_EQ(user.lastText(), "Добавление этой записи создает дублирование для ключа: по Номеру");
-    EXPECT_EQ(user.takeTitles(), Titles{titleOf(13)});
+    EXPECT_EQ(user.takeTitles(), Titles{titleOf(MessageId::DuplicateKey)});
     EXPECT_TRUE(files().hasReservation(task, FileId::Dorvenki));
     ASSERT_EQ(files().ReleaseReserved(task, FileId::Dorvenki), ResultOk);
     user.answerer.asked.clear();
@@ -144,7 +144,7 @@ TEST_F(FileAccessTest, DuplicateNumbers) {
     ASSERT_EQ(files().ReadByKey(task, FileId::Dorvenki, KeyId::DOR_ONID), ResultOk);
     task.DOR.PL_ID = 1;
     EXPECT_EQ(files().SaveChanges(task, FileId::Dorvenki, true), ResultRetry);
-    EXPECT_EQ(user.takeTitles(), Titles{titleOf(25)});
+    EXPECT_EQ(user.takeTitles(), Titles{titleOf(MessageId::WriteFailed)});
     EXPECT_EQ(files().lastError(task, FileId::Dorvenki), 40);
     EXPECT_EQ(orderNumbers(KeyId::DOR_ONID), (std::vector<std::uint32_t>{1, 2}));
 }
@@ -198,7 +198,7 @@ TEST_F(RelationTest, PayeeWithOrdersCannotBeDeleted) {
     EXPECT_EQ(pointer, (std::vector<std::string>{"busy", "normal", "busy", "normal"}));
     EXPECT_EQ(user.lastText(),
               "Эта запись связана с файлом Dorvenki. Удаление записи невозможно пока существует эта связь.");
-    EXPECT_EQ(user.takeTitles(), Titles{titleOf(30)});
+    EXPECT_EQ(user.takeTitles(), Titles{titleOf(MessageId::RelatedRecords)});
     readPayee(payee);
     // Once its orders are gone, it can go.
     auto view = files().orderView(task, KeyId::DOR_ONPOLUCH);
@@ -213,7 +213,7 @@ TEST_F(RelationTest, PayeeWithOrdersCannotBeDeleted) {
     user.answerer.script({ButtonRole::Yes});
     pointer.clear();
     EXPECT_EQ(files().DeleteCurrent(task, FileId::DataFile, true), ResultOk);
-    EXPECT_EQ(user.takeTitles(), Titles{titleOf(9)});
+    EXPECT_EQ(user.takeTitles(), Titles{titleOf(MessageId::ConfirmDelete)});
     // The question comes before the delete starts, with the normal pointer.
     EXPECT_EQ(pointer, (std::vector<std::string>{"busy", "normal"}));
     task.DTF.POLUCH_ID = payee;
@@ -231,7 +231,7 @@ TEST_F(RelationTest, ReleasedPayeeThatAnOrderNamesStays) {
     theirs.DOR.POLUCHATEL_ID = reserved;
     ASSERT_EQ(second.files.AddNew(theirs, FileId::Dorvenki), ResultOk);
     EXPECT_EQ(files().ReleaseReserved(task, FileId::DataFile), ResultFailed);
-    EXPECT_EQ(user.takeTitles(), Titles{titleOf(30)});
+    EXPECT_EQ(user.takeTitles(), Titles{titleOf(MessageId::RelatedRecords)});
     EXPECT_FALSE(files().hasReservation(task, FileId::DataFile));
     readPayee(reserved);
 }
@@ -253,7 +253,7 @@ TEST_F(RelationTest, CascadeFailingHalfWayChangesNothing) {
     task.DTF.POLUCH_ID = 40;
     task.DTF.BANK = cp1251("Новый банк");
     EXPECT_EQ(files().SaveChanges(task, FileId::DataFile, true), ResultFailed);
-    EXPECT_EQ(user.takeTitles(), Titles{titleOf(25)});
+    EXPECT_EQ(user.takeTitles(), Titles{titleOf(MessageId::WriteFailed)});
     EXPECT_EQ(payeesOfOrders(), (std::vector<std::int32_t>{payee, payee, payee, payee, payee, other}));
     readPayee(payee);
     EXPECT_TRUE(task.DTF.BANK.empty());
@@ -273,7 +273,7 @@ TEST_F(FileAccessTest, ChangeByAnotherUserIsRefusedAndShown) {
         ASSERT_EQ(second.files.SaveChanges(theirs, FileId::Dorvenki, true), ResultOk);
         task.DOR.SUMMA = "5";
         EXPECT_EQ(files().SaveChanges(task, FileId::Dorvenki, fromForm), ResultFailed);
-        EXPECT_EQ(user.takeTitles(), Titles{titleOf(fromForm ? 7 : 6)});
+        EXPECT_EQ(user.takeTitles(), Titles{titleOf(fromForm ? MessageId::ChangedElsewhereInForm : MessageId::ChangedElsewhere)});
         // The other user's version is now in the buffer and watched: saving it again goes through.
         EXPECT_EQ(task.DOR.SUMMA.text(), fromForm ? "200" : "100");
         task.DOR.SUMMA = "300";
@@ -295,7 +295,7 @@ TEST_F(FileAccessTest, ReservedRecordTakenOverByAnotherUserIsNotOverwritten) {
     ASSERT_EQ(second.files.SaveChanges(theirs, FileId::Dorvenki, false), ResultOk);
     task.DOR.SUMMA = "ours";
     EXPECT_EQ(files().AddNew(task, FileId::Dorvenki), ResultFailed);
-    EXPECT_EQ(user.takeTitles(), Titles{titleOf(13)});
+    EXPECT_EQ(user.takeTitles(), Titles{titleOf(MessageId::DuplicateKey)});
     // Abandoning ours leaves theirs in place too.
     EXPECT_EQ(files().ReleaseReserved(task, FileId::Dorvenki), ResultOk);
     ASSERT_EQ(second.files.ReadForChange(theirs, FileId::Dorvenki, position), ResultOk);
@@ -313,7 +313,7 @@ TEST_F(FileAccessTest, ChangeByAnotherToolIsWatchedToo) {
 }
 
 TEST_F(FileAccessTest, MessageSevenReadsAsWritten) {
-    user.errors.show(7);
+    user.errors.show(MessageId::ChangedElsewhereInForm);
     EXPECT_EQ(user.lastText(),
               "Эта запись была изменена другой рабочей станцией. Эти изменения сейчас отображены на экране. "
               "Используйте кнопку \"Ditto\" или Ctrl+\" для отображения выших изменений этой записи.' для пере "
@@ -338,7 +338,7 @@ TEST_F(FileAccessTest, NamesWrittenByAnotherToolTakeTheirPlaceInNameOrder) {
     };
     for (const Case& c : {Case{"", {}},
                           // Without the marks every name is looked at again, once.
-                          Case{"DROP TRIGGER DATAFILE_renamed;", {titleOf(27)}}}) {
+                          Case{"DROP TRIGGER DATAFILE_renamed;", {titleOf(MessageId::KeysDamaged)}}}) {
         SCOPED_TRACE(c.before);
         std::filesystem::remove("DATAFILE.DAT");
         ASSERT_EQ(files().OpenForUse(task, FileId::DataFile), ResultOk);
@@ -401,7 +401,7 @@ TEST_F(ReplacementTest, StaleSaveDoesNotOverwriteTheReplacement) {
         task.DOR.SUMMA = "ours";
         task.DTF.INN = "ours";
         EXPECT_EQ(files().SaveChanges(task, file, true), ResultFailed);
-        EXPECT_EQ(user.takeTitles(), Titles{titleOf(7)});
+        EXPECT_EQ(user.takeTitles(), Titles{titleOf(MessageId::ChangedElsewhereInForm)});
         EXPECT_EQ(storedSum(file, 2), "theirs");
     }
 }
@@ -413,7 +413,7 @@ TEST_F(ReplacementTest, DeleteByRememberedPositionSparesTheReplacement) {
     replace(FileId::Dorvenki, position, "theirs");
     user.answerer.script({ButtonRole::Ok, ButtonRole::No});
     EXPECT_EQ(files().DeleteCurrent(task, FileId::Dorvenki, false), ResultFailed);
-    EXPECT_EQ(user.takeTitles(), (Titles{titleOf(11), titleOf(33)}));
+    EXPECT_EQ(user.takeTitles(), (Titles{titleOf(MessageId::DeleteFailed), titleOf(MessageId::DeleteRetry)}));
     EXPECT_EQ(storedSum(FileId::Dorvenki, 2), "theirs");
 }
 
@@ -428,7 +428,7 @@ TEST_F(ReplacementTest, StoringDoesNotTakeOverAnotherUsersReservation) {
     ASSERT_EQ(theirs.DOR.PL_ID, 2u);
     task.DOR.SUMMA = "ours";
     EXPECT_EQ(files().AddNew(task, FileId::Dorvenki), ResultFailed);
-    EXPECT_EQ(user.takeTitles(), Titles{titleOf(13)});
+    EXPECT_EQ(user.takeTitles(), Titles{titleOf(MessageId::DuplicateKey)});
     theirs.DOR.SUMMA = "theirs";
     ASSERT_EQ(second.files.AddNew(theirs, FileId::Dorvenki), ResultOk);
     EXPECT_EQ(storedSum(FileId::Dorvenki, 2), "theirs");

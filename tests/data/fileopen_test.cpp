@@ -57,7 +57,7 @@ TEST_F(FileOpenTest, ReadOnlyFileWarnsOnceAndRefusesWrites) {
     User user;
     ASSERT_EQ(user.files.OpenForUse(task, FileId::Dorvenki), ResultOk);
     EXPECT_EQ(user.lastText(), "Невозможно производить запись в файл Dorvenki поэтому осуществляется только чтение.");
-    EXPECT_EQ(user.takeTitles(), Titles{titleOf(2)});
+    EXPECT_EQ(user.takeTitles(), Titles{titleOf(MessageId::ReadOnly)});
     EXPECT_TRUE(user.files.isReadOnly(FileId::Dorvenki));
     auto view = user.files.orderView(task, KeyId::DOR_ONID);
     auto rows = view->first(20);
@@ -65,15 +65,15 @@ TEST_F(FileOpenTest, ReadOnlyFileWarnsOnceAndRefusesWrites) {
 
     // Every write fails with the driver's refusal, each through its own message.
     EXPECT_EQ(user.files.PrepareNew(task, FileId::Dorvenki), ResultFailed);
-    EXPECT_EQ(user.takeTitles(), Titles{titleOf(4)});
+    EXPECT_EQ(user.takeTitles(), Titles{titleOf(MessageId::AddFailed)});
     ASSERT_EQ(user.files.ReadForChange(task, FileId::Dorvenki, rows[0].position), ResultOk);
     task.DOR.SUMMA = "1";
     EXPECT_EQ(user.files.SaveChanges(task, FileId::Dorvenki, false), ResultRetry);
-    EXPECT_EQ(user.takeTitles(), Titles{titleOf(25)});
+    EXPECT_EQ(user.takeTitles(), Titles{titleOf(MessageId::WriteFailed)});
     user.answerer.script({ButtonRole::Ok, ButtonRole::No});
     EXPECT_EQ(user.files.DeleteCurrent(task, FileId::Dorvenki, false), ResultFailed);
     EXPECT_EQ(user.lastText(), "Возникла ошибка при удалении записи. Желаете попробовать удалить еще раз?");
-    EXPECT_EQ(user.takeTitles(), (Titles{titleOf(11), titleOf(33)}));
+    EXPECT_EQ(user.takeTitles(), (Titles{titleOf(MessageId::DeleteFailed), titleOf(MessageId::DeleteRetry)}));
     EXPECT_EQ(user.files.lastError(task, FileId::Dorvenki), 5);
 
     // Closed and opened again on another task: read-only still, and no second warning.
@@ -110,7 +110,7 @@ TEST_P(BadFileTest, EndsInMessage23) {
               std::string(GetParam().text) + "  Нажмите OK для завершения выполнения этого приложения");
     EXPECT_EQ(toUtf8(user.answerer.asked[0].procedure), "BrowseDorvenki");
     EXPECT_EQ(user.answerer.asked[1].title, "Halt");
-    EXPECT_EQ(toUtf8(user.answerer.asked[1].text), titleOf(23));
+    EXPECT_EQ(toUtf8(user.answerer.asked[1].text), titleOf(MessageId::OpenFailed));
     EXPECT_EQ(user.fatalCount, 1);
 }
 
@@ -139,7 +139,7 @@ TEST_F(FileOpenTest, DamagedKeysAreRebuilt) {
     User user;
     ASSERT_EQ(user.files.OpenForUse(task, FileId::Dorvenki), ResultOk);
     EXPECT_EQ(user.lastText(), "Файл ключа Dorvenki поврежден. Ключ должен быть перестроен.");
-    EXPECT_EQ(user.takeTitles(), Titles{titleOf(27)});
+    EXPECT_EQ(user.takeTitles(), Titles{titleOf(MessageId::KeysDamaged)});
     EXPECT_EQ(user.files.orderView(task, KeyId::DOR_ONDATA)->first(20).size(), 3u);
 }
 
@@ -149,7 +149,7 @@ TEST_F(FileOpenTest, KeysRedefinedByAnotherToolAreRebuilt) {
     sql("DORVENKI.DAT", "DROP INDEX DOR_ONID; CREATE INDEX DOR_ONID ON DORVENKI(PL_ID) WHERE PL_ID <> 0");
     User user;
     ASSERT_EQ(user.files.OpenForUse(task, FileId::Dorvenki), ResultOk);
-    EXPECT_EQ(user.takeTitles(), Titles{titleOf(27)});
+    EXPECT_EQ(user.takeTitles(), Titles{titleOf(MessageId::KeysDamaged)});
     task.DOR.PL_ID = 2;
     ASSERT_EQ(user.files.ReadByKey(task, FileId::Dorvenki, KeyId::DOR_ONID), ResultOk);
     task.DOR.PL_ID = 1;
@@ -168,7 +168,7 @@ TEST_F(FileOpenTest, KeysFoundDamagedInUseAreRebuilt) {
                         "DORVENKI(SUMMA)' WHERE name = 'DOR_ONDATA'; PRAGMA schema_version = 1000;");
     user.answerer.script({ButtonRole::Ok, ButtonRole::Ok, ButtonRole::Yes});
     EXPECT_EQ(user.files.DeleteCurrent(task, FileId::Dorvenki, false), ResultOk);
-    EXPECT_EQ(user.takeTitles(), (Titles{titleOf(11), titleOf(27), titleOf(33)}));
+    EXPECT_EQ(user.takeTitles(), (Titles{titleOf(MessageId::DeleteFailed), titleOf(MessageId::KeysDamaged), titleOf(MessageId::DeleteRetry)}));
     EXPECT_EQ(user.files.lastError(task, FileId::Dorvenki), 46);
     auto byDate = user.files.orderView(task, KeyId::DOR_ONDATA)->first(10);
     ASSERT_EQ(byDate.size(), 2u);
@@ -181,13 +181,13 @@ TEST_F(FileOpenTest, KeysThatCannotBeRebuiltEndTheProgram) {
     sql("DORVENKI.DAT", "DROP INDEX DOR_ONID; UPDATE DORVENKI SET PL_ID = 1");
     User user;
     EXPECT_THROW(user.files.OpenForUse(task, FileId::Dorvenki), FatalMessage);
-    EXPECT_EQ(user.takeTitles(), (Titles{titleOf(27), titleOf(26), "Halt"}));
+    EXPECT_EQ(user.takeTitles(), (Titles{titleOf(MessageId::KeysDamaged), titleOf(MessageId::KeysNotRebuilt), "Halt"}));
 }
 
 TEST_F(FileOpenTest, UseWithoutOpeningIsFatal) {
     User user;
     EXPECT_THROW(user.files.ReadNext(task, FileId::DataFile), FatalMessage);
-    EXPECT_EQ(user.takeTitles(), (Titles{titleOf(39), "Halt"}));
+    EXPECT_EQ(user.takeTitles(), (Titles{titleOf(MessageId::UsedBeforeOpening), "Halt"}));
     EXPECT_FALSE(std::filesystem::exists("DATAFILE.DAT"));
 }
 
@@ -240,9 +240,15 @@ TEST_F(FileOpenTest, ReadsBlockedByAnotherUserAreReported) {
     ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
     EXPECT_TRUE(view->first(20).empty());
     EXPECT_EQ(user.lastText(), "Запись захвачена другой рабочей станцией, невозможно чтение файла Dorvenki.");
+    // The caller can tell this from an empty file.
+    EXPECT_TRUE(view->failed());
+    EXPECT_EQ(view->lastError(), 32);
     sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close(other);
     EXPECT_EQ(view->first(20).size(), 3u);
+    EXPECT_FALSE(view->failed());
+    EXPECT_FALSE(view->reread(999).has_value());
+    EXPECT_FALSE(view->failed());
 }
 
 TEST_F(FileOpenTest, NumberThatCannotBeReservedThreeTimesAsks) {
@@ -256,7 +262,7 @@ TEST_F(FileOpenTest, NumberThatCannotBeReservedThreeTimesAsks) {
     EXPECT_EQ(user.files.PrepareNew(task, FileId::Dorvenki), ResultFailed);
     EXPECT_EQ(user.lastText(), "Попытка автоматического нумерования этой записи привела к ошибке: Файл уже "
                                "заблокирован (32). Попробовать еще раз?");
-    EXPECT_EQ(user.takeTitles(), Titles{titleOf(32)});
+    EXPECT_EQ(user.takeTitles(), Titles{titleOf(MessageId::AutoNumberFailed)});
     EXPECT_FALSE(user.files.hasReservation(task, FileId::Dorvenki));
     sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close(other);
@@ -332,7 +338,7 @@ TEST_F(FileOpenTest, EarlierLayoutIsUpgradedKeepingRecordsKeysAndRelation) {
     task.DTF.POLUCH_ID = 1;
     ASSERT_EQ(user.files.ReadByKey(task, FileId::DataFile, KeyId::DTF_KEYCUST_ID), ResultOk);
     EXPECT_EQ(user.files.DeleteCurrent(task, FileId::DataFile, false), ResultFailed);
-    EXPECT_EQ(user.takeTitles(), Titles{titleOf(30)});
+    EXPECT_EQ(user.takeTitles(), Titles{titleOf(MessageId::RelatedRecords)});
     task.DTF.POLUCH_ID = 2;
     ASSERT_EQ(user.files.ReadByKey(task, FileId::DataFile, KeyId::DTF_KEYCUST_ID), ResultOk);
     task.DTF.POLUCH_ID = 20;
@@ -356,7 +362,7 @@ TEST_F(FileOpenTest, EarlierLayoutThatCannotBeWrittenIsReadAsItIs) {
     Unprivileged asUser(dir.path());
     User user;
     ASSERT_EQ(user.files.OpenForUse(task, FileId::Dorvenki), ResultOk);
-    EXPECT_EQ(user.takeTitles(), Titles{titleOf(2)});
+    EXPECT_EQ(user.takeTitles(), Titles{titleOf(MessageId::ReadOnly)});
     EXPECT_EQ(user.files.orderView(task, KeyId::DOR_ONPOLUCH)->first(10).size(), 3u);
     EXPECT_EQ(userVersion("DORVENKI.DAT"), 513);
 }
@@ -395,7 +401,7 @@ TEST_P(NameKeyDamageTest, IsRebuiltFromTheRecords) {
     GetParam().damage();
     User user;
     ASSERT_EQ(user.files.OpenForUse(task, FileId::DataFile), ResultOk);
-    EXPECT_EQ(user.takeTitles(), Titles{titleOf(27)});
+    EXPECT_EQ(user.takeTitles(), Titles{titleOf(MessageId::KeysDamaged)});
     auto rows = user.files.payeeView(task, KeyId::DTF_KEYNAME)->first(200);
     ASSERT_EQ(rows.size(), 100u);
     EXPECT_EQ(toUtf8(rows.front().record.NAME.text()), "Получатель 1001");

@@ -53,7 +53,7 @@ struct User {
     FileAccess files;
 };
 
-inline std::string titleOf(int id) { return ErrorManager::find(id)->title; }
+inline std::string titleOf(MessageId id) { return ErrorManager::find(id)->title; }
 
 // Runs SQL on a data file as another tool would.
 inline void sql(const char* file, const char* statement) {
