@@ -371,8 +371,9 @@ KeyedFile::Open KeyedFile::open(bool writable) {
     readOnly_ = !writable;
     sqlite3_busy_handler(db_, busyWait, &busy_);
     sqlite3_extended_result_codes(db_, 1);
-    // Reads through a mapping: a page of a list then costs no system call per database page.
-    if (!exec("PRAGMA synchronous = FULL") || !exec("PRAGMA mmap_size = 1073741824")) return unreadable();
+    // No memory map: each opening would fault in afresh the scattered pages of its first page (half a
+    // millisecond at a million payees), and the mapped pages would stay resident.
+    if (!exec("PRAGMA synchronous = FULL")) return unreadable();
 
     // The header tells whose layout this is; reading it is also where a non-database shows.
     sqlite3_stmt* st = nullptr;
@@ -450,21 +451,21 @@ KeyedFile::Open KeyedFile::keysDamaged() {
     return Open::KeysDamaged;
 }
 
-// The first and last entry of every key: a key whose pages were overwritten shows here, for the cost of
-// two short descents per key.
+// The first and last entry of every key, read from the key alone: a key whose pages were overwritten
+// shows here, for the cost of two short descents per key.
 bool KeyedFile::keysReadable() {
+    std::string sql = "SELECT 1";
     for (KeyId key : keysOf(file_)) {
-        for (int variant : {VFirst, VLast}) {
-            sqlite3_stmt* st = nullptr;
-            std::string sql = (file_ == FileId::Dorvenki ? keySql<DorvenkiRecord>(keyInfo(key), variant)
-                                                         : keySql<DataFileRecord>(keyInfo(key), variant)) + " LIMIT 1";
-            int rc = sqlite3_prepare_v2(db_, sql.c_str(), -1, &st, nullptr);
-            if (rc == SQLITE_OK) rc = sqlite3_step(st);
-            sqlite3_finalize(st);
-            if ((rc & 0xff) == SQLITE_CORRUPT) return false;
-        }
+        const KeyInfo& k = keyInfo(key);
+        const std::string head = std::string(", (SELECT ") + k.column + " FROM " + fileInfo(file_).table +
+                                 " INDEXED BY " + k.index + " WHERE " + k.included + " ORDER BY " + k.column;
+        sql += head + " LIMIT 1)" + head + " DESC LIMIT 1)";
     }
-    return true;
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v2(db_, sql.c_str(), -1, &st, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_step(st);
+    sqlite3_finalize(st);
+    return (rc & 0xff) != SQLITE_CORRUPT;
 }
 
 // A file whose description of the keys cannot be read at all, while the record table is ours as we
@@ -632,10 +633,11 @@ bool KeyedFile::rebuildKeys() {
         sqlite3_finalize(st);
         // Other connections learn of the change by the description's version.
         std::int64_t schemaVersion = 0;
-        if (ok && sqlite3_prepare_v2(db_, "PRAGMA schema_version", -1, &st, nullptr) == SQLITE_OK &&
-            sqlite3_step(st) == SQLITE_ROW)
-            schemaVersion = sqlite3_column_int64(st, 0);
-        sqlite3_finalize(st);
+        sqlite3_stmt* version = nullptr;
+        if (ok && sqlite3_prepare_v2(db_, "PRAGMA schema_version", -1, &version, nullptr) == SQLITE_OK &&
+            sqlite3_step(version) == SQLITE_ROW)
+            schemaVersion = sqlite3_column_int64(version, 0);
+        sqlite3_finalize(version);
         ok = ok && exec(("PRAGMA schema_version = " + std::to_string(schemaVersion + 1)).c_str()) && transaction.commit();
     }
     exec("PRAGMA writable_schema = OFF");
