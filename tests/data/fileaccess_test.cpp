@@ -344,6 +344,10 @@ TEST_F(FileAccessTest, NamesWrittenByAnotherToolTakeTheirPlaceInNameOrder) {
         ASSERT_EQ(files().OpenForUse(task, FileId::DataFile), ResultOk);
         newPayee("Борис");
         newPayee("Глеб");
+        task.DTF.NAME = cp1251("Глеб Петров");
+        ASSERT_EQ(files().SaveChanges(task, FileId::DataFile, false), ResultOk);
+        // The program's own writes leave nothing for the next opening to look at.
+        EXPECT_EQ(firstValue("DATAFILE.DAT", "SELECT count(*) FROM DATAFILE_STALE"), "0");
         files().CloseAfterUse(task, FileId::DataFile);
         sql("DATAFILE.DAT", (std::string(c.before) + "INSERT INTO DATAFILE(POLUCH_ID, NAME) VALUES(3, 'Вера'), "
                                                     "(4, 'анна'); UPDATE DATAFILE SET NAME = 'Юрий' WHERE POLUCH_ID = 1")
@@ -353,7 +357,7 @@ TEST_F(FileAccessTest, NamesWrittenByAnotherToolTakeTheirPlaceInNameOrder) {
         std::vector<std::string> names;
         for (auto& row : files().payeeView(task, KeyId::DTF_KEYNAME)->first(10))
             names.push_back(toUtf8(row.record.NAME.text()));
-        EXPECT_EQ(names, (std::vector<std::string>{"анна", "Вера", "Глеб", "Юрий"}));
+        EXPECT_EQ(names, (std::vector<std::string>{"анна", "Вера", "Глеб Петров", "Юрий"}));
         files().CloseAfterUse(task, FileId::DataFile);
     }
 }
@@ -438,17 +442,6 @@ TEST_F(ReplacementTest, StoringDoesNotTakeOverAnotherUsersReservation) {
 
 namespace {
 
-std::string storedText(const char* file, const char* query) {
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(file, &db, SQLITE_OPEN_READONLY, nullptr);
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, query, -1, &st, nullptr);
-    std::string text = sqlite3_step(st) == SQLITE_ROW ? reinterpret_cast<const char*>(sqlite3_column_text(st, 0)) : "";
-    sqlite3_finalize(st);
-    sqlite3_close(db);
-    return text;
-}
-
 TEST_F(FileAccessTest, SaveKeepsTextTheProgramCannotShow) {
     ASSERT_EQ(files().OpenForUse(task, FileId::DataFile), ResultOk);
     newPayee("Первый");
@@ -458,12 +451,12 @@ TEST_F(FileAccessTest, SaveKeepsTextTheProgramCannotShow) {
     EXPECT_EQ(toUtf8(task.DTF.NAME.text()), "?mega ?");
     task.DTF.INN = "7701";
     ASSERT_EQ(files().SaveChanges(task, FileId::DataFile, true), ResultOk);
-    EXPECT_EQ(storedText("DATAFILE.DAT", "SELECT NAME || '|' || BANK || '|' || INN FROM DATAFILE"),
+    EXPECT_EQ(firstValue("DATAFILE.DAT", "SELECT NAME || '|' || BANK || '|' || INN FROM DATAFILE"),
               "Ωmega ☺|Банк ✓|7701");
     // A second save from the same copy, and one that changes the bank, still leave the name alone.
     task.DTF.BANK = cp1251("Другой банк");
     ASSERT_EQ(files().SaveChanges(task, FileId::DataFile, true), ResultOk);
-    EXPECT_EQ(storedText("DATAFILE.DAT", "SELECT NAME || '|' || BANK || '|' || INN FROM DATAFILE"),
+    EXPECT_EQ(firstValue("DATAFILE.DAT", "SELECT NAME || '|' || BANK || '|' || INN FROM DATAFILE"),
               "Ωmega ☺|Другой банк|7701");
     EXPECT_EQ(user.takeTitles(), Titles{});
 }

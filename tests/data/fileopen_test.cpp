@@ -304,16 +304,7 @@ void makeEarlierLayout() {
          mark + "PRAGMA user_version = 513;").c_str());
 }
 
-std::int64_t userVersion(const char* file) {
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(file, &db, SQLITE_OPEN_READONLY, nullptr);
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &st, nullptr);
-    std::int64_t v = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int64(st, 0) : -1;
-    sqlite3_finalize(st);
-    sqlite3_close(db);
-    return v;
-}
+std::int64_t userVersion(const char* file) { return std::stoll(firstValue(file, "PRAGMA user_version")); }
 
 TEST_F(FileOpenTest, EarlierLayoutIsUpgradedKeepingRecordsKeysAndRelation) {
     makeEarlierLayout();
@@ -367,17 +358,6 @@ TEST_F(FileOpenTest, EarlierLayoutThatCannotBeWrittenIsReadAsItIs) {
     EXPECT_EQ(userVersion("DORVENKI.DAT"), 513);
 }
 
-std::string firstRow(const char* file, const char* query) {
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(file, &db, SQLITE_OPEN_READONLY, nullptr);
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, query, -1, &st, nullptr);
-    std::string text = sqlite3_step(st) == SQLITE_ROW ? reinterpret_cast<const char*>(sqlite3_column_text(st, 0)) : "";
-    sqlite3_finalize(st);
-    sqlite3_close(db);
-    return text;
-}
-
 struct NameKeyDamage {
     const char* name;
     void (*damage)();
@@ -408,7 +388,7 @@ TEST_P(NameKeyDamageTest, IsRebuiltFromTheRecords) {
     EXPECT_EQ(toUtf8(rows.back().record.NAME.text()), "Получатель 1100");
     EXPECT_EQ(user.takeTitles(), Titles{});
     user.files.CloseAfterUse(task, FileId::DataFile);
-    EXPECT_EQ(firstRow("DATAFILE.DAT", "PRAGMA integrity_check"), "ok");
+    EXPECT_EQ(firstValue("DATAFILE.DAT", "PRAGMA integrity_check"), "ok");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -416,9 +396,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         NameKeyDamage{"PageOverwritten",
                       [] {
-                          const int page = std::stoi(firstRow("DATAFILE.DAT", "PRAGMA page_size"));
+                          const int page = std::stoi(firstValue("DATAFILE.DAT", "PRAGMA page_size"));
                           const int root = std::stoi(
-                              firstRow("DATAFILE.DAT", "SELECT rootpage FROM sqlite_master WHERE name = 'DTF_KEYNAME'"));
+                              firstValue("DATAFILE.DAT", "SELECT rootpage FROM sqlite_master WHERE name = 'DTF_KEYNAME'"));
                           std::fstream f("DATAFILE.DAT", std::ios::in | std::ios::out | std::ios::binary);
                           f.seekp(static_cast<std::streamoff>(root - 1) * page);
                           f << std::string(static_cast<std::size_t>(page), 'x');
