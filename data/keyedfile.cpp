@@ -870,6 +870,20 @@ int KeyedFile::stepRows(sqlite3_stmt* st, int& remaining,
     return rc;
 }
 
+// Damage met on the way through a key while every record still reads whole: the key is damaged, and
+// the records can build it again. Reading them all costs a scan, paid only after such a failure.
+int KeyedFile::blameKey(int rc) {
+    if ((rc & 0xff) != SQLITE_CORRUPT || rc == SQLITE_CORRUPT_INDEX) return rc;
+    sqlite3_stmt* st = nullptr;
+    const std::string sql = std::string("SELECT sum(length(version)) FROM ") + fileInfo(file_).table + " NOT INDEXED";
+    int scan = sqlite3_prepare_v2(db_, sql.c_str(), -1, &st, nullptr);
+    if (scan == SQLITE_OK) scan = sqlite3_step(st);
+    sqlite3_finalize(st);
+    if (scan != SQLITE_ROW) return rc;
+    keysDamaged();
+    return SQLITE_CORRUPT_INDEX;
+}
+
 template <typename Row>
 int KeyedFile::fetch(KeyId key, Seek seek, const KeyValue& value, std::int64_t position, int count,
                      const std::function<bool(const decltype(Row::record)&)>& filter, std::vector<Row>& out) {
@@ -895,7 +909,7 @@ int KeyedFile::fetch(KeyId key, Seek seek, const KeyValue& value, std::int64_t p
         if (variant != VFirst && variant != VLast) bindKey(st, 1, value);
         if (variant == VTieAfter || variant == VTieBefore) sqlite3_bind_int64(st, 2, position);
         int rc = stepRows<Row>(st, remaining, filter, out);
-        if (rc != SQLITE_DONE) return rc;
+        if (rc != SQLITE_DONE) return blameKey(rc);
     }
     return SQLITE_DONE;
 }

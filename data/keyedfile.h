@@ -127,6 +127,7 @@ private:
     bool keysReadable();
     bool onlyKeysUnreadable();
     bool recreateKeys();
+    int blameKey(int rc);
     bool refreshNameKeys();
     // Our own write of a name came with its sort key: the trigger's mark is not needed.
     bool unmarkName(std::int64_t position);

@@ -415,4 +415,56 @@ INSTANTIATE_TEST_SUITE_P(
                       }}),
     [](const auto& p) { return std::string(p.param.name); });
 
+TEST_F(FileOpenTest, NameKeyFoundDamagedWhilePagingIsRebuilt) {
+    {
+        User maker;
+        Task t{"BrowseDataFile"};
+        ASSERT_EQ(maker.files.OpenForUse(t, FileId::DataFile), ResultOk);
+        maker.files.CloseAfterUse(t, FileId::DataFile);
+    }
+    // Enough payees for the key to span many pages, written with their sort keys.
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open("DATAFILE.DAT", &db), SQLITE_OK);
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, "INSERT INTO DATAFILE(POLUCH_ID, NAME, NAME_KEY) VALUES(?1, ?2, ?3)", -1, &st, nullptr);
+    for (int i = 1; i <= 3000; ++i) {
+        const std::string name = "Получатель " + std::to_string(10000 + i), key = nameSortKey(cp1251(name));
+        sqlite3_bind_int(st, 1, i);
+        sqlite3_bind_text(st, 2, name.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_blob(st, 3, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+        ASSERT_EQ(sqlite3_step(st), SQLITE_DONE);
+        sqlite3_reset(st);
+    }
+    sqlite3_finalize(st);
+    sqlite3_exec(db, "DELETE FROM DATAFILE_STALE; COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    // A page in the middle of the key: the opening does not pass through it.
+    const int page = std::stoi(firstValue("DATAFILE.DAT", "PRAGMA page_size"));
+    const int leaf = std::stoi(firstValue("DATAFILE.DAT", "SELECT pageno FROM dbstat WHERE name = 'DTF_KEYNAME' AND "
+                                                          "pagetype = 'leaf' ORDER BY path LIMIT 1 OFFSET 5"));
+    {
+        std::fstream f("DATAFILE.DAT", std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp(static_cast<std::streamoff>(leaf - 1) * page + 100);
+        f << std::string(200, 'x');
+    }
+    User user;
+    ASSERT_EQ(user.files.OpenForUse(task, FileId::DataFile), ResultOk);
+    EXPECT_EQ(user.takeTitles(), Titles{});
+    auto view = user.files.payeeView(task, KeyId::DTF_KEYNAME);
+    std::size_t seen = 0;
+    for (auto rows = view->first(20); !rows.empty(); rows = view->after(rows.back(), 20)) seen += rows.size();
+    EXPECT_TRUE(view->failed());
+    EXPECT_LT(seen, 3000u);
+    EXPECT_EQ(user.takeTitles(), (Titles{titleOf(MessageId::ReadFailed), titleOf(MessageId::KeysDamaged)}));
+    seen = 0;
+    for (auto rows = view->first(100); !rows.empty(); rows = view->after(rows.back(), 100)) seen += rows.size();
+    EXPECT_EQ(seen, 3000u);
+    EXPECT_FALSE(view->failed());
+    EXPECT_EQ(user.takeTitles(), Titles{});
+    view.reset();
+    user.files.CloseAfterUse(task, FileId::DataFile);
+    EXPECT_EQ(firstValue("DATAFILE.DAT", "PRAGMA integrity_check"), "ok");
+}
+
 } // namespace
