@@ -73,7 +73,7 @@ const MessageEntry* ErrorManager::find(MessageId id) {
 }
 
 std::string ErrorManager::errorText(const FileError& error) const {
-    if (error.number == 90) {
+    if (error.number == kErrorDriver) {
         std::string text = error.driverText.empty() ? locale_.driverErrorText(error.driverCode) : error.driverText;
         return text + " (" + std::to_string(error.driverCode) + ")";
     }

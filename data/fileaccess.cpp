@@ -179,7 +179,7 @@ struct FileAccess::Impl {
         bool yes = errors.show(id, fileInfo(file).messageName, error, text);
         if (wasBusy) busy(true);
         errors.setProcedureName(previous);
-        if (error.number == 46) rebuildKeys(task, file);
+        if (error.number == kErrorKeysDamaged) rebuildKeys(task, file);
         return yes;
     }
 
@@ -245,7 +245,7 @@ struct FileAccess::Impl {
             }
         }
         FileError error = store.lastError();
-        if (error.number == 0) error.number = 5;
+        if (error.number == 0) error.number = kErrorDenied;
         sh.store.reset();
         return fatal(task, MessageId::OpenFailed, file, error);
     }
@@ -253,7 +253,7 @@ struct FileAccess::Impl {
     // The first touch of a file on a task opens it; a file without a registered use is a mistake.
     Result touch(Task& task, FileId file) {
         FileState& fs = state(task, file);
-        if (fs.uses == 0) return fatal(task, MessageId::UsedBeforeOpening, file, FileError{37, 0, {}});
+        if (fs.uses == 0) return fatal(task, MessageId::UsedBeforeOpening, file, FileError{kErrorNotOpen, 0, {}});
         if (fs.open && sharedOf(file).store) return ResultOk;
         Result r = openPhysical(task, file);
         if (r != ResultOk) return r;
@@ -332,7 +332,7 @@ struct FileAccess::Impl {
                 buffer = prepared;
                 if (next > primaryLimit(buffer)) {
                     transaction.rollback();
-                    message(task, MessageId::AddFailed, file, FileError{40, 0, {}});
+                    message(task, MessageId::AddFailed, file, FileError{kErrorDuplicateKey, 0, {}});
                     return ResultFailed;
                 }
                 setPrimary(buffer, next);
@@ -441,7 +441,7 @@ struct FileAccess::Impl {
         if (cascade && (r = relationReady(task)) != ResultOk) return r;
         KeyedFile& store = *sharedOf(file).store;
         if (fs.position == 0) {
-            message(task, MessageId::WriteFailed, file, FileError{35, 0, {}});
+            message(task, MessageId::WriteFailed, file, FileError{kErrorRecordNotFound, 0, {}});
             return ResultFailed;
         }
         WriteTransaction transaction(store);
@@ -495,7 +495,7 @@ struct FileAccess::Impl {
                 message(task, MessageId::TransactionFailed, file, store.lastError());
                 return ResultFailed;
             }
-            FileError error{35, 0, {}};
+            FileError error{kErrorRecordNotFound, 0, {}};
             StoredRow<Record> row;
             int rc = store.readAt(fs.position, row);
             bool removed = false;
@@ -624,7 +624,7 @@ struct FileAccess::Impl {
             makeCurrent(state(task, file), task, row);
             return ResultOk;
         }
-        readFailed(task, file, rc, rc == SQLITE_DONE ? FileError{35, 0, {}} : store.lastError());
+        readFailed(task, file, rc, rc == SQLITE_DONE ? FileError{kErrorRecordNotFound, 0, {}} : store.lastError());
         return ResultFailed;
     }
 

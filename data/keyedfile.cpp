@@ -395,14 +395,14 @@ KeyedFile::Open KeyedFile::open(bool writable) {
     if (appId == 0 && layout == 0 && objects == 0) {
         // Created by someone who never got to lay it out (or an empty file): ours to lay out.
         if (readOnly_ || !createLayout()) {
-            if (readOnly_) lastError_ = FileError{47, 0, {}};
+            if (readOnly_) lastError_ = FileError{kErrorWrongLayout, 0, {}};
             close();
             return Open::Failed;
         }
         layout = fi.layout;
     } else if (appId != kApplicationId || (layout != fi.layout && layout != fi.previousLayout)) {
         lastCode_ = SQLITE_MISMATCH;
-        lastError_ = FileError{47, 0, {}};
+        lastError_ = FileError{kErrorWrongLayout, 0, {}};
         close();
         return Open::Failed;
     }
@@ -447,7 +447,7 @@ KeyedFile::Open KeyedFile::unreadable() {
 
 KeyedFile::Open KeyedFile::keysDamaged() {
     lastCode_ = SQLITE_CORRUPT_INDEX;
-    lastError_ = FileError{46, 0, {}};
+    lastError_ = FileError{kErrorKeysDamaged, 0, {}};
     return Open::KeysDamaged;
 }
 
@@ -595,7 +595,7 @@ bool KeyedFile::create() {
         // the real reason.
         std::string folder = path_.substr(0, path_.find_last_of('/') + 1);
         if ((rc & 0xff) == SQLITE_CANTOPEN && ::faccessat(AT_FDCWD, folder.empty() ? "." : folder.c_str(), W_OK, AT_EACCESS) != 0)
-            lastError_ = FileError{errno == ENOENT ? 3 : 5, 0, {}};
+            lastError_ = FileError{errno == ENOENT ? kErrorPathMissing : kErrorDenied, 0, {}};
         return false;
     }
     sqlite3_busy_handler(db_, busyWait, &busy_);
@@ -607,8 +607,8 @@ bool KeyedFile::create() {
 
 bool KeyedFile::rebuildKeys() {
     if (!db_ || readOnly_) {
-        if (!db_) lastError_ = FileError{37, 0, {}};
-        else lastError_ = FileError{5, 0, {}};
+        if (!db_) lastError_ = FileError{kErrorNotOpen, 0, {}};
+        else lastError_ = FileError{kErrorDenied, 0, {}};
         return false;
     }
     if (recreateKeys()) return true;
