@@ -36,20 +36,22 @@ enum class MessageId : int {
 };
 
 // Error numbers of the locale table that the data layer reports.
-constexpr int kErrorFileMissing = 2;
-constexpr int kErrorPathMissing = 3;
-constexpr int kErrorDenied = 5;
-constexpr int kErrorNoMemory = 8;
-constexpr int kErrorLocked = 32;
-constexpr int kErrorRecordNotFound = 35;
-constexpr int kErrorFileDamaged = 36;
-constexpr int kErrorNotOpen = 37;
-constexpr int kErrorDuplicateKey = 40;
-constexpr int kErrorKeysDamaged = 46;
-constexpr int kErrorWrongLayout = 47;
-constexpr int kErrorSharing = 64;
-constexpr int kErrorKeyTooLong = 88;
-constexpr int kErrorDriver = 90; // the driver's own error, with its code and message
+enum ErrorNumber : int {
+    kErrorFileMissing = 2,
+    kErrorPathMissing = 3,
+    kErrorDenied = 5,
+    kErrorNoMemory = 8,
+    kErrorLocked = 32,
+    kErrorRecordNotFound = 35,
+    kErrorFileDamaged = 36,
+    kErrorNotOpen = 37,
+    kErrorDuplicateKey = 40,
+    kErrorKeysDamaged = 46,
+    kErrorWrongLayout = 47,
+    kErrorSharing = 64,
+    kErrorKeyTooLong = 88,
+    kErrorDriver = 90, // the driver's own error, with its code and message
+};
 
 // What went wrong in a file operation: an error number of the locale table, or 90 with the driver's
 // own code and message.

@@ -122,6 +122,7 @@ private:
     bool createKeyObjects();
     bool setLayoutMark();
     bool upgradeLayout();
+    Open checkKeys();
     Open keysDamaged();
     Open unreadable();
     bool keysReadable();
