@@ -355,10 +355,10 @@ void openRaw(const std::string& file) {
 }
 
 void measureOpening(ErrorManager& errors, const std::vector<std::string>& folders) {
-    // Once each first, as the user's first opening of the day.
-    for (auto& f : folders) openPayeeList(errors, f);
+    // Once each first, as the user's first opening of the day; the largest one's resident memory then.
     Resident before = resident(), during;
     openPayeeList(errors, folders.back(), [&] { during = resident(); });
+    for (auto& f : folders) openPayeeList(errors, f);
     std::vector<std::vector<double>> store(folders.size()), raw(folders.size());
     for (int round = 0; round < 31; ++round) {
         for (std::size_t s = 0; s < folders.size(); ++s) {
@@ -377,8 +377,8 @@ void measureOpening(ErrorManager& errors, const std::vector<std::string>& folder
                     median(store[s]), median(raw[s]), median(store[s]) / median(raw[s]));
     std::printf("  opening at 1M / at 1k: %.2f (goal <= 1.5); raw %.2f\n", median(store.back()) / median(store.front()),
                 median(raw.back()) / median(raw.front()));
-    std::printf("  resident while the 1M list is open: RssAnon %+ld kB, RssFile (mapped pages) %+ld kB\n",
-                during.anon - before.anon, during.file - before.file);
+    std::printf("  resident at the first opening of the 1M list: RssAnon %ld kB (%+ld), RssFile (mapped pages) %ld kB (%+ld)\n",
+                during.anon, during.anon - before.anon, during.file, during.file - before.file);
 }
 
 } // namespace
