@@ -348,6 +348,19 @@ TEST_F(FileOpenTest, EarlierLayoutIsUpgradedKeepingRecordsKeysAndRelation) {
     EXPECT_EQ(user.takeTitles(), Titles{});
 }
 
+TEST_F(FileOpenTest, UpgradeThatCannotFinishLeavesTheFileAsItWas) {
+    makeEarlierLayout();
+    // Another tool let two orders share a number: the new number key cannot hold them.
+    sql("DORVENKI.DAT", "DROP INDEX DOR_ONID; UPDATE DORVENKI SET PL_ID = 1");
+    User user;
+    EXPECT_THROW(user.files.OpenForUse(task, FileId::Dorvenki), FatalMessage);
+    EXPECT_EQ(user.takeTitles(), (Titles{titleOf(MessageId::OpenFailed), "Halt"}));
+    EXPECT_EQ(userVersion("DORVENKI.DAT"), 513);
+    EXPECT_EQ(firstValue("DORVENKI.DAT", "SELECT group_concat(rowid || ':' || PL_ID || ':' || SUMMA) FROM DORVENKI"),
+              "1:1:10,2:1:20,3:1:30");
+    EXPECT_EQ(firstValue("DORVENKI.DAT", "SELECT count(*) FROM sqlite_master WHERE name = 'DORVENKI_version'"), "1");
+}
+
 TEST_F(FileOpenTest, EarlierLayoutThatCannotBeWrittenIsReadAsItIs) {
     makeEarlierLayout();
     Unprivileged asUser(dir.path());
