@@ -9,8 +9,11 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
+#include <fcntl.h>
 #include <random>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "data/dictionary.h"
@@ -27,6 +30,44 @@ constexpr int kStarts = 300;
 constexpr int kRounds = 7;
 
 double micros(Clock::duration d) { return std::chrono::duration<double, std::micro>(d).count(); }
+
+// What one call costs: its wall time, and the processor time of the client and of its server process
+// together (steadier on a busy machine than the wall time, which adds the waits for a processor).
+struct Cost {
+    double wall = 0, cpu = 0;
+};
+
+class Meter {
+public:
+    explicit Meter(int serverPid) : fd_(::open(("/proc/" + std::to_string(serverPid) + "/schedstat").c_str(), O_RDONLY)) {}
+    ~Meter() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    Meter(const Meter&) = delete;
+    Meter& operator=(const Meter&) = delete;
+    template <typename F>
+    Cost operator()(F&& f) {
+        const double s0 = server(), c0 = client();
+        const auto w0 = Clock::now();
+        f();
+        const auto w1 = Clock::now();
+        const double c1 = client(), s1 = server();
+        return {micros(w1 - w0), (c1 - c0) + (s1 - s0)};
+    }
+
+private:
+    static double client() {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
+    }
+    double server() const {
+        char buf[128] = {};
+        if (fd_ < 0 || pread(fd_, buf, sizeof buf - 1, 0) <= 0) return 0;
+        return std::strtod(buf, nullptr) / 1e3;
+    }
+    int fd_;
+};
 
 bool exec(PGconn* c, const std::string& sql) {
     PGresult* r = PQexec(c, sql.c_str());
@@ -65,6 +106,7 @@ void fill(PGconn* admin, long n) {
 }
 
 void pages(PgStore& store, PGconn* raw, long n) {
+    Meter storeMeter(store.serverProcess()), plainMeter(PQbackendPID(raw));
     std::mt19937 random(42);
     for (const KeyCase& k : kKeys) {
         // Start rows spread over the key, taken through the store itself.
@@ -80,22 +122,20 @@ void pages(PgStore& store, PGconn* raw, long n) {
         const std::string sql = std::string("SELECT ") + kColumns + " " + k.sql;
         const int params = k.ties ? 3 : 2;
         PQclear(PQprepare(raw, k.name, sql.c_str(), params, nullptr));
-        // Store and plain client take turns page by page, so that both meet the same load; each page
-        // counts with its best time over the rounds.
+        // Store and plain client take turns page by page, so that both meet the same load, and at going
+        // first, since the second finds the machine awake. Each page counts with its best wall time over the
+        // rounds; processor time is summed over all of them.
         std::vector<double> bestStore(starts.size(), 1e300), bestPlain(starts.size(), 1e300);
+        double cpu[2] = {0, 0};
         std::size_t rows[2] = {0, 0}, bytes = 0;
         for (int round = 0; round < kRounds; ++round) {
             for (std::size_t i = 0; i < starts.size(); ++i) {
                 const auto& s = starts[i];
-                // Whichever goes second finds the machine awake: they take turns at going first.
                 std::vector<PageRow<DorvenkiRecord>> page;
                 auto viaStore = [&] {
-                    auto t = Clock::now();
                     store.fetch(k.key, PgStore::Seek::After, keyValueOf(k.key, s.record), s.position, kPage, {}, page);
-                    return micros(Clock::now() - t);
                 };
                 auto viaPlain = [&] {
-                    auto t = Clock::now();
                     const std::string value = std::to_string(keyValueOf(k.key, s.record).number);
                     const std::string position = std::to_string(s.position), limit = std::to_string(kPage);
                     const char* values[] = {value.c_str(), k.ties ? position.c_str() : limit.c_str(), limit.c_str()};
@@ -105,19 +145,20 @@ void pages(PgStore& store, PGconn* raw, long n) {
                             bytes += static_cast<std::size_t>(PQgetlength(r, row, c)) + static_cast<unsigned char>(*PQgetvalue(r, row, c));
                     rows[1] += static_cast<std::size_t>(PQntuples(r));
                     PQclear(r);
-                    return micros(Clock::now() - t);
                 };
-                double storeTime, plainTime;
+                Cost a, b;
                 if ((i + static_cast<std::size_t>(round)) % 2) {
-                    storeTime = viaStore();
-                    plainTime = viaPlain();
+                    a = storeMeter(viaStore);
+                    b = plainMeter(viaPlain);
                 } else {
-                    plainTime = viaPlain();
-                    storeTime = viaStore();
+                    b = plainMeter(viaPlain);
+                    a = storeMeter(viaStore);
                 }
                 rows[0] += page.size();
-                bestStore[i] = std::min(bestStore[i], storeTime);
-                bestPlain[i] = std::min(bestPlain[i], plainTime);
+                bestStore[i] = std::min(bestStore[i], a.wall);
+                bestPlain[i] = std::min(bestPlain[i], b.wall);
+                cpu[0] += a.cpu;
+                cpu[1] += b.cpu;
             }
         }
         double best[2] = {0, 0};
@@ -125,14 +166,17 @@ void pages(PgStore& store, PGconn* raw, long n) {
             best[0] += bestStore[i] / static_cast<double>(starts.size());
             best[1] += bestPlain[i] / static_cast<double>(starts.size());
         }
+        const double calls = static_cast<double>(starts.size()) * kRounds;
         if (bytes == 1) std::puts("");
-        std::printf("  %-32s page: store %7.1f us, plain %7.1f us, ratio %.2f (rows %zu / %zu)\n", k.name, best[0],
-                    best[1], best[0] / best[1], rows[0], rows[1]);
+        std::printf("  %-32s page: wall store %6.1f us plain %6.1f us ratio %.2f | cpu store %6.1f us plain %6.1f us "
+                    "ratio %.2f (rows %zu / %zu)\n",
+                    k.name, best[0], best[1], best[0] / best[1], cpu[0] / calls, cpu[1] / calls, cpu[0] / cpu[1], rows[0],
+                    rows[1]);
     }
 }
 
 void newRecords(PgStore& store, PGconn* raw) {
-    constexpr int kCount = 300;
+    constexpr int kCount = 100;
     const std::string app = std::to_string(kApplicationId);
     PQclear(PQprepare(raw, "begin", "BEGIN ISOLATION LEVEL READ COMMITTED", 0, nullptr));
     PQclear(PQprepare(raw, "lock", ("SELECT pg_advisory_xact_lock(" + app + ", 18)").c_str(), 0, nullptr));
@@ -141,28 +185,45 @@ void newRecords(PgStore& store, PGconn* raw) {
                       "FROM dorvenki WHERE pl_id <> 0",
                       0, nullptr));
     PQclear(PQprepare(raw, "commit", "COMMIT", 0, nullptr));
-    double best[2] = {1e300, 1e300};
-    for (int round = 0; round < kRounds; ++round) {
-        auto t0 = Clock::now();
-        for (int i = 0; i < kCount; ++i) {
-            std::int64_t highest = 0, position = 0;
-            DorvenkiRecord r;
-            r.applyInitialValues();
-            bool ok = store.begin({}) && store.lockNumbering();
-            ok = ok && store.highest(KeyId::DOR_ONID, highest) != StoreStatus::Failed;
-            r.PL_ID = static_cast<std::uint32_t>(highest + 1);
-            ok = ok && store.insert(r, position) && store.commit();
-            if (!ok) std::fprintf(stderr, "store: %s\n", store.lastSqlState().c_str());
+    Meter storeMeter(store.serverProcess()), plainMeter(PQbackendPID(raw));
+    auto viaStore = [&] {
+        std::int64_t highest = 0, position = 0;
+        DorvenkiRecord r;
+        r.applyInitialValues();
+        bool ok = store.begin({}) && store.lockNumbering();
+        ok = ok && store.highest(KeyId::DOR_ONID, highest) != StoreStatus::Failed;
+        r.PL_ID = static_cast<std::uint32_t>(highest + 1);
+        ok = ok && store.insert(r, position) && store.commit();
+        if (!ok) std::fprintf(stderr, "store: %s\n", store.lastSqlState().c_str());
+    };
+    auto viaPlain = [&] {
+        for (const char* st : {"begin", "lock", "add", "commit"}) PQclear(PQexecPrepared(raw, st, 0, nullptr, nullptr, nullptr, 0));
+    };
+    // One record each in turn; the median of each side's times.
+    std::vector<double> wall[2];
+    double cpu[2] = {0, 0};
+    for (int i = 0; i < kCount * kRounds; ++i) {
+        Cost a, b;
+        if (i % 2) {
+            a = storeMeter(viaStore);
+            b = plainMeter(viaPlain);
+        } else {
+            b = plainMeter(viaPlain);
+            a = storeMeter(viaStore);
         }
-        auto t1 = Clock::now();
-        for (int i = 0; i < kCount; ++i)
-            for (const char* st : {"begin", "lock", "add", "commit"}) PQclear(PQexecPrepared(raw, st, 0, nullptr, nullptr, nullptr, 0));
-        auto t2 = Clock::now();
-        best[0] = std::min(best[0], micros(t1 - t0) / kCount);
-        best[1] = std::min(best[1], micros(t2 - t1) / kCount);
+        wall[0].push_back(a.wall);
+        wall[1].push_back(b.wall);
+        cpu[0] += a.cpu / (kCount * kRounds);
+        cpu[1] += b.cpu / (kCount * kRounds);
     }
-    std::printf("  %-32s new:  store %7.1f us, plain %7.1f us, ratio %.2f\n", "reserve a number", best[0], best[1],
-                best[0] / best[1]);
+    double median[2];
+    for (int side = 0; side < 2; ++side) {
+        auto& w = wall[side];
+        std::nth_element(w.begin(), w.begin() + static_cast<std::ptrdiff_t>(w.size() / 2), w.end());
+        median[side] = w[w.size() / 2];
+    }
+    std::printf("  %-32s new:  wall store %6.1f us plain %6.1f us ratio %.2f | cpu store %6.1f us plain %6.1f us ratio %.2f\n",
+                "reserve a number", median[0], median[1], median[0] / median[1], cpu[0], cpu[1], cpu[0] / cpu[1]);
 }
 
 } // namespace
@@ -183,9 +244,11 @@ int main(int argc, char** argv) {
         std::printf("store did not open: %s\n", store.lastSqlState().c_str());
         return 1;
     }
-    PGconn* raw = PQconnectdb((options.conninfo + " client_encoding=UTF8").c_str());
-    std::printf("store / plain libpq over the Unix socket, best of %d rounds, each %d pages of %d orders\n", kRounds,
-                kStarts, kPage);
+    // The plain client plans its statements once as well.
+    PGconn* raw = PQconnectdb((options.conninfo + " client_encoding=UTF8 options='-c plan_cache_mode=force_generic_plan'").c_str());
+    std::printf("store / plain libpq over the Unix socket, %d rounds, each %d pages of %d orders; cpu: client and its "
+                "server process\n",
+                kRounds, kStarts, kPage);
     for (long n : sizes) {
         fill(raw, n);
         std::printf("%ld orders\n", n);

@@ -382,8 +382,11 @@ void PgStore::fail(const PGresult* result) {
 
 bool PgStore::connect() {
     disconnect();
+    // One plan per statement, made once: every query names its key's index condition, so the plan does
+    // not depend on the values, and planning each call would cost more than the page itself.
     const std::string settings = "-c lock_timeout=" + std::to_string(options_.lockWait.count()) +
-                                 " -c idle_in_transaction_session_timeout=" + std::to_string(options_.idleLimit.count());
+                                 " -c idle_in_transaction_session_timeout=" + std::to_string(options_.idleLimit.count()) +
+                                 " -c plan_cache_mode=force_generic_plan";
     const char* keys[] = {"dbname", "client_encoding", "options", "fallback_application_name", nullptr};
     const char* values[] = {options_.conninfo.c_str(), "UTF8", settings.c_str(), "dorvenka", nullptr};
     conn_ = PQconnectStartParams(keys, values, 1);
@@ -432,6 +435,11 @@ void PgStore::disconnect() {
 // operation that met it.
 bool PgStore::connected() {
     if (conn_ && PQstatus(conn_) == CONNECTION_OK) return true;
+    // A new connection would run the rest of the transaction's statements on their own.
+    if (inTransaction_) {
+        failWith(StoreStatus::Failed, FileError{90, 0, cp1251("connection lost inside a transaction")}, "08006");
+        return false;
+    }
     return connect();
 }
 
@@ -602,6 +610,7 @@ bool PgStore::begin() {
 
 bool PgStore::begin(std::initializer_list<FileId> files) {
     if (!run(SlotBegin, [] { return "BEGIN ISOLATION LEVEL READ COMMITTED"; }, {})) return false;
+    inTransaction_ = true;
     for (FileId f : {FileId::DataFile, FileId::Dorvenki}) {
         if (std::find(files.begin(), files.end(), f) == files.end()) continue;
         Params p;
@@ -629,6 +638,7 @@ bool PgStore::lockNumbering() {
 bool PgStore::commit() {
     Result r = run(SlotCommit, [] { return "COMMIT"; }, {});
     if (!r) return false;
+    inTransaction_ = false;
     // A transaction spoilt by an earlier failure ends in a rollback, not a commit.
     if (std::string_view(PQcmdStatus(r.res)) != "COMMIT") {
         failWith(StoreStatus::Failed, FileError{90, 0, cp1251("transaction rolled back")}, "25P02");
@@ -638,14 +648,10 @@ bool PgStore::commit() {
 }
 
 void PgStore::rollback() {
-    if (!inTransaction()) return;
-    run(SlotRollback, [] { return "ROLLBACK"; }, {});
-}
-
-bool PgStore::inTransaction() const {
-    if (!conn_ || PQstatus(conn_) != CONNECTION_OK) return false;
-    PGTransactionStatusType t = PQtransactionStatus(conn_);
-    return t == PQTRANS_INTRANS || t == PQTRANS_INERROR;
+    if (!inTransaction_) return;
+    inTransaction_ = false;
+    // A lost connection took its transaction with it.
+    if (conn_ && PQstatus(conn_) == CONNECTION_OK) run(SlotRollback, [] { return "ROLLBACK"; }, {});
 }
 
 int PgStore::serverProcess() const { return conn_ ? PQbackendPID(conn_) : 0; }

@@ -70,9 +70,11 @@ public:
     // Numbering needs no lock on the file: begin({}), lockNumbering(), highest(), insert(), commit().
     // A statement of its own, so that the highest number is read after the lock is granted.
     bool lockNumbering();
+    // A failed commit leaves the transaction to be rolled back.
     bool commit();
     void rollback();
-    bool inTransaction() const;
+    // Begun and not yet committed or rolled back, also when the server has already ended it.
+    bool inTransaction() const { return inTransaction_; }
 
     // Row, Done (no such record) or a failure.
     template <typename Record>
@@ -126,6 +128,7 @@ private:
     bool open_ = false;
     bool readOnly_ = false;
     bool ordersRelated_ = false;
+    bool inTransaction_ = false;
     std::vector<bool> prepared_;
     StoreStatus lastStatus_ = StoreStatus::Done;
     FileError lastError_;

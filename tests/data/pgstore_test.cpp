@@ -193,23 +193,20 @@ TEST_F(PgStoreTest, PagesThroughEveryKeyInOrderWithTiesAndExcludedZeros) {
             if (!excluded || keyValueOf(key, r.record).number != 0) expected.push_back(r.position);
 
         // Forward in pages of 7, then backward from the end.
-        std::vector<std::int64_t> forward, backward;
-        std::vector<PageRow<DorvenkiRecord>> page;
-        ASSERT_EQ(orders->fetch(key, Seek::First, {}, 0, 7, {}, page), StoreStatus::Done);
-        while (!page.empty()) {
-            for (auto& r : page) forward.push_back(r.position);
-            auto last = page.back();
-            page.clear();
-            ASSERT_EQ(orders->fetch(key, Seek::After, keyValueOf(key, last.record), last.position, 7, {}, page), StoreStatus::Done);
-        }
-        EXPECT_EQ(forward, expected);
-        ASSERT_EQ(orders->fetch(key, Seek::Last, {}, 0, 7, {}, page), StoreStatus::Done);
-        while (!page.empty()) {
-            for (auto& r : page) backward.push_back(r.position);
-            auto last = page.back();
-            page.clear();
-            ASSERT_EQ(orders->fetch(key, Seek::Before, keyValueOf(key, last.record), last.position, 7, {}, page), StoreStatus::Done);
-        }
+        auto walk = [&](Seek start, Seek next) {
+            std::vector<std::int64_t> seen;
+            std::vector<PageRow<DorvenkiRecord>> page;
+            EXPECT_EQ(orders->fetch(key, start, {}, 0, 7, {}, page), StoreStatus::Done);
+            for (int pages = 0; !page.empty() && pages < 100; ++pages) {
+                for (auto& r : page) seen.push_back(r.position);
+                auto last = page.back();
+                page.clear();
+                EXPECT_EQ(orders->fetch(key, next, keyValueOf(key, last.record), last.position, 7, {}, page), StoreStatus::Done);
+            }
+            return seen;
+        };
+        EXPECT_EQ(walk(Seek::First, Seek::After), expected);
+        std::vector<std::int64_t> backward = walk(Seek::Last, Seek::Before);
         std::reverse(backward.begin(), backward.end());
         EXPECT_EQ(backward, expected);
 
@@ -219,7 +216,7 @@ TEST_F(PgStoreTest, PagesThroughEveryKeyInOrderWithTiesAndExcludedZeros) {
         for (auto p : expected)
             for (auto& r : all)
                 if (r.position == p && rare(r.record)) filtered.push_back(p);
-        page.clear();
+        std::vector<PageRow<DorvenkiRecord>> page;
         ASSERT_EQ(orders->fetch(key, Seek::First, {}, 0, 100, rare, page), StoreStatus::Done);
         std::vector<std::int64_t> got;
         for (auto& r : page) got.push_back(r.position);
@@ -390,8 +387,14 @@ TEST_F(PgStoreTest, ADroppedConnectionIsReportedWithItsStateAndMadeAnew) {
         EXPECT_EQ(store->lastError().number, 90);
         EXPECT_FALSE(store->lastError().driverText.empty());
         EXPECT_TRUE(store->lastSqlState() == "57P01" || store->lastSqlState() == "08006") << store->lastSqlState();
+        if (inTransaction) {
+            // Nothing more runs as if the transaction were still there; the commit fails.
+            EXPECT_TRUE(store->inTransaction());
+            EXPECT_FALSE(store->insert(order(2, 4, 0), position));
+            EXPECT_FALSE(store->commit());
+            store->rollback();
+        }
         EXPECT_FALSE(store->inTransaction());
-        store->rollback();
         EXPECT_EQ(store->readAt(position, row), StoreStatus::Row) << store->lastSqlState();
         EXPECT_NE(store->serverProcess(), before);
     }
