@@ -31,8 +31,13 @@ constexpr int kRounds = 7;
 
 double micros(Clock::duration d) { return std::chrono::duration<double, std::micro>(d).count(); }
 
+double median(std::vector<double> v) {
+    std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+    return v[v.size() / 2];
+}
+
 // What one call costs: its wall time, and the processor time of the client and of its server process
-// together (steadier on a busy machine than the wall time, which adds the waits for a processor).
+// together (the wall time adds the waits for a processor on a busy machine).
 struct Cost {
     double wall = 0, cpu = 0;
 };
@@ -124,9 +129,8 @@ void pages(PgStore& store, PGconn* raw, long n) {
         PQclear(PQprepare(raw, k.name, sql.c_str(), params, nullptr));
         // Store and plain client take turns page by page, so that both meet the same load, and at going
         // first, since the second finds the machine awake. Each page counts with its best wall time over the
-        // rounds; processor time is summed over all of them.
-        std::vector<double> bestStore(starts.size(), 1e300), bestPlain(starts.size(), 1e300);
-        double cpu[2] = {0, 0};
+        // rounds; processor time with the median over all of them.
+        std::vector<double> bestStore(starts.size(), 1e300), bestPlain(starts.size(), 1e300), cpu[2];
         std::size_t rows[2] = {0, 0}, bytes = 0;
         for (int round = 0; round < kRounds; ++round) {
             for (std::size_t i = 0; i < starts.size(); ++i) {
@@ -157,8 +161,8 @@ void pages(PgStore& store, PGconn* raw, long n) {
                 rows[0] += page.size();
                 bestStore[i] = std::min(bestStore[i], a.wall);
                 bestPlain[i] = std::min(bestPlain[i], b.wall);
-                cpu[0] += a.cpu;
-                cpu[1] += b.cpu;
+                cpu[0].push_back(a.cpu);
+                cpu[1].push_back(b.cpu);
             }
         }
         double best[2] = {0, 0};
@@ -166,11 +170,11 @@ void pages(PgStore& store, PGconn* raw, long n) {
             best[0] += bestStore[i] / static_cast<double>(starts.size());
             best[1] += bestPlain[i] / static_cast<double>(starts.size());
         }
-        const double calls = static_cast<double>(starts.size()) * kRounds;
+        const double cpuStore = median(cpu[0]), cpuPlain = median(cpu[1]);
         if (bytes == 1) std::puts("");
         std::printf("  %-32s page: wall store %6.1f us plain %6.1f us ratio %.2f | cpu store %6.1f us plain %6.1f us "
                     "ratio %.2f (rows %zu / %zu)\n",
-                    k.name, best[0], best[1], best[0] / best[1], cpu[0] / calls, cpu[1] / calls, cpu[0] / cpu[1], rows[0],
+                    k.name, best[0], best[1], best[0] / best[1], cpuStore, cpuPlain, cpuStore / cpuPlain, rows[0],
                     rows[1]);
     }
 }
@@ -199,9 +203,8 @@ void newRecords(PgStore& store, PGconn* raw) {
     auto viaPlain = [&] {
         for (const char* st : {"begin", "lock", "add", "commit"}) PQclear(PQexecPrepared(raw, st, 0, nullptr, nullptr, nullptr, 0));
     };
-    // One record each in turn; the median of each side's times.
-    std::vector<double> wall[2];
-    double cpu[2] = {0, 0};
+    // One record each in turn; the medians of each side's times.
+    std::vector<double> wall[2], cpu[2];
     for (int i = 0; i < kCount * kRounds; ++i) {
         Cost a, b;
         if (i % 2) {
@@ -213,17 +216,12 @@ void newRecords(PgStore& store, PGconn* raw) {
         }
         wall[0].push_back(a.wall);
         wall[1].push_back(b.wall);
-        cpu[0] += a.cpu / (kCount * kRounds);
-        cpu[1] += b.cpu / (kCount * kRounds);
+        cpu[0].push_back(a.cpu);
+        cpu[1].push_back(b.cpu);
     }
-    double median[2];
-    for (int side = 0; side < 2; ++side) {
-        auto& w = wall[side];
-        std::nth_element(w.begin(), w.begin() + static_cast<std::ptrdiff_t>(w.size() / 2), w.end());
-        median[side] = w[w.size() / 2];
-    }
+    const double w0 = median(wall[0]), w1 = median(wall[1]), c0 = median(cpu[0]), c1 = median(cpu[1]);
     std::printf("  %-32s new:  wall store %6.1f us plain %6.1f us ratio %.2f | cpu store %6.1f us plain %6.1f us ratio %.2f\n",
-                "reserve a number", median[0], median[1], median[0] / median[1], cpu[0], cpu[1], cpu[0] / cpu[1]);
+                "reserve a number", w0, w1, w0 / w1, c0, c1, c0 / c1);
 }
 
 } // namespace

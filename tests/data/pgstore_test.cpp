@@ -312,6 +312,46 @@ TEST_F(PgStoreTest, PositionsAreNeverReusedAndStaleChangesAreRefused) {
     EXPECT_EQ(b->update(p1, -1, now.record), 1) << "without watching, any version is written";
 }
 
+TEST_F(PgStoreTest, ThePayeeFileReachesItsOrdersInTheSameDatabase) {
+    auto payees = opened(FileId::DataFile);
+    EXPECT_FALSE(payees->relateOrders()) << "no orders table yet";
+    auto orders = opened(FileId::Dorvenki);
+    ASSERT_TRUE(payees->relateOrders());
+    std::int64_t p1, p2, p3;
+    ASSERT_TRUE(orders->insert(order(1, 4, 5), p1));
+    ASSERT_TRUE(orders->insert(order(2, 4, 5), p2));
+    ASSERT_TRUE(orders->insert(order(3, 4, 0), p3));
+    EXPECT_EQ(payees->anyOrderOf(5), StoreStatus::Row);
+    EXPECT_EQ(payees->anyOrderOf(6), StoreStatus::Done);
+    EXPECT_EQ(payees->anyOrderOf(0), StoreStatus::Done) << "an order without a payee belongs to none";
+
+    // The cascade moves the versions on, so a form open on one of the orders cannot write over it.
+    StoredRow<DorvenkiRecord> before;
+    ASSERT_EQ(orders->readAt(p1, before), StoreStatus::Row);
+    ASSERT_TRUE(payees->begin());
+    EXPECT_EQ(payees->moveOrders(5, 6), 2);
+    ASSERT_TRUE(payees->commit());
+    StoredRow<DorvenkiRecord> after;
+    ASSERT_EQ(orders->readAt(p1, after), StoreStatus::Row);
+    EXPECT_EQ(after.record.POLUCHATEL_ID, 6);
+    EXPECT_EQ(after.version, before.version + 1);
+    EXPECT_EQ(payees->anyOrderOf(5), StoreStatus::Done);
+
+    // Once related, the payee file's transaction waits for the orders as well.
+    Raw raw(options.conninfo);
+    raw.sql("BEGIN");
+    raw.sql("SELECT pg_advisory_xact_lock(" + std::to_string(kApplicationId) + ", 2)");
+    PgOptions quick = options;
+    quick.lockWait = std::chrono::milliseconds(200);
+    auto waiting = opened(FileId::DataFile, quick);
+    EXPECT_TRUE(waiting->begin()) << "the payees alone are free";
+    waiting->rollback();
+    ASSERT_TRUE(waiting->relateOrders());
+    EXPECT_FALSE(waiting->begin());
+    EXPECT_EQ(waiting->lastStatus(), StoreStatus::Busy);
+    raw.sql("ROLLBACK");
+}
+
 TEST_F(PgStoreTest, TwoProcessesTakingNumbersGetDistinctOnesOnlyUnderTheNumberingLock) {
     opened(FileId::Dorvenki);
     struct Run {
