@@ -457,6 +457,26 @@ TEST_F(PgStoreTest, EachServerErrorReadsAsItsNumber) {
         (void)t;
         return keep.back().get();
     };
+    // A role that may read the orders but not write them: opened read-only, its first write fails.
+    auto writeRefused = [&](PgStoreTest& t, Raw& raw, std::vector<std::unique_ptr<PgStore>>& keep, const std::string& role,
+                            const std::string& grants) {
+        t.opened(FileId::Dorvenki);
+        raw.sql("CREATE ROLE " + role + " LOGIN; " + grants);
+        PgStore* s = as(t, keep, t.options.conninfo + " user=" + role);
+        EXPECT_EQ(s->open(true), PgStore::Open::Denied);
+        EXPECT_EQ(s->open(false), PgStore::Open::Ok);
+        std::int64_t p;
+        EXPECT_FALSE(s->insert(order(1, 4, 0), p));
+        return s;
+    };
+    // Another tool changes the table under an open store, which then reads.
+    auto readAfter = [](PgStoreTest& t, Raw& raw, std::vector<std::unique_ptr<PgStore>>& keep, const std::string& change) {
+        keep.push_back(t.opened(FileId::Dorvenki));
+        raw.sql(change);
+        StoredRow<DorvenkiRecord> row;
+        EXPECT_EQ(keep.back()->readAt(1, row), StoreStatus::Failed);
+        return keep.back().get();
+    };
     const Row rows[] = {
         {"23505", 40, StoreStatus::Duplicate, [](PgStoreTest& t, Raw&, auto& keep) {
              keep.push_back(t.opened(FileId::Dorvenki));
@@ -496,25 +516,11 @@ TEST_F(PgStoreTest, EachServerErrorReadsAsItsNumber) {
              return s;
          }},
         {"42501", 5, StoreStatus::Failed, [&](PgStoreTest& t, Raw& raw, auto& keep) {
-             t.opened(FileId::Dorvenki);
-             raw.sql("CREATE ROLE reader LOGIN; GRANT SELECT ON dorvenki TO reader");
-             PgStore* s = as(t, keep, t.options.conninfo + " user=reader");
-             EXPECT_EQ(s->open(true), PgStore::Open::Denied);
-             EXPECT_EQ(s->open(false), PgStore::Open::Ok);
-             std::int64_t p;
-             EXPECT_FALSE(s->insert(order(1, 4, 0), p));
-             return s;
+             return writeRefused(t, raw, keep, "reader", "GRANT SELECT ON dorvenki TO reader");
          }},
         {"25006", 5, StoreStatus::Failed, [&](PgStoreTest& t, Raw& raw, auto& keep) {
-             t.opened(FileId::Dorvenki);
-             raw.sql("CREATE ROLE standby LOGIN; GRANT ALL ON dorvenki TO standby;"
-                     "ALTER ROLE standby SET default_transaction_read_only = on");
-             PgStore* s = as(t, keep, t.options.conninfo + " user=standby");
-             EXPECT_EQ(s->open(true), PgStore::Open::Denied);
-             EXPECT_EQ(s->open(false), PgStore::Open::Ok);
-             std::int64_t p;
-             EXPECT_FALSE(s->insert(order(1, 4, 0), p));
-             return s;
+             return writeRefused(t, raw, keep, "standby",
+                                 "GRANT ALL ON dorvenki TO standby; ALTER ROLE standby SET default_transaction_read_only = on");
          }},
         {"28000", 5, StoreStatus::Failed, [&](PgStoreTest& t, Raw&, auto& keep) {
              PgStore* s = as(t, keep, t.options.conninfo + " user=nobody_here");
@@ -526,19 +532,11 @@ TEST_F(PgStoreTest, EachServerErrorReadsAsItsNumber) {
              EXPECT_EQ(s->open(true), PgStore::Open::Failed);
              return s;
          }},
-        {"42P01", 2, StoreStatus::Failed, [](PgStoreTest& t, Raw& raw, auto& keep) {
-             keep.push_back(t.opened(FileId::Dorvenki));
-             raw.sql("DROP TABLE dorvenki");
-             StoredRow<DorvenkiRecord> row;
-             EXPECT_EQ(keep.back()->readAt(1, row), StoreStatus::Failed);
-             return keep.back().get();
+        {"42P01", 2, StoreStatus::Failed, [&](PgStoreTest& t, Raw& raw, auto& keep) {
+             return readAfter(t, raw, keep, "DROP TABLE dorvenki");
          }},
-        {"42703", 47, StoreStatus::Failed, [](PgStoreTest& t, Raw& raw, auto& keep) {
-             keep.push_back(t.opened(FileId::Dorvenki));
-             raw.sql("ALTER TABLE dorvenki DROP COLUMN summa");
-             StoredRow<DorvenkiRecord> row;
-             EXPECT_EQ(keep.back()->readAt(1, row), StoreStatus::Failed);
-             return keep.back().get();
+        {"42703", 47, StoreStatus::Failed, [&](PgStoreTest& t, Raw& raw, auto& keep) {
+             return readAfter(t, raw, keep, "ALTER TABLE dorvenki DROP COLUMN summa");
          }},
         {"53300", 4, StoreStatus::Failed, [&](PgStoreTest& t, Raw& raw, auto& keep) {
              t.opened(FileId::Dorvenki);
