@@ -242,6 +242,7 @@ std::string keySql(const KeyInfo& k, int variant) {
     case VGe: where.push_back(col + " >= $1"); break;
     case VLe: where.push_back(col + " <= $1"); break;
     case VEq: where.push_back(col + " = $1"); break;
+    // Only the keys with ties read on past the rows of one value.
     case VEqAfter: where.push_back(col + " = $1"); where.push_back(unique ? "false" : "pos > $2"); break;
     default: break;
     }
@@ -453,8 +454,13 @@ PgStore::Result PgStore::run(int slot, const std::function<std::string()>& sql, 
         if (PQresultStatus(r.res) != PGRES_COMMAND_OK) return fail(r.res), Result();
         prepared_[static_cast<std::size_t>(slot)] = true;
     }
-    const char* values[24];
-    int lengths[24];
+    constexpr int kMaxParams = 24; // the widest statement: an order's fields, its position and version
+    if (n > kMaxParams) {
+        failWith(StoreStatus::Failed, FileError{78, 0, {}}, {});
+        return {};
+    }
+    const char* values[kMaxParams];
+    int lengths[kMaxParams];
     for (int i = 0; i < n; ++i) {
         values[i] = params.values[static_cast<std::size_t>(i)].data();
         lengths[i] = static_cast<int>(params.values[static_cast<std::size_t>(i)].size());
@@ -720,7 +726,10 @@ bool PgStore::relateOrders() {
 StoreStatus PgStore::anyOrderOf(std::int64_t payee) {
     Params p;
     p.number(payee);
-    Result r = run(SlotAnyOrder, [] { return "SELECT 1 FROM dorvenki WHERE poluchatel_id <> 0 AND poluchatel_id = $1 LIMIT 1"; }, p);
+    Result r = run(SlotAnyOrder, [] {
+        const KeyInfo& k = keyInfo(KeyId::DOR_ONPOLUCH);
+        return std::string("SELECT 1 FROM dorvenki WHERE ") + k.included + " AND " + lower(k.column) + " = $1 LIMIT 1";
+    }, p);
     if (!r) return lastStatus_;
     return PQntuples(r.res) ? StoreStatus::Row : StoreStatus::Done;
 }
@@ -730,7 +739,8 @@ int PgStore::moveOrders(std::int64_t oldPayee, std::int64_t newPayee) {
     p.number(oldPayee);
     p.number(newPayee);
     Result r = run(SlotMoveOrders, [] {
-        return "UPDATE dorvenki SET poluchatel_id = $2 WHERE poluchatel_id <> 0 AND poluchatel_id = $1";
+        const KeyInfo& k = keyInfo(KeyId::DOR_ONPOLUCH);
+        return "UPDATE dorvenki SET " + lower(k.column) + " = $2 WHERE " + k.included + " AND " + lower(k.column) + " = $1";
     }, p);
     return r ? std::atoi(PQcmdTuples(r.res)) : -1;
 }
