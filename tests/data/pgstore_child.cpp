@@ -1,6 +1,8 @@
 // A second workstation on the same database, in a process of its own, for the store's concurrency tests.
 //   pgstore_child numbers <conninfo> <count> <locks 1|0>   takes count new order numbers; prints "done <clashes>"
 //   pgstore_child hold <conninfo> <ms> <idle ms>           holds the orders' lock for ms; prints "held" first
+//   pgstore_child cascade <conninfo> <from> <to>           moves the orders of payee from to payee to inside a
+//                                                           transaction, prints "moved" and waits to be killed
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -17,7 +19,7 @@ int main(int argc, char** argv) {
     PgOptions options;
     options.conninfo = argv[2];
     if (mode == "hold") options.idleLimit = std::chrono::milliseconds(std::atoi(argv[4]));
-    PgStore store(FileId::Dorvenki, options);
+    PgStore store(mode == "cascade" ? FileId::DataFile : FileId::Dorvenki, options);
     if (store.open(true) != PgStore::Open::Ok) return 1;
 
     if (mode == "numbers") {
@@ -48,6 +50,11 @@ int main(int argc, char** argv) {
         std::fflush(stdout);
         std::this_thread::sleep_for(std::chrono::milliseconds(std::atoi(argv[3])));
         if (!store.commit()) return 1;
+    } else if (mode == "cascade") {
+        if (!store.relateOrders() || !store.begin() || store.moveOrders(std::atoi(argv[3]), std::atoi(argv[4])) < 0) return 1;
+        std::printf("moved\n");
+        std::fflush(stdout);
+        std::this_thread::sleep_for(std::chrono::seconds(60));
     } else {
         return 2;
     }

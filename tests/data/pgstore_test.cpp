@@ -408,6 +408,25 @@ TEST_F(PgStoreTest, AHungWorkstationLosesItsLocksAfterTheIdleLimit) {
     EXPECT_TRUE(store->commit());
 }
 
+TEST_F(PgStoreTest, AWorkstationKilledInTheMiddleOfACascadeChangesNothing) {
+    opened(FileId::DataFile);
+    auto orders = opened(FileId::Dorvenki);
+    for (std::uint32_t i = 1; i <= 50; ++i) {
+        std::int64_t p;
+        ASSERT_TRUE(orders->insert(order(i, 4, 1), p));
+    }
+    Child killed({"cascade", options.conninfo, "1", "2"});
+    ASSERT_EQ(killed.readLine(), "moved");
+    kill(killed.pid, SIGKILL);
+    EXPECT_NE(killed.wait(), 0);
+    Raw raw(options.conninfo);
+    EXPECT_EQ(raw.sql("SELECT count(*) FROM dorvenki WHERE poluchatel_id = 1"), "50");
+    auto start = Clock::now();
+    EXPECT_TRUE(orders->begin()) << "its locks went with its connection";
+    EXPECT_LT(secondsSince(start), 1.0);
+    orders->rollback();
+}
+
 TEST_F(PgStoreTest, ADroppedConnectionIsReportedWithItsStateAndMadeAnew) {
     auto store = opened(FileId::Dorvenki);
     std::int64_t position = 0;
