@@ -8,10 +8,27 @@
 
 namespace dorv {
 
+Qt::Alignment qtAlign(Align a) {
+    switch (a) {
+    case Align::Left: return Qt::AlignLeft;
+    case Align::Right: return Qt::AlignRight;
+    case Align::Centre: return Qt::AlignHCenter;
+    }
+    return Qt::AlignLeft;
+}
+
+std::vector<ColumnFormat> columnFormats(const std::vector<ListColumn>& columns) {
+    std::vector<ColumnFormat> out;
+    for (const auto& c : columns)
+        out.push_back({c.width, QString::fromUtf8(c.header), qtAlign(c.cellAlign), c.cellIndent, qtAlign(c.headerAlign),
+                       c.headerIndent});
+    return out;
+}
+
 PageModel::PageModel(std::vector<ColumnFormat> columns, QObject* parent)
     : QAbstractTableModel(parent), columns_(std::move(columns)) {}
 
-int PageModel::rowCount(const QModelIndex& parent) const { return parent.isValid() || !rows ? 0 : rows(); }
+int PageModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : rows_; }
 
 int PageModel::columnCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : static_cast<int>(columns_.size());
@@ -21,7 +38,8 @@ QVariant PageModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid()) return {};
     const auto& c = columns_[static_cast<std::size_t>(index.column())];
     switch (role) {
-    case Qt::DisplayRole: return cell ? cell(index.row(), index.column()) : QString();
+    case Qt::DisplayRole:
+        return cells_[static_cast<std::size_t>(index.row()) * columns_.size() + static_cast<std::size_t>(index.column())];
     case Qt::TextAlignmentRole: return QVariant::fromValue(c.cellAlign | Qt::AlignVCenter);
     case IndentRole: return c.cellIndent;
     default: return {};
@@ -40,15 +58,17 @@ QVariant PageModel::headerData(int section, Qt::Orientation orientation, int rol
     }
 }
 
-void PageModel::reload() {
-    int now = rowCount();
-    if (now == shownRows_ && now > 0) {
+void PageModel::setPage(std::vector<QString> cells) {
+    int now = columns_.empty() ? 0 : static_cast<int>(cells.size() / columns_.size());
+    if (now == rows_ && now > 0) {
         // Same number of rows: new contents, no reset of the view's state.
-        Q_EMIT dataChanged(index(0, 0), index(now - 1, columnCount() - 1));
+        cells_ = std::move(cells);
+        Q_EMIT dataChanged(index(0, 0), index(now - 1, columnCount() - 1), {Qt::DisplayRole});
         return;
     }
     beginResetModel();
-    shownRows_ = now;
+    cells_ = std::move(cells);
+    rows_ = now;
     endResetModel();
 }
 

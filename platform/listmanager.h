@@ -1,7 +1,7 @@
 #pragma once
 // The list of a list window: one page of rows over a keyed view shown in a table, its own vertical
 // scroll bar (a thumb over the key, not over rows), the keys, the locators and the toolbar's state.
-// Written once for both list windows; ListManager is generic over the record type.
+// Written once for every list window; ListManager is generic over the record type.
 #include <QAbstractTableModel>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
@@ -13,7 +13,11 @@
 
 #include "data/collation.h"
 #include "data/cp1251.h"
+#include "data/picture.h"
 #include "platform/navigation.h"
+#include "platform/text.h"
+#include "registers/listdescription.h"
+#include "registers/listlocator.h"
 #include "registers/listpager.h"
 
 namespace dorv {
@@ -41,26 +45,30 @@ struct ColumnFormat {
     int headerIndent = 0;
 };
 
-// The page as a table: cells come as texts already formatted by the column pictures.
+Qt::Alignment qtAlign(Align a);
+std::vector<ColumnFormat> columnFormats(const std::vector<ListColumn>& columns);
+
+// The page as a table of texts already formatted by the column pictures, made once per refresh:
+// a repaint only looks them up.
 class PageModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     PageModel(std::vector<ColumnFormat> columns, QObject* parent);
-    std::function<int()> rows;
-    std::function<QString(int row, int column)> cell;
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
     const std::vector<ColumnFormat>& columns() const { return columns_; }
-    void reload();
+    // cells row by row, columns() of them to a row.
+    void setPage(std::vector<QString> cells);
 
     static constexpr int IndentRole = Qt::UserRole + 1;
 
 private:
     std::vector<ColumnFormat> columns_;
-    int shownRows_ = -1;
+    std::vector<QString> cells_;
+    int rows_ = 0;
 };
 
 // Draws a cell's text inside its justification indent.
@@ -107,38 +115,21 @@ private:
 // Sets the frame's navigation buttons for a list with or without rows.
 void setListNavigation(NavigationBar* bar, bool hasRows);
 
-// One sort order of a list: its view, its thumb, and how its locator text sets the key.
-template <typename Record>
-struct SortOrder {
-    std::unique_ptr<KeyedView<Record>> view;
-    ThumbMapping<Record> thumb;
-    // False when the text is not acceptable for this key (the key is then untouched).
-    std::function<bool(const std::string& text, Record& key)> setKey;
-    // True when text would position the list (not empty; for a number, not zero).
-    std::function<bool(const std::string& text)> meaningful;
-    std::string locator; // Windows-1251, at most 40 characters
-};
-
-template <typename Record>
-class ListManager : public ListHandler {
+// What a list window asks of its list, whatever the record.
+class ListOps : public ListHandler {
 public:
     static constexpr std::size_t kLocatorLength = 40;
-    using Cell = std::function<std::string(const Record&)>; // Windows-1251 text of a column
+    enum class Located { Positioned, Nothing, Rejected };
 
-    ListManager(PageTableView* view, std::vector<ColumnFormat> columns, std::vector<Cell> cells, int unitPixels)
-        : view_(view), cells_(std::move(cells)) {
-        model_ = new PageModel(std::move(columns), view);
-        model_->rows = [this] { return static_cast<int>(pager_.rows().size()); };
-        model_->cell = [this](int r, int c) {
-            std::string text = cells_[static_cast<std::size_t>(c)](pager_.rows()[static_cast<std::size_t>(r)].record);
-            for (char& ch : text)
-                if (ch == '\r' || ch == '\n') ch = ' ';
-            return QString::fromStdString(toUtf8(text));
-        };
-        view_->setModel(model_);
-        view_->setItemDelegate(new IndentDelegate(unitPixels, view));
-        view_->setHandler(this);
-    }
+    virtual int order() const = 0;
+    virtual void setOrder(int order) = 0;
+    virtual bool empty() const = 0;
+    // The locator text of an order; the window's entry edits it.
+    virtual std::string& locator(int order) = 0;
+    // A locator entry left with Enter or Tab. On Rejected the locator has its last value again.
+    virtual Located locateText(const std::string& text) = 0;
+    virtual void open() = 0;
+    virtual void reread() = 0;
 
     // Called on every refresh, for the buttons and the toolbar.
     std::function<void()> onRefresh;
@@ -146,15 +137,39 @@ public:
     std::function<void(ListAction)> onEdit;
     // The locator text of the current order changed (the entry shows it).
     std::function<void(const std::string&)> onLocatorChanged;
+};
+
+// One sort order of a list: its view, its thumb, and how its locator text sets the key.
+template <typename Record>
+struct SortOrder {
+    std::unique_ptr<KeyedView<Record>> view;
+    ThumbMapping<Record> thumb;
+    Locator<Record> rule;
+    std::string locator; // Windows-1251, at most 40 characters
+    std::string kept;    // the text the list was last positioned by
+};
+
+template <typename Record>
+class ListManager : public ListOps {
+public:
+    ListManager(PageTableView* view, const std::vector<ListColumn>& columns, const LongDateMask* longDate, int unitPixels)
+        : view_(view) {
+        for (const auto& c : columns) pictures_.push_back({*Picture::parse(c.picture, longDate), c.field});
+        model_ = new PageModel(columnFormats(columns), view);
+        view_->setModel(model_);
+        view_->setItemDelegate(new IndentDelegate(unitPixels, view));
+        view_->setHandler(this);
+    }
 
     void addOrder(SortOrder<Record> order) { orders_.push_back(std::move(order)); }
-    int order() const { return current_; }
+    int order() const override { return current_; }
+    bool empty() const override { return pager_.empty(); }
     ListPager<Record>& pager() { return pager_; }
     const Record* highlighted() const { return pager_.current() ? &pager_.current()->record : nullptr; }
-    std::string& locator(int order) { return orders_[static_cast<std::size_t>(order)].locator; }
+    std::string& locator(int order) override { return orders_[static_cast<std::size_t>(order)].locator; }
 
     // Opening: the first order from its first record, the page as high as the list.
-    void open() {
+    void open() override {
         select(0, false);
         pager_.setPageSize(view_->visibleRows());
         pager_.home();
@@ -162,21 +177,28 @@ public:
     }
 
     // A tab switch: the highlighted record stays at its screen row in the new order.
-    void setOrder(int order) {
+    void setOrder(int order) override {
         if (order == current_) return;
         select(order, true);
     }
 
-    // A locator entry left with Enter or Tab. Returns true when the list was positioned.
-    bool locateText(const std::string& text) {
+    Located locateText(const std::string& text) override {
         auto& o = orders_[static_cast<std::size_t>(current_)];
-        o.locator = text.substr(0, kLocatorLength);
-        if (!o.meaningful(o.locator)) return false;
+        std::string typed = text.substr(0, kLocatorLength);
         Record key;
-        if (!o.setKey(o.locator, key)) return false;
+        switch (o.rule.read(typed, key)) {
+        case Locator<Record>::Read::Nothing: o.locator = typed; return Located::Nothing;
+        case Locator<Record>::Read::Rejected:
+            // The picture refuses the text: nothing is searched, the locator keeps its value.
+            o.locator = o.kept;
+            if (onLocatorChanged) onLocatorChanged(o.locator);
+            return Located::Rejected;
+        case Locator<Record>::Read::Positions: break;
+        }
+        o.locator = o.kept = typed;
         pager_.locate(key);
         refresh();
-        return true;
+        return Located::Positioned;
     }
 
     void listAction(ListAction action) override {
@@ -215,8 +237,8 @@ public:
             next += upper1251(*bytes);
         }
         Record key;
-        if (!o.setKey(next, key)) return;
-        o.locator = next;
+        if (!o.rule.readTyped(next, key)) return;
+        o.locator = o.kept = next;
         if (onLocatorChanged) onLocatorChanged(o.locator);
         pager_.locate(key);
         refresh();
@@ -235,7 +257,7 @@ public:
     }
 
     // Re-reads around the highlighted record (a cancelled form, or simply to see others' changes).
-    void reread() {
+    void reread() override {
         pager_.refresh();
         refresh();
     }
@@ -248,9 +270,18 @@ public:
         refresh();
     }
 
-    // Shows the page: rows, highlight, the scroll bar while the page is full, its thumb.
+    // Shows the page: rows, highlight, the scroll bar while the key holds a page, its thumb.
     void refresh() {
-        model_->reload();
+        std::vector<QString> cells;
+        cells.reserve(pager_.rows().size() * pictures_.size());
+        for (const auto& row : pager_.rows())
+            for (const auto& [picture, field] : pictures_) {
+                std::string text = picture.display(row.record.fieldText(field));
+                for (char& ch : text)
+                    if (ch == '\r' || ch == '\n') ch = ' ';
+                cells.push_back(qs(text));
+            }
+        model_->setPage(std::move(cells));
         view_->highlightRow(pager_.highlight());
         bool full = !pager_.empty() && pager_.full();
         view_->setPageBarVisible(full);
@@ -266,6 +297,7 @@ private:
         current_ = order;
         auto& o = orders_[static_cast<std::size_t>(order)];
         o.locator.clear();
+        o.kept.clear();
         if (onLocatorChanged) onLocatorChanged(o.locator);
         pager_.setView(o.view.get(), o.thumb);
         if (!keepHighlight) return;
@@ -280,6 +312,7 @@ private:
 
     void clearLocator() {
         auto& o = orders_[static_cast<std::size_t>(current_)];
+        o.kept.clear();
         if (o.locator.empty()) return;
         o.locator.clear();
         if (onLocatorChanged) onLocatorChanged(o.locator);
@@ -287,7 +320,7 @@ private:
 
     PageTableView* view_;
     PageModel* model_;
-    std::vector<Cell> cells_;
+    std::vector<std::pair<Picture, int>> pictures_;
     std::vector<SortOrder<Record>> orders_;
     int current_ = -1;
     ListPager<Record> pager_;

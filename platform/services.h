@@ -3,6 +3,8 @@
 // window; nothing here is reached through a global.
 #include <functional>
 
+#include "data/records.h"
+
 class QMdiArea;
 class QPrinter;
 
@@ -36,9 +38,11 @@ struct Services {
     // one (then the print run uses the default printer).
     QPrinter* printer = nullptr;
 
-    // The request and response codes that procedures hand each other; the frame clears them.
-    int requestCode = 0;
-    int responseCode = 0;
+    // The history copy of each form procedure, for the whole run: the record of its last OK.
+    struct FormHistories {
+        DataFileRecord UpdateDataFile;
+        DorvenkiRecord UpdateDorvenki;
+    } histories;
 
     // Windows the frame starts, each in a task of its own; empty until that window exists.
     std::function<void()> startBrowseDataFile;

@@ -5,7 +5,7 @@
 
 namespace dorv {
 
-QRect resizedGeometry(const QRect& d, ResizeRule rule, int dw, int dh) {
+QRect resizedGeometry(const QRect& d, ResizeRule rule, int dw, int dh, int designedWidth) {
     switch (rule) {
     case ResizeRule::KeepPlace: return d;
     case ResizeRule::GrowRightDown: return {d.x(), d.y(), d.width() + dw, d.height() + dh};
@@ -13,6 +13,8 @@ QRect resizedGeometry(const QRect& d, ResizeRule rule, int dw, int dh) {
     case ResizeRule::StayBottomRight: return d.translated(dw, dh);
     case ResizeRule::StretchRight: return {d.x(), d.y(), d.width() + dw, d.height()};
     case ResizeRule::KeepLeftStayBottom: return d.translated(0, dh);
+    case ResizeRule::MoveWithWidth:
+        return designedWidth > 0 ? d.translated(d.x() * dw / designedWidth, 0) : d;
     }
     return d;
 }
@@ -31,7 +33,7 @@ void WindowResizer::apply() {
     int dw = std::max(0, window_->width() - designed_.width());
     int dh = std::max(0, window_->height() - designed_.height());
     for (auto& e : entries_)
-        if (e.control) e.control->setGeometry(resizedGeometry(e.designed, e.rule, dw, dh));
+        if (e.control) e.control->setGeometry(resizedGeometry(e.designed, e.rule, dw, dh, designed_.width()));
 }
 
 bool WindowResizer::eventFilter(QObject* watched, QEvent* event) {

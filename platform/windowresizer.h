@@ -7,21 +7,16 @@
 #include <QSize>
 #include <vector>
 
+#include "registers/windowdescription.h"
+
 class QWidget;
 
 namespace dorv {
 
-enum class ResizeRule {
-    KeepPlace,          // top-left corner fixed
-    GrowRightDown,      // left and top fixed, right and bottom follow the window
-    KeepRightDistance,  // moves right with the right edge
-    StayBottomRight,    // moves with the bottom right corner
-    StretchRight,       // left, top and height fixed, right edge follows the window
-    KeepLeftStayBottom, // left fixed, moves down with the bottom edge
-};
+using ResizeRule = Resize;
 
-// A control's new geometry for a window grown by (dw, dh) over its designed size.
-QRect resizedGeometry(const QRect& designed, ResizeRule rule, int dw, int dh);
+// A control's new geometry for a window grown by (dw, dh) over its designed size (of width designedWidth).
+QRect resizedGeometry(const QRect& designed, ResizeRule rule, int dw, int dh, int designedWidth = 0);
 
 class WindowResizer : public QObject {
 public:

@@ -100,9 +100,6 @@ MainFrame::MainFrame(Services& services, QWidget* parent) : QMainWindow(parent),
     setAttribute(Qt::WA_DeleteOnClose, false);
 
     if (services_.errors) services_.errors->setProcedureName(task_.procedureName());
-    // Windows started from the frame inherit no request.
-    services_.requestCode = 0;
-    services_.responseCode = 0;
 
     auto* central = new QWidget(this);
     auto* layout = new QVBoxLayout(central);

@@ -18,6 +18,7 @@
 #include "data/fileaccess.h"
 #include "data/payerdetails.h"
 #include "data/records.h"
+#include "platform/busycursor.h"
 #include "platform/dialogunits.h"
 #include "platform/helpviewer.h"
 #include "platform/keyaliases.h"
@@ -91,10 +92,7 @@ int runProgram(QApplication& app, const std::function<void(MainFrame&)>& onOpene
     std::optional<FileAccess> files;
     files.emplace(*errors, ".");
     services.files = &*files;
-    files->setBusyIndicator([](bool busy) {
-        if (busy) QApplication::setOverrideCursor(Qt::WaitCursor);
-        else QApplication::restoreOverrideCursor();
-    });
+    files->setBusyIndicator(showBusyCursor);
 
     // The windows the frame starts, each in a task of its own.
     services.startBrowseDataFile = [&services] { BrowseDataFile(services); };

@@ -241,8 +241,6 @@ private:
 
 QMdiSubWindow* openDorvWindow(Services& services) {
     if (!services.mdi) return nullptr;
-    services.requestCode = 0;
-    services.responseCode = 0;
     auto* form = new DorvWindowForm(services);
     auto* sub = new DorvSubWindow(services, form);
     services.mdi->addSubWindow(sub);

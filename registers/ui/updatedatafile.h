@@ -1,6 +1,8 @@
 #pragma once
-// The payee form "Изменение записи файла получателя платежа".
+// The payee form "Изменение записи файла получателя платежа": its description on the form window.
 #include <functional>
+
+#include "registers/formrun.h"
 
 class QWidget;
 
@@ -8,14 +10,10 @@ namespace dorv {
 
 struct Services;
 class Task;
-struct DataFileRecord;
 
-// Runs the form for the request left in services.requestCode, on the caller's task and its payee
-// record buffer; caller's input is blocked while the form is open. done(response) runs when the
-// pass ends: at once for a delete (no window), else when the form closes.
-void UpdateDataFile(Services& services, Task& task, QWidget* caller, std::function<void(int response)> done);
-
-// The form's history copy, one for the whole run.
-DataFileRecord& updateDataFileHistory();
+// Runs the form for request on the caller's task and its payee record buffer; caller's input is
+// blocked while the form is open. done runs once: at once for a delete (no window), else when the
+// form closes, with the response and the saved payee's position.
+void UpdateDataFile(Services& services, Task& task, QWidget* caller, int request, std::function<void(FormResult)> done);
 
 } // namespace dorv

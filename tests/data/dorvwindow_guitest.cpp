@@ -80,10 +80,8 @@ private Q_SLOTS:
     void cleanupTestCase() { delete frame_; }
 
     void controlsAtTheirPlaces() {
-        services_.requestCode = 1;
         DorvWindowForm* f = open();
         QVERIFY(f);
-        QCOMPARE(services_.requestCode, 0);
         DialogUnits du(windowFont());
         QCOMPARE(f->size(), du.size(273, 177));
         QCOMPARE(subOf(f)->windowTitle(), QStringLiteral("Данные о плательщике"));

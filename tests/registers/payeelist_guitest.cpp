@@ -23,7 +23,7 @@
 #include "data/fileaccess.h"
 #include "data/task.h"
 #include "platform/dialogunits.h"
-#include "platform/formmanager.h"
+#include "platform/formwindow.h"
 #include "platform/helpviewer.h"
 #include "platform/navigation.h"
 #include "platform/services.h"
@@ -288,10 +288,19 @@ private Q_SLOTS:
             QTest::keyClick(number, Qt::Key_Tab);
             QCOMPARE(highlightedId(w), c.expected);
         }
-        // A fifth digit is refused by the entry.
+        // A fifth digit makes a text the picture refuses: nothing is searched (not 1234 either),
+        // the entry shows the locator's last value and keeps the focus.
+        number->clear();
+        test::typeText(number, u("5"));
+        QTest::keyClick(number, Qt::Key_Tab);
+        QCOMPARE(highlightedId(w), 5);
+        number->setFocus();
         number->clear();
         test::typeText(number, u("12345"));
-        QCOMPARE(number->text(), u("1234"));
+        QTest::keyClick(number, Qt::Key_Tab);
+        QCOMPARE(highlightedId(w), 5);
+        QCOMPARE(number->text(), u("5"));
+        QVERIFY(number->hasFocus());
 
         w->findChild<QTabWidget*>(QStringLiteral("sheet"))->setCurrentIndex(1);
         auto* name = w->findChild<QLineEdit*>(QStringLiteral("nameLocator"));

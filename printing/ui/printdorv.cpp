@@ -1,0 +1,213 @@
+#include "printing/ui/printdorv.h"
+
+#include <QElapsedTimer>
+#include <QMdiArea>
+#include <QPainter>
+#include <QPrinter>
+#include <QTimer>
+#include <cstdint>
+#include <limits>
+#include <optional>
+
+#include "app/inifile.h"
+#include "data/cp1251.h"
+#include "data/errormanager.h"
+#include "data/fileaccess.h"
+#include "platform/procedurescope.h"
+#include "platform/programmodal.h"
+#include "platform/qtplacement.h"
+#include "platform/services.h"
+#include "platform/text.h"
+#include "printing/orderlayout.h"
+#include "printing/pagelist.h"
+#include "printing/printrun.h"
+#include "printing/ui/pagerenderer.h"
+#include "printing/ui/printersetup.h"
+#include "printing/ui/printprogress.h"
+
+namespace dorv {
+namespace {
+
+const char* const kProcedure = "PrintDorv";
+
+void notice(Services& services, const char* titleUtf8, const QString& text) {
+    if (!services.answerer) return;
+    MessageBoxRequest box;
+    box.title = cp1251(titleUtf8);
+    box.text = toCp1251(text).value_or(std::string());
+    box.procedure = services.errors ? services.errors->procedureName() : std::string(kProcedure);
+    services.answerer->ask(box);
+}
+
+// The orders whose number is the buffer's, in the number key's order, each with its payee or,
+// when the payee is gone, a cleared payee buffer.
+class Selection {
+public:
+    Selection(Services& services, Task& task)
+        : task_(task), orders_(services.files->orderView(task, KeyId::DOR_ONID)),
+          payees_(services.files->payeeView(task, KeyId::DTF_KEYCUST_ID)), number_(task.DOR.PL_ID) {}
+
+    bool usable() const { return orders_ && payees_; }
+
+    // The numbers of the first and the last selected order; the field's whole range when none.
+    std::pair<std::uint32_t, std::uint32_t> limits() {
+        if (std::optional<PageRow<DorvenkiRecord>> first = firstRow())
+            return {first->record.PL_ID, first->record.PL_ID}; // the number key is unique: first is last
+        return {0, std::numeric_limits<std::uint32_t>::max()};
+    }
+
+    PrintRun::Read next(std::uint32_t& number) {
+        std::optional<PageRow<DorvenkiRecord>> row;
+        if (!current_) {
+            row = firstRow();
+        } else if (auto rows = orders_->after(*current_, 1); !rows.empty() && rows.front().record.PL_ID == number_) {
+            row = rows.front();
+        }
+        if (!row) return PrintRun::Read::End;
+        current_ = row;
+        task_.DOR = row->record;
+        DataFileRecord key;
+        key.POLUCH_ID = task_.DOR.POLUCHATEL_ID;
+        auto payee = payees_->from(key, 1);
+        if (!payee.empty() && payee.front().record.POLUCH_ID == key.POLUCH_ID) task_.DTF = payee.front().record;
+        else task_.DTF.clear();
+        number = task_.DOR.PL_ID;
+        return PrintRun::Read::Ok;
+    }
+
+private:
+    std::optional<PageRow<DorvenkiRecord>> firstRow() {
+        DorvenkiRecord key;
+        key.PL_ID = number_;
+        auto rows = orders_->from(key, 1);
+        if (rows.empty() || rows.front().record.PL_ID != number_) return std::nullopt;
+        return rows.front();
+    }
+
+    Task& task_;
+    std::unique_ptr<KeyedView<DorvenkiRecord>> orders_;
+    std::unique_ptr<KeyedView<DataFileRecord>> payees_;
+    std::uint32_t number_;
+    std::optional<PageRow<DorvenkiRecord>> current_;
+};
+
+PreviewPages previewPages(const std::vector<PageDisplayList>& pages) {
+    PreviewPages p;
+    p.count = static_cast<int>(pages.size());
+    p.sheet = QSizeF(kSheetWidth, kSheetHeight);
+    p.paint = [&pages](QPainter& painter, int index, const QRectF& target) {
+        painter.fillRect(target, Qt::white);
+        PageDevice device{target.width() * kUnitsPerInch / kSheetWidth, target.height() * kUnitsPerInch / kSheetHeight,
+                          -target.topLeft()};
+        renderPage(painter, pages[static_cast<std::size_t>(index)], device);
+    };
+    return p;
+}
+
+void printPages(Services& services, QPrinter& printer, const std::vector<PageDisplayList>& pages, const std::vector<int>& chosen) {
+    QPainter painter;
+    if (!painter.begin(&printer)) {
+        notice(services, "Печать", QStringLiteral("Принтер \"%1\" не принял задание. Ничего не напечатано.").arg(printerTitle(printer)));
+        return;
+    }
+    const PageDevice device = pageDeviceOf(printer);
+    for (std::size_t i = 0; i < chosen.size(); ++i) {
+        if (i > 0) printer.newPage();
+        renderPage(painter, pages[static_cast<std::size_t>(chosen[i] - 1)], device);
+    }
+    painter.end();
+}
+
+} // namespace
+
+void PrintDorv(Services& services, Task& task) { PrintDorv(services, task, {}); }
+
+void PrintDorv(Services& services, Task& task, const PrintDorvOptions& options) {
+    QWidget* frame = services.mdi ? services.mdi->window() : nullptr;
+    task.enterProcedure(kProcedure);
+    ProcedureScope procedure(services, kProcedure);
+    struct LeaveProcedure {
+        Task& task;
+        ~LeaveProcedure() { task.leaveProcedure(); }
+    } leave{task};
+    if (services.files->OpenForUse(task, FileId::Dorvenki) != ResultOk) return;
+    struct EndUse {
+        Services& services;
+        Task& task;
+        ~EndUse() { services.files->CloseAfterUse(task, FileId::Dorvenki); }
+    } endUse{services, task};
+
+    Selection selection(services, task);
+    if (!selection.usable()) return;
+
+    ProgramModal modal(frame);
+    PrintProgressWindow window(frame);
+    // Centred on the frame until the user has left it somewhere; the window's own frame counts.
+    const bool placed = services.ini && !services.ini->read(kProcedure, "Maximize").empty();
+    auto centre = [&] {
+        if (frame && !placed) window.move(frame->geometry().center() - window.frameGeometry().center() + window.pos());
+    };
+    centre();
+    restoreWindowPlacement(services, QString::fromLatin1(kProcedure), &window);
+
+    QtTextMeasurer measurer;
+    OrderLayout layout(measurer, services.longDate);
+    const PayerDetails noPayer;
+    std::vector<PageDisplayList> pages;
+    PrinterChoice printer;
+    QElapsedTimer clock;
+    clock.start();
+
+    auto [low, high] = selection.limits();
+    PrintRun run([&](std::uint32_t& n) { return selection.next(n); },
+                 [&] { pages.push_back(layout.page(task.DOR, task.DTF, services.payer ? *services.payer : noPayer)); },
+                 [&] { return static_cast<unsigned>(clock.elapsed() / 10); }, low, high);
+    run.onPercentage = [&](int p) { window.setPercentage(p); };
+    bool noRecords = false;
+
+    QTimer timer;
+    timer.setInterval(10);
+    QObject::connect(&timer, &QTimer::timeout, &window, [&] {
+        run.tick();
+        if (run.state() == PrintRun::State::Running) return;
+        timer.stop();
+        if (run.state() == PrintRun::State::Completed) window.accept();
+        else window.reject();
+    });
+    QObject::connect(&window, &QDialog::rejected, &window, [&] {
+        run.cancel();
+        timer.stop();
+    });
+    QTimer::singleShot(0, &window, [&] {
+        centre();
+        if (options.opened) options.opened(window);
+        if (run.state() != PrintRun::State::Running) return;
+        window.setFirstLine(QString());
+        if (!run.start()) {
+            noRecords = true;
+            window.reject();
+            return;
+        }
+        printer = choosePrinter(services.printer);
+        if (printer.errorCode)
+            notice(services, "Печать", QStringLiteral("Unexpected error opening printer device : %1").arg(printer.errorCode));
+        if (printer.printer) setUpSheet(*printer.printer);
+        timer.start();
+    });
+    window.exec();
+    window.hide();
+
+    if (noRecords) notice(services, "Нет записей", QStringLiteral("Нет записей доступных процессу."));
+    if (run.state() == PrintRun::State::Completed) {
+        PreviewPages shown = previewPages(pages);
+        PreviewOutcome outcome = options.preview ? options.preview(shown) : showPrintPreview(services, frame, shown);
+        if (outcome.print && printer.printer) {
+            std::vector<int> chosen = selectedPages(outcome.pagesToPrint.toStdString(), shown.count);
+            if (!chosen.empty()) printPages(services, *printer.printer, pages, chosen);
+        }
+    }
+    pages.clear();
+    saveWindowPlacement(services, QString::fromLatin1(kProcedure), &window);
+}
+
+} // namespace dorv

@@ -1,0 +1,27 @@
+#pragma once
+// The print run "PrintDorv": the order in the task's record buffer is read with its payee, laid out
+// as a page behind the progress window, shown in the preview, and printed when the user asks there.
+#include <functional>
+
+#include "printing/ui/printpreview.h"
+
+namespace dorv {
+
+struct Services;
+class Task;
+class PrintProgressWindow;
+
+// What tests put in place of the parts that wait for a person.
+struct PrintDorvOptions {
+    // Stands in for the preview window.
+    std::function<PreviewOutcome(const PreviewPages&)> preview;
+    // Runs once the progress window has opened, before the first order is read.
+    std::function<void(PrintProgressWindow&)> opened;
+};
+
+// Returns when the run and its windows have ended. The task's DOR buffer holds the order to print
+// (number 0 from an empty list finds nothing).
+void PrintDorv(Services& services, Task& task);
+void PrintDorv(Services& services, Task& task, const PrintDorvOptions& options);
+
+} // namespace dorv

@@ -1,0 +1,281 @@
+// The print run over real data files: the progress window, cancelling it, an order that is not
+// there, the payee join, the window's place, and what reaches the printer after the preview.
+#include <QFile>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QPrinter>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+#include <memory>
+
+#include "app/inifile.h"
+#include "app/localetexts.h"
+#include "data/cp1251.h"
+#include "data/errormanager.h"
+#include "data/fileaccess.h"
+#include "data/task.h"
+#include "platform/dialogunits.h"
+#include "platform/programmodal.h"
+#include "platform/text.h"
+#include "platform/services.h"
+#include "printing/ui/printdorv.h"
+#include "printing/ui/printprogress.h"
+#include "support/guisupport.h"
+#include "support/scriptedanswerer.h"
+#include "support/tempdir.h"
+
+using namespace dorv;
+
+namespace {
+
+QString u(const char* s) { return QString::fromUtf8(s); }
+
+struct Run {
+    test::TempDir dir;
+    LocaleTexts locale;
+    test::ScriptedAnswerer answerer;
+    std::unique_ptr<ErrorManager> errors;
+    std::unique_ptr<FileAccess> files;
+    std::unique_ptr<IniFile> ini;
+    PayerDetails payer;
+    Services services;
+    std::unique_ptr<QMainWindow> frame;
+    Task task{"BrowseDorvenki"};
+
+    Run() {
+        locale.installStandard();
+        errors = std::make_unique<ErrorManager>(locale, answerer, [] { qFatal("fatal message"); });
+        files = std::make_unique<FileAccess>(*errors, dir.path());
+        ini = std::make_unique<IniFile>(dir.file("Dorvenka.ini"));
+        services.locale = &locale;
+        services.answerer = &answerer;
+        services.errors = errors.get();
+        services.files = files.get();
+        services.ini = ini.get();
+        services.payer = &payer;
+        frame.reset(test::openStandInFrame(services, QRect(100, 80, 900, 650)));
+        if (!QTest::qWaitForWindowExposed(frame.get())) qWarning("frame not shown");
+        errors->setProcedureName("BrowseDorvenki");
+    }
+
+    int addPayee(const char* name) {
+        Task t("Setup");
+        files->OpenForUse(t, FileId::DataFile);
+        files->PrepareNew(t, FileId::DataFile);
+        t.DTF.NAME = cp1251(name);
+        files->AddNew(t, FileId::DataFile);
+        files->CloseAfterUse(t, FileId::DataFile);
+        return t.DTF.POLUCH_ID;
+    }
+    // Leaves the new order in the list's buffer, as the list does before "Печать".
+    void addOrderFor(int payee) {
+        Task t("Setup");
+        files->OpenForUse(t, FileId::Dorvenki);
+        files->PrepareNew(t, FileId::Dorvenki);
+        t.DOR.POLUCHATEL_ID = payee;
+        t.DOR.SUMMA = "100";
+        files->AddNew(t, FileId::Dorvenki);
+        files->CloseAfterUse(t, FileId::Dorvenki);
+        task.DOR = t.DOR;
+    }
+
+    // Runs the print run; the preview's place is taken by `decide`.
+    int previews = 0;
+    PreviewOutcome outcome;
+    std::function<void(PrintProgressWindow&)> opened;
+    std::function<void()> inPreview;
+    void print() {
+        PrintDorvOptions options;
+        options.opened = opened;
+        options.preview = [this](const PreviewPages& pages) {
+            ++previews;
+            pageCount = pages.count;
+            if (inPreview) inPreview();
+            return outcome;
+        };
+        PrintDorv(services, task, options);
+    }
+    int pageCount = 0;
+};
+
+PrintProgressWindow* progressWindow() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* p = qobject_cast<PrintProgressWindow*>(w)) return p;
+    return nullptr;
+}
+
+} // namespace
+
+class PrintDorvTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() {
+        qputenv("XDG_RUNTIME_DIR", QByteArray("/tmp"));
+        test::useProgramFonts();
+    }
+
+    void oneOrderShowsFiftyPercentThenOnePage() {
+        Run run;
+        run.addOrderFor(run.addPayee("ООО Ромашка"));
+        run.opened = [&](PrintProgressWindow& w) {
+            QCOMPARE(w.windowTitle(), u("Подготовка отчета..."));
+            DialogUnits du(w.font());
+            QCOMPARE(w.size(), du.size(142, 59));
+            QVERIFY(!(w.windowFlags() & Qt::WindowCloseButtonHint));
+            QVERIFY(!(w.windowFlags() & Qt::WindowSystemMenuHint));
+            QVERIFY(w.cancelButton()->isDefault());
+            QCOMPARE(w.cancelButton()->text(), u("&Отменить"));
+            QCOMPARE(w.cancelButton()->geometry(), du.rect(45, 42, 50, 15));
+            QCOMPARE(w.findChild<QProgressBar*>(QStringLiteral("bar"))->geometry(), du.rect(15, 15, 111, 12));
+            // Centred on the frame the first time.
+            QVERIFY((w.frameGeometry().center() - run.frame->geometry().center()).manhattanLength() <= 2);
+            QVERIFY(!run.frame->isEnabled());
+            QCOMPARE(run.errors->procedureName(), std::string("PrintDorv"));
+        };
+        run.inPreview = [&] {
+            PrintProgressWindow* w = progressWindow();
+            QVERIFY(w && !w->isVisible());
+            QCOMPARE(w->findChild<QLabel*>(QStringLiteral("line2"))->text(), u("50% выполнено"));
+            QCOMPARE(w->findChild<QProgressBar*>(QStringLiteral("bar"))->value(), 50);
+            QVERIFY(w->findChild<QLabel*>(QStringLiteral("line1"))->text().isEmpty());
+            QVERIFY(!run.frame->isEnabled());
+        };
+        run.print();
+        QCOMPARE(run.previews, 1);
+        QCOMPARE(run.pageCount, 1);
+        QCOMPARE(run.task.DTF.NAME.str(), cp1251("ООО Ромашка"));
+        QVERIFY(run.frame->isEnabled());
+        QCOMPARE(run.errors->procedureName(), std::string("BrowseDorvenki"));
+        QVERIFY(run.answerer.asked.empty());
+        QVERIFY(!progressWindow());
+    }
+
+    void enterCancelsAndNoPreviewFollows() {
+        Run run;
+        run.addOrderFor(run.addPayee("А"));
+        run.opened = [](PrintProgressWindow& w) { QTest::keyClick(&w, Qt::Key_Return); };
+        run.print();
+        QCOMPARE(run.previews, 0);
+        QVERIFY(run.frame->isEnabled());
+    }
+
+    void missingOrderTellsNoRecords() {
+        Run run;
+        run.task.DOR.PL_ID = 0; // an empty list
+        run.print();
+        QCOMPARE(run.previews, 0);
+        QCOMPARE(int(run.answerer.asked.size()), 1);
+        const MessageBoxRequest& box = run.answerer.asked.front();
+        QCOMPARE(box.title, cp1251("Нет записей"));
+        QCOMPARE(box.text, cp1251("Нет записей доступных процессу."));
+        QCOMPARE(box.icon, BoxIcon::Exclamation);
+        QCOMPARE(box.procedure, std::string("PrintDorv"));
+        QVERIFY(run.frame->isEnabled());
+    }
+
+    void payeeGoneLeavesItsValuesBlank() {
+        Run run;
+        run.addOrderFor(77);
+        run.task.DTF.NAME = "stale";
+        run.print();
+        QCOMPARE(run.previews, 1);
+        QVERIFY(run.task.DTF.NAME.empty());
+    }
+
+    void windowReopensWhereItWasLeft() {
+        Run run;
+        run.addOrderFor(run.addPayee("А"));
+        QPoint left;
+        run.opened = [&](PrintProgressWindow& w) {
+            w.move(w.pos() + QPoint(-120, 90));
+            left = w.pos();
+        };
+        run.print();
+        QVERIFY(!run.ini->read("PrintDorv", "XPos").empty());
+        QPoint reopened;
+        run.opened = [&](PrintProgressWindow& w) { reopened = w.pos(); };
+        run.print();
+        QVERIFY((reopened - left).manhattanLength() <= 4);
+    }
+
+    void modalDisablingIsCounted() {
+        Run run;
+        run.addOrderFor(run.addPayee("А"));
+        {
+            ProgramModal outer(run.frame.get());
+            run.print();
+            QVERIFY(!run.frame->isEnabled()); // still held by the outer window
+        }
+        QVERIFY(run.frame->isEnabled());
+    }
+
+    void printChoiceReachesThePrinter_data() {
+        QTest::addColumn<QString>("pages");
+        QTest::addColumn<bool>("printed");
+        QTest::newRow("all") << u("1-1") << true;
+        QTest::newRow("page 2 alone") << u("2") << false;
+        QTest::newRow("1-0") << u("1-0") << false;
+    }
+    void printChoiceReachesThePrinter() {
+        QFETCH(QString, pages);
+        QFETCH(bool, printed);
+        Run run;
+        run.addOrderFor(run.addPayee("А"));
+        QPrinter pdf(QPrinter::HighResolution);
+        pdf.setOutputFormat(QPrinter::PdfFormat);
+        pdf.setOutputFileName(QString::fromStdString(run.dir.file("order.pdf")));
+        run.services.printer = &pdf;
+        run.outcome = {true, pages};
+        run.print();
+        QCOMPARE(QFile::exists(pdf.outputFileName()), printed);
+        QVERIFY(run.answerer.asked.empty());
+    }
+
+    void exitInThePreviewPrintsNothing() {
+        Run run;
+        run.addOrderFor(run.addPayee("А"));
+        QPrinter pdf(QPrinter::HighResolution);
+        pdf.setOutputFormat(QPrinter::PdfFormat);
+        pdf.setOutputFileName(QString::fromStdString(run.dir.file("order.pdf")));
+        run.services.printer = &pdf;
+        run.outcome = {false, u("1-1")};
+        run.print();
+        QCOMPARE(run.previews, 1);
+        QVERIFY(!QFile::exists(pdf.outputFileName()));
+    }
+
+    void refusedJobIsReported() {
+        Run run;
+        run.addOrderFor(run.addPayee("А"));
+        QPrinter pdf(QPrinter::HighResolution);
+        pdf.setOutputFormat(QPrinter::PdfFormat);
+        const QString target = QString::fromStdString(run.dir.file("no-such-folder/order.pdf"));
+        pdf.setOutputFileName(target);
+        run.services.printer = &pdf;
+        run.outcome = {true, u("1-1")};
+        run.print();
+        QCOMPARE(int(run.answerer.asked.size()), 1);
+        QVERIFY(run.answerer.asked.front().text.find(toCp1251(target).value()) != std::string::npos);
+        QVERIFY(!QFile::exists(target));
+    }
+
+    void printerThatCannotBeOpenedLeavesThePreview() {
+        Run run;
+        run.addOrderFor(run.addPayee("А"));
+        QPrinter gone;
+        gone.setPrinterName(QStringLiteral("no-such-queue"));
+        gone.setOutputFormat(QPrinter::NativeFormat);
+        if (gone.outputFormat() != QPrinter::NativeFormat) QSKIP("no print system to name a queue on");
+        run.services.printer = &gone;
+        run.outcome = {true, u("1-1")};
+        run.print();
+        QCOMPARE(run.previews, 1);
+        QCOMPARE(int(run.answerer.asked.size()), 1);
+        QCOMPARE(run.answerer.asked.front().text, std::string("Unexpected error opening printer device : 4107"));
+    }
+};
+
+QTEST_MAIN(PrintDorvTest)
+#include "printdorv_guitest.moc"
