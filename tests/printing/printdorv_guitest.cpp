@@ -1,6 +1,11 @@
 // The print run over real data files: the progress window, cancelling it, an order that is not
 // there, the payee join, the window's place, and what reaches the printer after the preview.
 #include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMdiArea>
@@ -13,6 +18,8 @@
 #include "app/inifile.h"
 #include "app/localetexts.h"
 #include "data/cp1251.h"
+#include "data/datepicture.h"
+#include "data/dates.h"
 #include "data/errormanager.h"
 #include "data/fileaccess.h"
 #include "data/task.h"
@@ -20,6 +27,8 @@
 #include "platform/programmodal.h"
 #include "platform/text.h"
 #include "platform/services.h"
+#include "printing/orderlayout.h"
+#include "printing/ui/pagerenderer.h"
 #include "printing/ui/printdorv.h"
 #include "printing/ui/printprogress.h"
 #include "support/guisupport.h"
@@ -40,6 +49,7 @@ struct Run {
     std::unique_ptr<FileAccess> files;
     std::unique_ptr<IniFile> ini;
     PayerDetails payer;
+    std::unique_ptr<LongDateMask> longDate;
     Services services;
     std::unique_ptr<QMainWindow> frame;
     Task task{"BrowseDorvenki"};
@@ -55,27 +65,31 @@ struct Run {
         services.files = files.get();
         services.ini = ini.get();
         services.payer = &payer;
+        longDate = std::make_unique<LongDateMask>(cp1251("d MMMM yyyy"), DateOrder::DayMonthYear, locale);
+        services.longDate = longDate.get();
         frame.reset(test::openStandInFrame(services, QRect(100, 80, 900, 650)));
         if (!QTest::qWaitForWindowExposed(frame.get())) qWarning("frame not shown");
         errors->setProcedureName("BrowseDorvenki");
     }
 
-    int addPayee(const char* name) {
+    int addPayee(const char* name, const std::function<void(DataFileRecord&)>& fill = {}) {
         Task t("Setup");
         files->OpenForUse(t, FileId::DataFile);
         files->PrepareNew(t, FileId::DataFile);
         t.DTF.NAME = cp1251(name);
+        if (fill) fill(t.DTF);
         files->AddNew(t, FileId::DataFile);
         files->CloseAfterUse(t, FileId::DataFile);
         return t.DTF.POLUCH_ID;
     }
     // Leaves the new order in the list's buffer, as the list does before "Печать".
-    void addOrderFor(int payee) {
+    void addOrderFor(int payee, const std::function<void(DorvenkiRecord&)>& fill = {}) {
         Task t("Setup");
         files->OpenForUse(t, FileId::Dorvenki);
         files->PrepareNew(t, FileId::Dorvenki);
         t.DOR.POLUCHATEL_ID = payee;
         t.DOR.SUMMA = "100";
+        if (fill) fill(t.DOR);
         files->AddNew(t, FileId::Dorvenki);
         files->CloseAfterUse(t, FileId::Dorvenki);
         task.DOR = t.DOR;
@@ -85,14 +99,14 @@ struct Run {
     int previews = 0;
     PreviewOutcome outcome;
     std::function<void(PrintProgressWindow&)> opened;
-    std::function<void()> inPreview;
+    std::function<void(const PreviewPages&)> inPreview;
     void print() {
         PrintDorvOptions options;
         options.opened = opened;
         options.preview = [this](const PreviewPages& pages) {
             ++previews;
             pageCount = pages.count;
-            if (inPreview) inPreview();
+            if (inPreview) inPreview(pages);
             return outcome;
         };
         PrintDorv(services, task, options);
@@ -104,6 +118,17 @@ PrintProgressWindow* progressWindow() {
     for (QWidget* w : QApplication::topLevelWidgets())
         if (auto* p = qobject_cast<PrintProgressWindow*>(w)) return p;
     return nullptr;
+}
+
+// The page as the preview paints it, into $DORVENKA_SCREENSHOT_DIR when that is set.
+void saveScreenshot(const PreviewPages& pages, double dpi, const QString& name) {
+    const QString dir = qEnvironmentVariable("DORVENKA_SCREENSHOT_DIR");
+    if (dir.isEmpty() || pages.count < 1) return;
+    QImage img(QSizeF(pages.sheet * dpi / kUnitsPerInch).toSize(), QImage::Format_RGB32);
+    QPainter painter(&img);
+    pages.paint(painter, 0, QRectF(QPointF(0, 0), QSizeF(img.size())));
+    painter.end();
+    img.save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
 }
 
 } // namespace
@@ -134,7 +159,7 @@ private Q_SLOTS:
             QVERIFY(!run.frame->isEnabled());
             QCOMPARE(run.errors->procedureName(), std::string("PrintDorv"));
         };
-        run.inPreview = [&] {
+        run.inPreview = [&](const PreviewPages&) {
             PrintProgressWindow* w = progressWindow();
             QVERIFY(w && !w->isVisible());
             QCOMPARE(w->findChild<QLabel*>(QStringLiteral("line2"))->text(), u("50% выполнено"));
@@ -274,6 +299,92 @@ private Q_SLOTS:
         QCOMPARE(run.previews, 1);
         QCOMPARE(int(run.answerer.asked.size()), 1);
         QCOMPARE(run.answerer.asked.front().text, std::string("Unexpected error opening printer device : 4107"));
+    }
+
+    // Printed to a PDF and read back: every text where the layout put it, on an A4 portrait sheet.
+    void printedPdfMatchesTheLayout() {
+        const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+        const QString pdfinfo = QStandardPaths::findExecutable(QStringLiteral("pdfinfo"));
+        if (pdftotext.isEmpty() || pdfinfo.isEmpty()) QSKIP("needs pdftotext and pdfinfo (poppler-utils)");
+        Run run;
+        run.payer.Name = cp1251("АО Плательщик\nГлавный офис");
+        run.payer.INN = "5001234567";
+        run.payer.Bank = cp1251("ПАО Банк плательщика");
+        run.payer.korr_shet = "30101810400000000225";
+        run.payer.shet = "40702810900000001234";
+        run.payer.bik = "044525225";
+        int payee = run.addPayee("ООО Ромашка", [](DataFileRecord& p) {
+            p.INN = "7701234567";
+            p.BANK = cp1251("АО Банк получателя");
+            p.BIK = "044525999";
+            p.KORR_SHET = "30101810100000000999";
+            p.SHET = "40702810000000000777";
+        });
+        run.addOrderFor(payee, [](DorvenkiRecord& o) {
+            o.PL_DATA = dateFromYmd({2001, 1, 5});
+            o.VID_PLATEZA = cp1251("электронно");
+            o.SUMMA = "1234.56";
+            o.SUMMAPROP = "1,234.56";
+            o.VID_OPL = "01";
+            o.NAZN_PL = cp1251("Оплата по счёту 7 от 1 января за поставку товара по договору 15");
+            o.NAZ_PL = "NAZ";
+            o.KOD = "KOD";
+            o.SROK_PL = "SROK";
+            o.OHER_PL = "6";
+            o.REZ_POLE = "REZ";
+        });
+        QPrinter pdf(QPrinter::HighResolution);
+        pdf.setOutputFormat(QPrinter::PdfFormat);
+        pdf.setPageOrientation(QPageLayout::Landscape); // the run sets portrait whatever the printer says
+        const QString file = QString::fromStdString(run.dir.file("order.pdf"));
+        pdf.setOutputFileName(file);
+        run.services.printer = &pdf;
+        run.outcome = {true, u("1-1")};
+        run.inPreview = [](const PreviewPages& pages) { saveScreenshot(pages, 100, QStringLiteral("order-page")); };
+        run.print();
+        if (QString dir = qEnvironmentVariable("DORVENKA_SCREENSHOT_DIR"); !dir.isEmpty()) QFile::copy(file, dir + QStringLiteral("/order.pdf"));
+
+        auto output = [](const QString& program, const QStringList& args) {
+            QProcess p;
+            p.start(program, args);
+            p.waitForFinished(30000);
+            return QString::fromUtf8(p.readAllStandardOutput());
+        };
+        const QString info = output(pdfinfo, {file});
+        QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\b"))), qPrintable(info));
+        QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Page size:\\s+595(\\.\\d+)? x 84[12](\\.\\d+)? pts \\(A4\\)"))), qPrintable(info));
+
+        struct Word {
+            QString text;
+            double x, y; // layout units
+        };
+        std::vector<Word> words;
+        QRegularExpression re(QStringLiteral("<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\"[^>]*>([^<]*)</word>"));
+        for (auto it = re.globalMatch(output(pdftotext, {QStringLiteral("-bbox"), file, QStringLiteral("-")})); it.hasNext();) {
+            auto m = it.next();
+            words.push_back({m.captured(3).replace(QStringLiteral("&amp;"), QStringLiteral("&")),
+                             m.captured(1).toDouble() * kUnitsPerInch / 72, m.captured(2).toDouble() * kUnitsPerInch / 72});
+        }
+        QtTextMeasurer measure;
+        PageDisplayList page = OrderLayout(measure, run.longDate.get()).page(run.task.DOR, run.task.DTF, run.payer);
+        int checked = 0;
+        for (const PageItem& item : page.items) {
+            const auto* t = std::get_if<PageText>(&item);
+            if (!t) continue;
+            const std::string& s = t->text;
+            std::size_t start = s.find_first_not_of(' ');
+            std::size_t end = s.find(' ', start);
+            QString first = qs(s.substr(start, end == std::string::npos ? std::string::npos : end - start));
+            double x = t->x + measure.width(s.substr(0, start), t->font);
+            const Word* best = nullptr;
+            for (const Word& w : words)
+                if (w.text == first && (!best || std::hypot(w.x - x, w.y - t->y) < std::hypot(best->x - x, best->y - t->y))) best = &w;
+            QVERIFY2(best, qPrintable(first));
+            QVERIFY2(std::abs(best->x - x) <= 0.5 && std::abs(best->y - t->y) <= 0.5,
+                     qPrintable(QStringLiteral("%1 at %2,%3, laid out at %4,%5").arg(first).arg(best->x).arg(best->y).arg(x).arg(t->y)));
+            ++checked;
+        }
+        QCOMPARE(checked, 55); // every text and value; the payer's name takes two lines
     }
 };
 
