@@ -105,6 +105,7 @@ public:
             return Outcome::StayOpen;
         }
         if (!changed()) return end(ResponseCompleted);
+        const Record tried = buffer();
         for (;;) {
             Result r;
             {
@@ -118,9 +119,9 @@ public:
             if (a == ButtonRole::No) return end(ResponseCancelled);
             break;
         }
-        // The buffer may now hold another user's values: they are what the form shows and what
-        // "changed?" compares with; the user's own are in the history copy.
-        opening_ = buffer();
+        // When the file access refreshed the buffer with another user's values, those are what the
+        // form shows and what "changed?" compares with; the user's own are in the history copy.
+        if (!(buffer() == tried)) opening_ = buffer();
         return Outcome::StayOpen;
     }
 

@@ -68,7 +68,8 @@ public:
     }
     KeyedView<Record>* view() const { return view_; }
 
-    // A new height: the page is filled again around the highlighted record, which keeps its row.
+    // A new height: the page is filled again around the highlighted record, which keeps its row;
+    // when no records follow, the rows it lacks come from above.
     void setPageSize(int rows) {
         rows = std::max(rows, 1);
         if (rows == pageSize_) return;
@@ -79,6 +80,11 @@ public:
         }
         Row anchor = rows_[static_cast<std::size_t>(highlight_)];
         fillAround(anchor, std::min(highlight_, pageSize_ - 1));
+        int lack = pageSize_ - static_cast<int>(rows_.size());
+        if (lack <= 0) return;
+        auto above = view_->before(rows_.front(), lack);
+        highlight_ += static_cast<int>(above.size());
+        rows_.insert(rows_.begin(), std::make_move_iterator(above.begin()), std::make_move_iterator(above.end()));
     }
     int pageSize() const { return pageSize_; }
 

@@ -8,8 +8,6 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTimer>
-#include <QValidator>
 
 #include "data/messagebox.h"
 #include "data/records.h"
@@ -25,19 +23,6 @@ namespace {
 constexpr int kWidth = 273, kHeight = 177;
 const QString kSection = QStringLiteral("DorvWindow");
 
-// Tells the user why a character was refused; a character the settings file cannot hold in
-// Windows-1251 would otherwise turn into something else.
-void refuse(Services& services, const QString& bad) {
-    if (!services.answerer) return;
-    MessageBoxRequest box;
-    box.title = toCp1251(QStringLiteral("Недопустимый символ")).value_or(std::string());
-    // The character itself cannot go into a Windows-1251 text; its code can.
-    box.text = toCp1251(QStringLiteral("Символ U+%1 нельзя ввести: его нет в кодировке Windows-1251.")
-                            .arg(QString::number(bad.toUcs4().value(0), 16).toUpper(), 4, QLatin1Char('0')))
-                   .value_or(std::string());
-    services.answerer->ask(box);
-}
-
 // A line break is one character, "\n", whatever the clipboard brought.
 QString plainBreaks(QString s) {
     s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
@@ -47,69 +32,33 @@ QString plainBreaks(QString s) {
     return s;
 }
 
-// A wrapped text of at most `limit` characters, all of them Windows-1251.
+// A wrapped text of at most `limit` characters, all of them Windows-1251, checked after every
+// change however it came.
 class LimitedText : public QPlainTextEdit {
 public:
-    LimitedText(Services& services, int limit, QWidget* parent) : QPlainTextEdit(parent), services_(services), limit_(limit) {
+    LimitedText(Services& services, int limit, QWidget* parent)
+        : QPlainTextEdit(parent), limit_(limit) {
+        new TextGuard(this, limit, 1, services.answerer);
         setObjectName(QStringLiteral("text%1").arg(limit));
         setTabChangesFocus(true);
         setLineWrapMode(QPlainTextEdit::WidgetWidth);
         setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     }
-
 protected:
-    void keyPressEvent(QKeyEvent* e) override {
-        bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
-        QString t = enter ? QStringLiteral("\n") : e->text();
-        if (enter || (!t.isEmpty() && t.at(0).isPrint())) {
-            QString bad = firstUnrepresentable(t);
-            if (!bad.isEmpty()) {
-                refuse(services_, bad);
-                return;
-            }
-            if (room() < t.size()) return;
-        }
-        QPlainTextEdit::keyPressEvent(e);
-    }
-
+    // A paste keeps what fits, with its line breaks made plain.
     void insertFromMimeData(const QMimeData* source) override {
-        QString t = plainBreaks(source->text());
-        QString bad = firstUnrepresentable(t);
-        if (!bad.isEmpty()) {
-            refuse(services_, bad);
-            return;
-        }
-        insertPlainText(t.left(std::max<qsizetype>(0, room())));
+        qsizetype room = limit_ - (toPlainText().size() - textCursor().selectedText().size());
+        insertPlainText(plainBreaks(source->text()).left(std::max<qsizetype>(0, room)));
     }
 
 private:
-    qsizetype room() const {
-        return limit_ - (toPlainText().size() - textCursor().selectedText().size());
-    }
-    Services& services_;
     int limit_;
-};
-
-// Refuses characters Windows-1251 cannot hold, typed or pasted.
-class Cp1251Validator : public QValidator {
-public:
-    Cp1251Validator(Services& services, QObject* parent) : QValidator(parent), services_(services) {}
-    State validate(QString& input, int&) const override {
-        QString bad = firstUnrepresentable(input);
-        if (bad.isEmpty()) return Acceptable;
-        // Reported after the edit, not from inside the validator.
-        QTimer::singleShot(0, parent(), [s = &services_, bad] { refuse(*s, bad); });
-        return Invalid;
-    }
-
-private:
-    Services& services_;
 };
 
 QLineEdit* entry(Services& services, int limit, const QString& hint, QWidget* parent) {
     auto* e = new QLineEdit(parent);
     e->setMaxLength(limit); // one Windows-1251 byte is one character
-    e->setValidator(new Cp1251Validator(services, e));
+    e->setValidator(new Cp1251Validator(services.answerer, e));
     e->setToolTip(hint);
     e->setStatusTip(hint);
     return e;
@@ -117,7 +66,8 @@ QLineEdit* entry(Services& services, int limit, const QString& hint, QWidget* pa
 
 template <std::size_t N>
 void assignField(FixedString<N>& target, const QString& text) {
-    target = toCp1251(plainBreaks(text)).value_or(std::string());
+    // A text that cannot be converted never replaces the value with an empty one.
+    if (auto converted = toCp1251(plainBreaks(text))) target = *converted;
 }
 
 } // namespace

@@ -167,6 +167,34 @@ private Q_SLOTS:
         QVERIFY(texts.contains(QStringLiteral("U+2713")) && texts.contains(QStringLiteral("U+6F22")));
     }
 
+    // Text that arrives other than by a key press (an input method, compose) is checked as well:
+    // the field keeps what it had, the user is told why, and leaving it stores that text, never
+    // an empty one.
+    void inputMethodTextIsCheckedToo() {
+        DorvWindowForm* f = open();
+        type(f->nameField(), QStringLiteral("ООО"));
+        auto commit = [](QWidget* field, const QString& text) {
+            QInputMethodEvent e;
+            e.setCommitString(text);
+            QApplication::sendEvent(field, &e);
+        };
+        const QString refused[] = {QStringLiteral("😀"), QString(QChar(0x200B)), QStringLiteral("é")};
+        for (const QString& bad : refused) {
+            commit(f->nameField(), bad);
+            QCOMPARE(f->nameField()->toPlainText(), QStringLiteral("ООО"));
+        }
+        QTRY_COMPARE(answerer_.asked.size(), std::size_t(3));
+        QVERIFY(qs(answerer_.asked[1].text).contains(QStringLiteral("U+200B")));
+        // The width holds against an input method as well.
+        commit(f->nameField(), QString(70, QChar(u'Ж')));
+        QVERIFY(f->nameField()->toPlainText().size() <= 60);
+        commit(f->bankField(), QStringLiteral("Банк😀"));
+        QCOMPARE(f->bankField()->toPlainText(), QString());
+        leave(f->nameField());
+        QCOMPARE(qs(payer_.Name.text()), f->nameField()->toPlainText());
+        QVERIFY(qs(payer_.Name.text()).startsWith(QStringLiteral("ООО")));
+    }
+
     // What the window leaves in the shared details reaches the settings file and comes back the same,
     // trailing blanks gone; a hand-edited name longer than 60 is cut when loaded.
     void valuesSurviveTheSettingsFile() {

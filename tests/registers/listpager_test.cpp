@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "data/collation.h"
 #include "data/cp1251.h"
@@ -308,4 +309,60 @@ TEST_F(Pager, ThumbShowsAndPlacesTheHighlightedRecord) {
     pager.thumbTo(100);
     EXPECT_EQ(highlighted(pager), 101);
     EXPECT_EQ(pager.thumb(), 100);
+}
+
+// A taller window shows a whole page again: the rows it gains come from below, and from above
+// when no records follow.
+TEST_F(Pager, GrowingFillsThePageFromAboveAtTheEnd) {
+    fill(30);
+    open(10);
+    pager.end();
+    pager.setPageSize(15);
+    EXPECT_EQ(pager.rows().size(), 15u);
+    EXPECT_EQ(highlighted(pager), 30);
+    EXPECT_EQ(pager.highlight(), 14);
+    pager.up(); // still one page: moving inside it reads nothing new
+    EXPECT_EQ(ids(pager).front(), 16);
+    pager.home();
+    pager.setPageSize(40); // more rows than records: all of them, the highlight where it was
+    EXPECT_EQ(pager.rows().size(), 30u);
+    EXPECT_EQ(highlighted(pager), 1);
+    EXPECT_FALSE(pager.full());
+}
+
+// However the page came to be part-filled at the end of the key, the scroll bar stays while the
+// key holds at least a page of records.
+TEST_F(Pager, PartFilledPageAtTheEndStillCountsAsFull) {
+    fill(30);
+    struct Case {
+        const char* name;
+        std::function<void()> act;
+    };
+    const Case cases[] = {
+        {"saved", [&] { pager.afterSave(byId.last(1).front().position); }},
+        {"located", [&] {
+             DataFileRecord key;
+             key.POLUCH_ID = 30;
+             pager.locate(key);
+         }},
+        {"other order", [&] {
+             auto anchor = byName.last(1).front();
+             pager.setView(&byName, letterThumb(&DataFileRecord::NAME));
+             pager.fillAround(anchor, 0);
+         }},
+        {"deleted before the last", [&] {
+             pager.locate([] { DataFileRecord k; k.POLUCH_ID = 29; return k; }());
+             pager.afterDelete(*pager.current());
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        open(10);
+        c.act();
+        EXPECT_EQ(pager.rows().size(), 1u);
+        EXPECT_TRUE(pager.full());
+        pager.setPageSize(12); // growing then fills the page from above
+        EXPECT_EQ(pager.rows().size(), 12u);
+        EXPECT_TRUE(pager.full());
+    }
 }

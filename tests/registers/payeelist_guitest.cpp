@@ -1,6 +1,7 @@
 // The payee list and the payee form driven as a user does, over real data files.
 #include <sqlite3.h>
 
+#include <QFocusEvent>
 #include <QFont>
 #include <QHeaderView>
 #include <QLabel>
@@ -220,6 +221,20 @@ private Q_SLOTS:
         QCOMPARE(static_cast<int>(w->list().pager().rows().size()), rows);
         QVERIFY(w->table()->pageBar()->isVisible());
         QCOMPARE(w->table()->pageBar()->value(), 0);
+        // A locator and a tab switch that leave one row on the page keep the bar; a taller
+        // window then fills the page from above (and the key no longer fills it).
+        auto* number = w->findChild<QLineEdit*>(QStringLiteral("numberLocator"));
+        test::typeText(number, QString::number(rows));
+        QTest::keyClick(number, Qt::Key_Tab);
+        QCOMPARE(static_cast<int>(w->list().pager().rows().size()), 1);
+        QVERIFY(w->table()->pageBar()->isVisible());
+        w->findChild<QTabWidget*>(QStringLiteral("sheet"))->setCurrentIndex(1);
+        QVERIFY(w->table()->pageBar()->isVisible());
+        w->subWindow()->resize(w->subWindow()->size() + QSize(0, 3 * w->table()->verticalHeader()->defaultSectionSize()));
+        Run::settle();
+        QCOMPARE(static_cast<int>(w->list().pager().rows().size()), rows);
+        QCOMPARE(highlightedId(w), rows);
+        QVERIFY(!w->table()->pageBar()->isVisible());
     }
 
     void scrollBarMovesByRecordPageAndThumb() {
@@ -550,6 +565,60 @@ private Q_SLOTS:
         run.press("ok");
         QVERIFY(!run.form());
         QCOMPARE(toUtf8(run.payees()[0].INN.text()), std::string("555"));
+    }
+
+    // Enter in the entry saves; the box that reports the other user's change takes the focus from
+    // the entry, which must not copy the user's text back into the refreshed record; a second OK
+    // then has nothing of the user's to write.
+    void afterAnotherUsersChangeEveryFieldShowsTheirValues() {
+        Run run;
+        run.addPayee("А", "111");
+        auto* w = run.openList();
+        button(w, "change")->click();
+        {
+            Task other("Other");
+            run.files->OpenForUse(other, FileId::DataFile);
+            run.files->ReadForChange(other, FileId::DataFile, run.files->payeeView(other, KeyId::DTF_KEYCUST_ID)->first(1).front().position);
+            other.DTF.INN = "999";
+            other.DTF.BIK = "044";
+            QCOMPARE(run.files->SaveChanges(other, FileId::DataFile, false), ResultOk);
+            run.files->CloseAfterUse(other, FileId::DataFile);
+        }
+        auto* inn = run.field("inn");
+        inn->setFocus();
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(inn));
+        inn->setText(u("555"));
+        run.answerer.whileShown = [] {
+            QFocusEvent leave(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+            QApplication::sendEvent(QApplication::focusWidget(), &leave);
+        };
+        QTest::keyClick(inn, Qt::Key_Return);
+        run.answerer.whileShown = nullptr;
+        QCOMPARE(run.titles(), std::vector<std::string>{"Запись не обновляется"});
+        QCOMPARE(inn->text(), u("999"));
+        QCOMPARE(run.field("bik")->text(), u("044"));
+        run.press("ok");
+        QVERIFY(!run.form());
+        QCOMPARE(toUtf8(run.payees()[0].INN.text()), std::string("999"));
+    }
+
+    // Escape cancels the form from any control, with the save question after a change.
+    void escapeCancelsTheForm() {
+        Run run;
+        run.addPayee("А", "111");
+        auto* w = run.openList();
+        button(w, "change")->click();
+        QTest::keyClick(run.field<QPlainTextEdit>("name"), Qt::Key_Escape);
+        QVERIFY(!run.form());
+        QVERIFY(run.titles().empty());
+        button(w, "change")->click();
+        run.field("inn")->setText(u("222"));
+        run.answerer.script({ButtonRole::No});
+        QTest::keyClick(run.field("bik"), Qt::Key_Escape);
+        Run::settle();
+        QCOMPARE(run.titles(), std::vector<std::string>{"Сохранение записи"});
+        QVERIFY(!run.form());
+        QCOMPARE(toUtf8(run.payees()[0].INN.text()), std::string("111"));
     }
 
     void historyKeyRestoresTheLastOkValue() {

@@ -1,6 +1,7 @@
 #pragma once
 // Answers message boxes from a script and records every box asked, so no test blocks on a dialog.
 #include <deque>
+#include <functional>
 #include <stdexcept>
 #include <vector>
 
@@ -15,6 +16,7 @@ public:
 
     ButtonRole ask(const MessageBoxRequest& box) override {
         asked.push_back(box);
+        if (whileShown) whileShown();
         if (answers_.empty()) return box.defaultButton;
         ButtonRole a = answers_.front();
         answers_.pop_front();
@@ -22,6 +24,8 @@ public:
     }
 
     std::vector<MessageBoxRequest> asked;
+    // Runs as each box is shown (a window test makes it take the focus, as a real box does).
+    std::function<void()> whileShown;
 
 private:
     std::deque<ButtonRole> answers_;
