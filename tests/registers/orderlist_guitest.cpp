@@ -163,6 +163,22 @@ private Q_SLOTS:
         }
     }
 
+    // An order without a payee is left out of the payee order, even when it was highlighted.
+    void anOrderWithoutAPayeeIsNotInThePayeeOrder() {
+        OrderRun run;
+        int a = run.addPayee("Андреев");
+        run.addOrder(day(2024, 1, 1), 0);
+        run.addOrder(day(2024, 1, 2), a);
+        run.addOrder(day(2024, 1, 3), a);
+        auto* w = run.openList();
+        QCOMPARE(highlightedNumber(w), 1);
+        sheet(w)->setCurrentIndex(2);
+        std::vector<int> shown;
+        for (const auto& r : w->list().pager().rows()) shown.push_back(static_cast<int>(r.record.PL_ID));
+        QCOMPARE(shown, (std::vector<int>{2, 3}));
+        QCOMPARE(highlightedNumber(w), 2);
+    }
+
     void controlsFollowTheWindowAndItsPlaceIsKept() {
         OrderRun run;
         auto* w = run.openList();
