@@ -1,6 +1,10 @@
 #include "registers/ui/updatedorvenki.h"
 
+#include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPointer>
+#include <memory>
 #include <QtGlobal>
 #include <string>
 
@@ -26,14 +30,29 @@ constexpr int kPayeeField = 3; // DOR:POLUCHATEL_ID
 void addTypedPayee(Services& services, Task& task, FormWindow<DorvenkiRecord>* form, PayeeDropList* drop,
                    const QString& name) {
     if (form->run().ended()) return; // the form closed before the queued call came
-    QPointer<PayeeDropList> guarded = drop;
     auto& files = *services.files;
     if (files.PrepareNew(task, FileId::DataFile) != ResultOk) return drop->clearEntry();
     task.DTF.NAME = toCp1251(name).value_or(std::string());
-    UpdateDataFile(services, task, form, InsertRequest, [guarded](FormResult r) {
+    // Where the user was going when the entry was left; the entry itself once it is emptied.
+    auto focus = std::make_shared<QPointer<QWidget>>(QApplication::focusWidget());
+    QPointer<PayeeDropList> guarded = drop;
+    auto ended = std::make_shared<bool>(false);
+    UpdateDataFile(services, task, form, InsertRequest, [guarded, focus, ended](FormResult r) {
+        *ended = true;
         if (!guarded) return;
         if (r.response == ResponseCompleted && r.position != 0 && guarded->showRecordAt(r.position)) return;
         guarded->clearEntry();
+        *focus = guarded->entry();
+    });
+    // The MDI area hands the activation to the first window it holds, the blocked list, when the payee
+    // form goes: the order form takes it back.
+    QMdiSubWindow* payeeForm = services.mdi->activeSubWindow();
+    if (*ended || !payeeForm || payeeForm == form->subWindow()) return;
+    QPointer<QMdiSubWindow> orderForm = form->subWindow();
+    QObject::connect(payeeForm, &QObject::destroyed, drop, [orderForm, focus] {
+        if (!orderForm || !orderForm->mdiArea()) return;
+        orderForm->mdiArea()->setActiveSubWindow(orderForm);
+        if (*focus) (*focus)->setFocus(Qt::OtherFocusReason);
     });
 }
 

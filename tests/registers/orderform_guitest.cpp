@@ -203,6 +203,7 @@ private Q_SLOTS:
                 QVERIFY(f.payeeEntry()->hasFocus());
             }
             QVERIFY(run.form()->widget()->isEnabled());
+            QCOMPARE(run.mdi->activeSubWindow(), run.form()); // not the list it blocks
             run.press("ok");
             QCOMPARE(run.orders().back().POLUCHATEL_ID, ok ? 2 : ivanov);
         }
