@@ -1,7 +1,11 @@
 // The payee list through its real window on the offscreen platform, at 1 000 and at 1 000 000 payees:
-// opening, 100 x Page Down, End, Home and a name locator seek, against each other and against the
-// store's raw page read. Prints the best of several runs and the ratios; asserts nothing.
+// opening, 100 x Page Down, End, Home and a name locator seek, each key timed with the repaint it
+// causes, against each other and against a bare QTableView over an in-memory model that shows the
+// same cells at the same size, measured in the same run. Prints the best of several runs and the
+// ratios; asserts nothing.
+#include <QAbstractTableModel>
 #include <QApplication>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMdiArea>
@@ -26,7 +30,12 @@
 #include "data/keyedfile.h"
 #include "data/messagebox.h"
 #include "data/task.h"
+#include "data/picture.h"
+#include "platform/dialogunits.h"
+#include "platform/listmanager.h"
 #include "platform/services.h"
+#include "platform/text.h"
+#include "registers/payeelist.h"
 #include "registers/ui/browsedatafile.h"
 
 using namespace dorv;
@@ -96,16 +105,50 @@ double bestMs(int runs, const std::function<void()>& f) {
     return *std::min_element(t.begin(), t.end());
 }
 
+struct Keys {
+    double pageDowns = 0, end = 0, home = 0;
+};
+
 struct Figures {
-    double open = 0, pageDowns = 0, end = 0, home = 0, seek = 0, rawPages = 0;
+    double open = 0, seek = 0;
+    Keys list, bare;
     long rssBefore = 0, rssAfter = 0;
 };
 
-void key(QWidget* w, int k) {
+// A key as the user presses it, and the repaint it causes, all inside the timed region.
+void key(QWidget* w, int k, QWidget* painted) {
     QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier);
     QApplication::sendEvent(w, &press);
     QKeyEvent release(QEvent::KeyRelease, k, Qt::NoModifier);
     QApplication::sendEvent(w, &release);
+    painted->repaint();
+}
+
+// The best a plain table can do: the same texts, already in memory.
+class BareModel : public QAbstractTableModel {
+public:
+    BareModel(std::vector<QString> cells, int columns) : cells_(std::move(cells)), columns_(columns) {}
+    int rowCount(const QModelIndex& = {}) const override { return static_cast<int>(cells_.size()) / columns_; }
+    int columnCount(const QModelIndex& = {}) const override { return columns_; }
+    QVariant data(const QModelIndex& i, int role) const override {
+        if (role != Qt::DisplayRole) return {};
+        return cells_[static_cast<std::size_t>(i.row() * columns_ + i.column())];
+    }
+
+private:
+    std::vector<QString> cells_;
+    int columns_;
+};
+
+Keys timeKeys(int runs, QWidget* target, QWidget* painted) {
+    Keys k;
+    k.pageDowns = bestMs(runs, [&] {
+        key(target, Qt::Key_Home, painted);
+        for (int i = 0; i < 100; ++i) key(target, Qt::Key_PageDown, painted);
+    }) - bestMs(runs, [&] { key(target, Qt::Key_Home, painted); });
+    k.end = bestMs(runs, [&] { key(target, Qt::Key_End, painted); });
+    k.home = bestMs(runs, [&] { key(target, Qt::Key_Home, painted); });
+    return k;
 }
 
 void settle() {
@@ -156,37 +199,57 @@ Figures measure(int count) {
     BrowseDataFile(services);
     settle();
     auto* w = static_cast<BrowseDataFileWindow*>(mdi->subWindowList().back()->widget());
-    QWidget* table = w->table();
-    f.pageDowns = bestMs(runs, [&] {
-        key(table, Qt::Key_Home);
-        for (int i = 0; i < 100; ++i) key(table, Qt::Key_PageDown);
-    }) - bestMs(runs, [&] { key(table, Qt::Key_Home); });
-    f.end = bestMs(runs, [&] { key(table, Qt::Key_End); });
-    f.home = bestMs(runs, [&] { key(table, Qt::Key_Home); });
+    PageTableView* table = w->table();
+    f.list = timeKeys(runs, table, table);
+    int page = w->list().pager().pageSize();
+
+    // The bare view: the rows 100 pages cover, formatted by the same column pictures, in a plain
+    // table of the same size, font, column widths and row height.
+    {
+        Task task("Bench");
+        files.OpenForUse(task, FileId::DataFile);
+        auto view = files.payeeView(task, KeyId::DTF_KEYCUST_ID);
+        auto d = payeeListDescription();
+        std::vector<QString> cells;
+        for (const auto& row : view->first(page * 102))
+            for (const auto& c : d.columns) cells.push_back(cellText(Picture::parse(c.picture)->display(row.record.fieldText(c.field))));
+        files.CloseAfterUse(task, FileId::DataFile);
+        BareModel model(std::move(cells), static_cast<int>(d.columns.size()));
+        // In an MDI child of the same frame, beside the list, so both paint through the same window.
+        auto* bare = new QTableView;
+        bare->setFont(table->font());
+        bare->setModel(&model);
+        bare->setShowGrid(false);
+        bare->setWordWrap(false);
+        bare->setSelectionBehavior(QAbstractItemView::SelectRows);
+        bare->verticalHeader()->hide();
+        bare->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+        bare->verticalHeader()->setDefaultSectionSize(table->verticalHeader()->defaultSectionSize());
+        for (int c = 0; c < model.columnCount(); ++c) bare->setColumnWidth(c, table->columnWidth(c));
+        QMdiSubWindow* holder = mdi->addSubWindow(bare);
+        holder->show();
+        bare->resize(table->size());
+        holder->adjustSize();
+        settle();
+        bare->setFocus();
+        bare->setCurrentIndex(model.index(0, 0));
+        f.bare = timeKeys(runs, bare, bare);
+        delete holder;
+    }
 
     w->findChild<QTabWidget*>(QStringLiteral("sheet"))->setCurrentIndex(1);
     auto* locator = w->findChild<QLineEdit*>(QStringLiteral("nameLocator"));
     f.seek = bestMs(runs, [&] {
         locator->setText(QStringLiteral("мина"));
-        key(locator, Qt::Key_Return);
+        key(locator, Qt::Key_Return, table);
     });
-
-    // The store alone: the same 100 page reads in number order, no window.
-    Task task("Bench");
-    files.OpenForUse(task, FileId::DataFile);
-    auto view = files.payeeView(task, KeyId::DTF_KEYCUST_ID);
-    int page = w->list().pager().pageSize();
-    f.rawPages = bestMs(runs, [&] {
-        auto rows = view->first(page);
-        for (int i = 0; i < 100 && !rows.empty(); ++i) rows = view->after(rows.back(), page);
-    });
-    files.CloseAfterUse(task, FileId::DataFile);
     f.rssAfter = rssKb();
     mdi->closeAllSubWindows();
     settle();
     std::printf("%9d payees: page %d rows; open %.2f ms, 100 x PgDn %.2f ms, End %.3f ms, Home %.3f ms, "
-                "name seek %.3f ms; raw 100 pages %.2f ms; RSS %ld -> %ld kB\n",
-                count, page, f.open, f.pageDowns, f.end, f.home, f.seek, f.rawPages, f.rssBefore, f.rssAfter);
+                "name seek %.3f ms; bare view: 100 x PgDn %.2f ms, End %.3f ms, Home %.3f ms; RSS %ld -> %ld kB\n",
+                count, page, f.open, f.list.pageDowns, f.list.end, f.list.home, f.seek, f.bare.pageDowns, f.bare.end,
+                f.bare.home, f.rssBefore, f.rssAfter);
     fs::remove_all(folder);
     return f;
 }
@@ -201,10 +264,12 @@ int main(int argc, char** argv) {
     Figures big = measure(large);
     auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
     std::printf("ratio %d / 1000: open %.2f, 100 x PgDn %.2f, End %.2f, Home %.2f, seek %.2f (goal <= 1.5)\n", large,
-                ratio(big.open, small.open), ratio(big.pageDowns, small.pageDowns), ratio(big.end, small.end),
-                ratio(big.home, small.home), ratio(big.seek, small.seek));
-    std::printf("ratio window / raw page read at %d: 100 x PgDn %.2f (goal <= 2)\n", large,
-                ratio(big.pageDowns, big.rawPages));
+                ratio(big.open, small.open), ratio(big.list.pageDowns, small.list.pageDowns),
+                ratio(big.list.end, small.list.end), ratio(big.list.home, small.list.home), ratio(big.seek, small.seek));
+    for (const auto* f : {&small, &big})
+        std::printf("ratio window / bare view at %d: 100 x PgDn %.2f, End %.2f, Home %.2f (goal <= 1.3)\n",
+                    f == &small ? 1000 : large, ratio(f->list.pageDowns, f->bare.pageDowns),
+                    ratio(f->list.end, f->bare.end), ratio(f->list.home, f->bare.home));
     std::printf("RSS growth during the runs: %ld kB at 1000, %ld kB at %d\n", small.rssAfter - small.rssBefore,
                 big.rssAfter - big.rssBefore, large);
     return 0;

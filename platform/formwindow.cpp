@@ -20,7 +20,7 @@
 #include "data/collation.h"
 #include "data/picture.h"
 #include "platform/dialogunits.h"
-#include "platform/helpviewer.h"
+#include "platform/mdichild.h"
 #include "platform/qtplacement.h"
 #include "platform/text.h"
 #include "platform/windowresizer.h"
@@ -293,18 +293,13 @@ void FormWindowBase::build(const FormDescription& d, FieldAccess access, const F
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this, [this] { closeWindow(); });
     escape->setContext(Qt::WidgetWithChildrenShortcut);
 
-    const QString procedure = QString::fromStdString(procedure_);
-    sub_ = services_.mdi->addSubWindow(this, Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                                                 Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
+    sub_ = addMdiChild(services_, this, d.frame);
     subObject_ = sub_;
-    sub_->setWindowTitle(QString::fromUtf8(d.frame.title));
-    sub_->setAttribute(Qt::WA_DeleteOnClose);
     sub_->installEventFilter(this);
     showAll();
     if (caller) guard_ = new CallerGuard(caller, sub_);
-    setHelpTopic(this, procedure);
     sub_->show();
-    restoreWindowPlacement(services_, procedure, sub_);
+    restoreWindowPlacement(services_, QString::fromStdString(procedure_), sub_);
     services_.mdi->setActiveSubWindow(sub_);
     focusFirst();
 }

@@ -72,6 +72,13 @@ void PageModel::setPage(std::vector<QString> cells) {
     endResetModel();
 }
 
+QString cellText(std::string text) {
+    for (char& ch : text)
+        if (ch == '\r' || ch == '\n') ch = ' ';
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    return qs(text);
+}
+
 void IndentDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
     QStyleOptionViewItem opt = option;
     initStyleOption(&opt, index);
@@ -85,11 +92,13 @@ void IndentDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option
     painter->save();
     painter->setPen(opt.palette.color(opt.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
     painter->setFont(opt.font);
-    painter->drawText(r, static_cast<int>(opt.displayAlignment), opt.fontMetrics.elidedText(text, Qt::ElideNone, r.width()));
+    painter->drawText(r, static_cast<int>(opt.displayAlignment), text);
     painter->restore();
 }
 
 PageTableView::PageTableView(QWidget* parent) : QTableView(parent), pageBar_(new QScrollBar(Qt::Vertical, this)) {
+    // Opaque: a repaint of the list need not paint the sheet and the window behind it.
+    setAutoFillBackground(true);
     setSelectionBehavior(SelectRows);
     setSelectionMode(SingleSelection);
     setEditTriggers(NoEditTriggers);

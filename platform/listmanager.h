@@ -112,6 +112,10 @@ private:
     int lastRows_ = -1;
 };
 
+// A picture's text as a cell shows it: on one line, without the blanks that pad it on the right
+// (they show nothing and would only be laid out).
+QString cellText(std::string text);
+
 // Sets the frame's navigation buttons for a list with or without rows.
 void setListNavigation(NavigationBar* bar, bool hasRows);
 
@@ -276,10 +280,7 @@ public:
         cells.reserve(pager_.rows().size() * pictures_.size());
         for (const auto& row : pager_.rows())
             for (const auto& [picture, field] : pictures_) {
-                std::string text = picture.display(row.record.fieldText(field));
-                for (char& ch : text)
-                    if (ch == '\r' || ch == '\n') ch = ' ';
-                cells.push_back(qs(text));
+                cells.push_back(cellText(picture.display(row.record.fieldText(field))));
             }
         model_->setPage(std::move(cells));
         view_->highlightRow(pager_.highlight());

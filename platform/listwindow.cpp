@@ -11,7 +11,7 @@
 #include <QTabWidget>
 
 #include "platform/dialogunits.h"
-#include "platform/helpviewer.h"
+#include "platform/mdichild.h"
 #include "platform/qtplacement.h"
 #include "platform/text.h"
 #include "platform/windowresizer.h"
@@ -135,18 +135,14 @@ void ListWindowBase::build(const Layout& layout, const std::function<ListOps&(Pa
             });
     if (sheet_) connect(sheet_, &QTabWidget::currentChanged, this, [this](int i) { tabChanged(i); });
 
-    const QString procedure = QString::fromLatin1(layout.frame.procedure);
-    sub_ = services_.mdi->addSubWindow(this, Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                                                 Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
-    sub_->setWindowTitle(QString::fromUtf8(layout.frame.title));
-    sub_->setAttribute(Qt::WA_DeleteOnClose);
+    sub_ = addMdiChild(services_, this, layout.frame);
+    subObject_ = sub_;
     sub_->installEventFilter(this);
     connect(services_.mdi, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* w) {
         if (w && w == sub_) updateButtons();
     });
-    setHelpTopic(this, procedure);
     sub_->show();
-    restoreWindowPlacement(services_, procedure, sub_);
+    restoreWindowPlacement(services_, QString::fromStdString(procedure_), sub_);
 
     tabChanged(0);
     ops_->open();
@@ -198,7 +194,7 @@ void ListWindowBase::navigationCommand(int command) {
 }
 
 bool ListWindowBase::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == sub_ && event->type() == QEvent::Close) {
+    if (watched == subObject_ && event->type() == QEvent::Close) {
         // A form still open has refused the close before this filter runs.
         if (!closed_) saveWindowPlacement(services_, QString::fromStdString(procedure_), sub_);
         closing();

@@ -97,6 +97,7 @@ private:
 
     ListOps* ops_ = nullptr;
     QPointer<QMdiSubWindow> sub_;
+    QObject* subObject_ = nullptr; // for comparisons in the filter while the window is destroyed
     QTabWidget* sheet_ = nullptr;
     PageTableView* table_ = nullptr;
     std::string procedure_;

@@ -111,6 +111,18 @@ struct Run {
         files->AddNew(t, FileId::Dorvenki);
         files->CloseAfterUse(t, FileId::Dorvenki);
     }
+    // Another window changes the first payee meanwhile.
+    bool otherWindowChangesTheFirstPayee(const char* inn, const char* bik = nullptr) {
+        Task other("Other");
+        files->OpenForUse(other, FileId::DataFile);
+        auto row = files->payeeView(other, KeyId::DTF_KEYCUST_ID)->first(1).front();
+        files->ReadForChange(other, FileId::DataFile, row.position);
+        other.DTF.INN = inn;
+        if (bik) other.DTF.BIK = bik;
+        bool saved = files->SaveChanges(other, FileId::DataFile, false) == ResultOk;
+        files->CloseAfterUse(other, FileId::DataFile);
+        return saved;
+    }
     std::vector<DataFileRecord> payees() {
         Task t("Check");
         files->OpenForUse(t, FileId::DataFile);
@@ -543,16 +555,7 @@ private Q_SLOTS:
         run.addPayee("А", "111");
         auto* w = run.openList();
         button(w, "change")->click();
-        {
-            Task other("Other"); // another window changes the payee meanwhile
-            run.files->OpenForUse(other, FileId::DataFile);
-            auto view = run.files->payeeView(other, KeyId::DTF_KEYCUST_ID);
-            auto row = view->first(1).front();
-            run.files->ReadForChange(other, FileId::DataFile, row.position);
-            other.DTF.INN = "999";
-            QCOMPARE(run.files->SaveChanges(other, FileId::DataFile, false), ResultOk);
-            run.files->CloseAfterUse(other, FileId::DataFile);
-        }
+        QVERIFY(run.otherWindowChangesTheFirstPayee("999"));
         auto* inn = run.field("inn");
         inn->setText(u("555"));
         run.answerer.script({ButtonRole::Ok});
@@ -575,15 +578,7 @@ private Q_SLOTS:
         run.addPayee("А", "111");
         auto* w = run.openList();
         button(w, "change")->click();
-        {
-            Task other("Other");
-            run.files->OpenForUse(other, FileId::DataFile);
-            run.files->ReadForChange(other, FileId::DataFile, run.files->payeeView(other, KeyId::DTF_KEYCUST_ID)->first(1).front().position);
-            other.DTF.INN = "999";
-            other.DTF.BIK = "044";
-            QCOMPARE(run.files->SaveChanges(other, FileId::DataFile, false), ResultOk);
-            run.files->CloseAfterUse(other, FileId::DataFile);
-        }
+        QVERIFY(run.otherWindowChangesTheFirstPayee("999", "044"));
         auto* inn = run.field("inn");
         inn->setFocus();
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(inn));
