@@ -20,6 +20,8 @@ constexpr int kLetterWeights[26] = {64, 14, 27, 35, 100, 20, 14, 42, 63, 3, 6, 3
 struct DrawItem {
     QPainter& p;
     const PageDevice& d;
+    QFont regular = printFont(PrintFont::Regular), bold = printFont(PrintFont::Bold);
+    double regularAscent = QFontMetricsF(regular).ascent(), boldAscent = QFontMetricsF(bold).ascent();
 
     QRect rect(const UnitRect& r) const {
         int x1 = d.x(r.x), y1 = d.y(r.y);
@@ -31,11 +33,11 @@ struct DrawItem {
         p.save();
         if (t.clipped) p.setClipRect(rect(t.box), Qt::IntersectClip);
         if (t.opaque) p.fillRect(rect(t.box), Qt::white);
-        QFont f = printFont(t.font);
         p.translate(d.x(t.x), d.y(t.y));
         p.scale(d.dpiX / kUnitsPerInch * kUnitsPerEmPixel, d.dpiY / kUnitsPerInch * kUnitsPerEmPixel);
-        p.setFont(f);
-        p.drawText(QPointF(0, QFontMetricsF(f).ascent()), qs(t.text));
+        const bool isBold = t.font == PrintFont::Bold;
+        p.setFont(isBold ? bold : regular);
+        p.drawText(QPointF(0, isBold ? boldAscent : regularAscent), qs(t.text));
         p.restore();
     }
 };

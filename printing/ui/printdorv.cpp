@@ -106,16 +106,28 @@ PreviewPages previewPages(const std::vector<PageDisplayList>& pages) {
 
 void printPages(Services& services, QPrinter& printer, const std::vector<PageDisplayList>& pages, const std::vector<int>& chosen) {
     QPainter painter;
-    if (!painter.begin(&printer)) {
+    bool ok = painter.begin(&printer);
+    if (ok) {
+        const PageDevice device = pageDeviceOf(printer);
+        for (std::size_t i = 0; ok && i < chosen.size(); ++i) {
+            if (i > 0) ok = printer.newPage();
+            if (ok) renderPage(painter, pages[static_cast<std::size_t>(chosen[i] - 1)], device);
+        }
+        if (!ok) printer.abort();
+        ok = painter.end() && ok;
+    }
+    // A job the printer refused is not a job printed: say so rather than pass it over.
+    if (!ok)
         notice(services, "Печать", QStringLiteral("Принтер \"%1\" не принял задание. Ничего не напечатано.").arg(printerTitle(printer)));
-        return;
-    }
-    const PageDevice device = pageDeviceOf(printer);
-    for (std::size_t i = 0; i < chosen.size(); ++i) {
-        if (i > 0) printer.newPage();
-        renderPage(painter, pages[static_cast<std::size_t>(chosen[i] - 1)], device);
-    }
-    painter.end();
+}
+
+void printOn(Services& services, const std::vector<PageDisplayList>& pages, const std::vector<int>& chosen) {
+    PrinterChoice printer = choosePrinter(services.printer);
+    if (printer.errorCode)
+        notice(services, "Печать", QStringLiteral("Unexpected error opening printer device : %1").arg(printer.errorCode));
+    if (!printer.printer) return;
+    setUpSheet(*printer.printer);
+    printPages(services, *printer.printer, pages, chosen);
 }
 
 } // namespace
@@ -154,7 +166,6 @@ void PrintDorv(Services& services, Task& task, const PrintDorvOptions& options) 
     OrderLayout layout(measurer, services.longDate);
     const PayerDetails noPayer;
     std::vector<PageDisplayList> pages;
-    PrinterChoice printer;
     QElapsedTimer clock;
     clock.start();
 
@@ -167,13 +178,14 @@ void PrintDorv(Services& services, Task& task, const PrintDorvOptions& options) 
 
     QTimer timer;
     timer.setInterval(10);
-    QObject::connect(&timer, &QTimer::timeout, &window, [&] {
+    auto tick = [&] {
         run.tick();
         if (run.state() == PrintRun::State::Running) return;
         timer.stop();
         if (run.state() == PrintRun::State::Completed) window.accept();
         else window.reject();
-    });
+    };
+    QObject::connect(&timer, &QTimer::timeout, &window, tick);
     QObject::connect(&window, &QDialog::rejected, &window, [&] {
         run.cancel();
         timer.stop();
@@ -188,11 +200,9 @@ void PrintDorv(Services& services, Task& task, const PrintDorvOptions& options) 
             window.reject();
             return;
         }
-        printer = choosePrinter(services.printer);
-        if (printer.errorCode)
-            notice(services, "Печать", QStringLiteral("Unexpected error opening printer device : %1").arg(printer.errorCode));
-        if (printer.printer) setUpSheet(*printer.printer);
+        // The first tick at once: a single order need not wait a whole interval.
         timer.start();
+        tick();
     });
     window.exec();
     window.hide();
@@ -201,10 +211,10 @@ void PrintDorv(Services& services, Task& task, const PrintDorvOptions& options) 
     if (run.state() == PrintRun::State::Completed) {
         PreviewPages shown = previewPages(pages);
         PreviewOutcome outcome = options.preview ? options.preview(shown) : showPrintPreview(services, frame, shown);
-        if (outcome.print && printer.printer) {
-            std::vector<int> chosen = selectedPages(outcome.pagesToPrint.toStdString(), shown.count);
-            if (!chosen.empty()) printPages(services, *printer.printer, pages, chosen);
-        }
+        std::vector<int> chosen = outcome.print ? selectedPages(outcome.pagesToPrint.toStdString(), shown.count) : std::vector<int>();
+        // The page is laid out in the sheet's own units, so the printer is needed only now; a slow
+        // print system does not hold up the preview.
+        if (!chosen.empty()) printOn(services, pages, chosen);
     }
     pages.clear();
     saveWindowPlacement(services, QString::fromLatin1(kProcedure), &window);

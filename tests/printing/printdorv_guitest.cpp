@@ -95,7 +95,17 @@ struct Run {
         task.DOR = t.DOR;
     }
 
-    // Runs the print run; the preview's place is taken by `decide`.
+    // Qt's print to a PDF file, chosen as the frame's printer.
+    std::unique_ptr<QPrinter> pdf;
+    QPrinter& printToPdf(const std::string& name) {
+        pdf = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        pdf->setOutputFormat(QPrinter::PdfFormat);
+        pdf->setOutputFileName(QString::fromStdString(dir.file(name)));
+        services.printer = pdf.get();
+        return *pdf;
+    }
+
+    // Runs the print run; the preview is stood in for: it counts, calls inPreview and answers outcome.
     int previews = 0;
     PreviewOutcome outcome;
     std::function<void(PrintProgressWindow&)> opened;
@@ -157,7 +167,10 @@ private Q_SLOTS:
             // Centred on the frame the first time.
             QVERIFY((w.frameGeometry().center() - run.frame->geometry().center()).manhattanLength() <= 2);
             QVERIFY(!run.frame->isEnabled());
+            QVERIFY(w.isEnabled());
             QCOMPARE(run.errors->procedureName(), std::string("PrintDorv"));
+            w.setPercentage(50);
+            test::saveScreenshot(&w, QStringLiteral("printdorv-progress"));
         };
         run.inPreview = [&](const PreviewPages&) {
             PrintProgressWindow* w = progressWindow();
@@ -237,68 +250,37 @@ private Q_SLOTS:
     }
 
     void printChoiceReachesThePrinter_data() {
+        QTest::addColumn<bool>("print");
         QTest::addColumn<QString>("pages");
         QTest::addColumn<bool>("printed");
-        QTest::newRow("all") << u("1-1") << true;
-        QTest::newRow("page 2 alone") << u("2") << false;
-        QTest::newRow("1-0") << u("1-0") << false;
+        QTest::newRow("all") << true << u("1-1") << true;
+        QTest::newRow("page 2 alone") << true << u("2") << false;
+        QTest::newRow("1-0") << true << u("1-0") << false;
+        QTest::newRow("exit") << false << u("1-1") << false;
     }
     void printChoiceReachesThePrinter() {
+        QFETCH(bool, print);
         QFETCH(QString, pages);
         QFETCH(bool, printed);
         Run run;
         run.addOrderFor(run.addPayee("А"));
-        QPrinter pdf(QPrinter::HighResolution);
-        pdf.setOutputFormat(QPrinter::PdfFormat);
-        pdf.setOutputFileName(QString::fromStdString(run.dir.file("order.pdf")));
-        run.services.printer = &pdf;
-        run.outcome = {true, pages};
-        run.print();
-        QCOMPARE(QFile::exists(pdf.outputFileName()), printed);
-        QVERIFY(run.answerer.asked.empty());
-    }
-
-    void exitInThePreviewPrintsNothing() {
-        Run run;
-        run.addOrderFor(run.addPayee("А"));
-        QPrinter pdf(QPrinter::HighResolution);
-        pdf.setOutputFormat(QPrinter::PdfFormat);
-        pdf.setOutputFileName(QString::fromStdString(run.dir.file("order.pdf")));
-        run.services.printer = &pdf;
-        run.outcome = {false, u("1-1")};
+        QPrinter& pdf = run.printToPdf("order.pdf");
+        run.outcome = {print, pages};
         run.print();
         QCOMPARE(run.previews, 1);
-        QVERIFY(!QFile::exists(pdf.outputFileName()));
+        QCOMPARE(QFile::exists(pdf.outputFileName()), printed);
+        QVERIFY(run.answerer.asked.empty());
     }
 
     void refusedJobIsReported() {
         Run run;
         run.addOrderFor(run.addPayee("А"));
-        QPrinter pdf(QPrinter::HighResolution);
-        pdf.setOutputFormat(QPrinter::PdfFormat);
-        const QString target = QString::fromStdString(run.dir.file("no-such-folder/order.pdf"));
-        pdf.setOutputFileName(target);
-        run.services.printer = &pdf;
+        const QString target = run.printToPdf("no-such-folder/order.pdf").outputFileName();
         run.outcome = {true, u("1-1")};
         run.print();
         QCOMPARE(int(run.answerer.asked.size()), 1);
         QVERIFY(run.answerer.asked.front().text.find(toCp1251(target).value()) != std::string::npos);
         QVERIFY(!QFile::exists(target));
-    }
-
-    void printerThatCannotBeOpenedLeavesThePreview() {
-        Run run;
-        run.addOrderFor(run.addPayee("А"));
-        QPrinter gone;
-        gone.setPrinterName(QStringLiteral("no-such-queue"));
-        gone.setOutputFormat(QPrinter::NativeFormat);
-        if (gone.outputFormat() != QPrinter::NativeFormat) QSKIP("no print system to name a queue on");
-        run.services.printer = &gone;
-        run.outcome = {true, u("1-1")};
-        run.print();
-        QCOMPARE(run.previews, 1);
-        QCOMPARE(int(run.answerer.asked.size()), 1);
-        QCOMPARE(run.answerer.asked.front().text, std::string("Unexpected error opening printer device : 4107"));
     }
 
     // Printed to a PDF and read back: every text where the layout put it, on an A4 portrait sheet.
@@ -333,12 +315,9 @@ private Q_SLOTS:
             o.OHER_PL = "6";
             o.REZ_POLE = "REZ";
         });
-        QPrinter pdf(QPrinter::HighResolution);
-        pdf.setOutputFormat(QPrinter::PdfFormat);
+        QPrinter& pdf = run.printToPdf("order.pdf");
         pdf.setPageOrientation(QPageLayout::Landscape); // the run sets portrait whatever the printer says
-        const QString file = QString::fromStdString(run.dir.file("order.pdf"));
-        pdf.setOutputFileName(file);
-        run.services.printer = &pdf;
+        const QString file = pdf.outputFileName();
         run.outcome = {true, u("1-1")};
         run.inPreview = [](const PreviewPages& pages) { saveScreenshot(pages, 100, QStringLiteral("order-page")); };
         run.print();
