@@ -97,14 +97,31 @@ private Q_SLOTS:
         QVERIFY(w->table()->hasFocus());
     }
 
-    // The real print run from an empty list: number 0 finds no order.
-    void printingAnEmptyListFindsNothing() {
+    // The real print run: from an empty list number 0 finds no order; the highlighted order gives
+    // its page to the preview.
+    void printingThroughThePrintRun() {
         OrderRun run;
-        auto* w = run.openList([](Services& s, Task& t) { PrintDorv(s, t, PrintDorvOptions{}); });
+        int previews = 0;
+        auto* w = run.openList([&](Services& s, Task& t) {
+            PrintDorvOptions o;
+            o.preview = [&](const PreviewPages& p) {
+                previews += p.count;
+                return PreviewOutcome{};
+            };
+            PrintDorv(s, t, o);
+        });
         button(w, "print")->click();
         OrderRun::settle();
         QCOMPARE(run.titles(), std::vector<std::string>{"Нет записей"});
+        QCOMPARE(previews, 0);
         QVERIFY(w->isEnabled());
+        run.addOrder(day(2024, 1, 10), run.addPayee("Андреев"));
+        w->list().reread();
+        button(w, "print")->click();
+        OrderRun::settle();
+        QVERIFY(run.titles().empty());
+        QCOMPARE(previews, 1);
+        QCOMPARE(highlightedNumber(w), 1);
     }
 
     void dateLocatorInEveryEntryForm() {
