@@ -133,6 +133,12 @@ private Q_SLOTS:
             OrderForm::leave(f.date());
             QCOMPARE(f.order().PL_DATA, c.expected);
         }
+        // A date "@D18B" cannot hold is refused: the field keeps its date.
+        for (const char* bad : {"31.02.2024", "1.1.1700"}) {
+            OrderForm::retype(f.date(), bad);
+            OrderForm::leave(f.date());
+            QCOMPARE(f.order().PL_DATA, day(2024, 3, 8));
+        }
         run.press("ok");
         QCOMPARE(run.orders()[0].PL_DATA, day(2024, 3, 8));
     }

@@ -111,22 +111,16 @@ struct OrderRun {
         files->CloseAfterUse(t, FileId::Dorvenki);
         return static_cast<int>(t.DOR.PL_ID);
     }
-    std::vector<DorvenkiRecord> orders() {
+    std::vector<DorvenkiRecord> orders() { return all<DorvenkiRecord>(FileId::Dorvenki, KeyId::DOR_ONID); }
+    std::vector<DataFileRecord> payees() { return all<DataFileRecord>(FileId::DataFile, KeyId::DTF_KEYCUST_ID); }
+    // Every record of a file in number order, read as another window would.
+    template <typename Record>
+    std::vector<Record> all(FileId file, KeyId key) {
         Task t("Check");
-        files->OpenForUse(t, FileId::Dorvenki);
-        auto view = files->orderView(t, KeyId::DOR_ONID);
-        std::vector<DorvenkiRecord> out;
-        for (auto& r : view->first(100000)) out.push_back(r.record);
-        files->CloseAfterUse(t, FileId::Dorvenki);
-        return out;
-    }
-    std::vector<DataFileRecord> payees() {
-        Task t("Check");
-        files->OpenForUse(t, FileId::DataFile);
-        auto view = files->payeeView(t, KeyId::DTF_KEYCUST_ID);
-        std::vector<DataFileRecord> out;
-        for (auto& r : view->first(100000)) out.push_back(r.record);
-        files->CloseAfterUse(t, FileId::DataFile);
+        files->OpenForUse(t, file);
+        std::vector<Record> out;
+        for (auto& r : keyedView<Record>(*files, t, key)->first(100000)) out.push_back(r.record);
+        files->CloseAfterUse(t, file);
         return out;
     }
 
