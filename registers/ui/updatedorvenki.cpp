@@ -26,15 +26,16 @@ using PayeeDropList = RecordDropList<DataFileRecord>;
 constexpr int kPayeeField = 3; // DOR:POLUCHATEL_ID
 
 // A name no payee begins with: the payee form adds it on the same task. OK there makes the new payee
-// the order's; Cancel empties the entry and keeps the old number.
+// the order's; Cancel empties the entry and keeps the old number. next is where the user was going.
 void addTypedPayee(Services& services, Task& task, FormWindow<DorvenkiRecord>* form, PayeeDropList* drop,
-                   const QString& name) {
+                   const QString& name, QPointer<QWidget> next) {
+    form->setEnabled(true);
     if (form->run().ended()) return; // the form closed before the queued call came
     auto& files = *services.files;
     if (files.PrepareNew(task, FileId::DataFile) != ResultOk) return drop->clearEntry();
     task.DTF.NAME = toCp1251(name).value_or(std::string());
-    // Where the user was going when the entry was left; the entry itself once it is emptied.
-    auto focus = std::make_shared<QPointer<QWidget>>(QApplication::focusWidget());
+    // Where the focus goes when the payee form has gone: on, or back to the emptied entry.
+    auto focus = std::make_shared<QPointer<QWidget>>(next);
     QPointer<PayeeDropList> guarded = drop;
     auto ended = std::make_shared<bool>(false);
     UpdateDataFile(services, task, form, InsertRequest, [guarded, focus, ended](FormResult r) {
@@ -67,11 +68,16 @@ FieldBinding payeeDropList(Services& services, Task& task, FieldAccess& record, 
     QObject::connect(drop, &KeyedDropList::chosen, drop, [drop, &record] {
         if (const auto* row = drop->current()) record.set(kPayeeField, std::to_string(row->record.POLUCH_ID));
     });
-    // It fires inside a focus-out: the payee form opens once that has finished.
-    QObject::connect(
-        drop, &KeyedDropList::unknownName, drop,
-        [&services, &task, form, drop](const QString& name) { addTypedPayee(services, task, form, drop, name); },
-        Qt::QueuedConnection);
+    // It fires inside a focus-out: the payee form opens once that has finished. Until then the form
+    // takes no input, so a click on "&OK" that took the focus cannot save a payee the entry no longer shows.
+    QObject::connect(drop, &KeyedDropList::unknownName, drop, [&services, &task, form, drop](const QString& name) {
+        if (form->run().ended()) return;
+        QPointer<QWidget> next = QApplication::focusWidget();
+        form->setEnabled(false);
+        QMetaObject::invokeMethod(
+            drop, [&services, &task, form, drop, name, next] { addTypedPayee(services, task, form, drop, name, next); },
+            Qt::QueuedConnection);
+    });
     FieldBinding b;
     b.widget = drop;
     b.show = [drop, &record] { drop->showNumber(std::stoll("0" + record.get(kPayeeField))); };
