@@ -1,6 +1,10 @@
 #include "registers/ui/updatedorvenki.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QKeyEvent>
+#include <QKeySequence>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -57,6 +61,30 @@ void addTypedPayee(Services& services, Task& task, FormWindow<DorvenkiRecord>* f
     });
 }
 
+// A button's Alt letter pressed in the payee entry leaves the entry, as a click on that button would:
+// the entry settles first (a name found is taken, an unknown one goes to the payee form).
+class LeaveOnButtonLetter : public QObject {
+public:
+    LeaveOnButtonLetter(QLineEdit* entry, QWidget* form) : QObject(entry), form_(form) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::ShortcutOverride) return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (!(key->modifiers() & Qt::AltModifier)) return false;
+        const QKeySequence pressed(key->keyCombination());
+        for (auto* button : form_->findChildren<QAbstractButton*>())
+            if (button->isEnabled() && QKeySequence::mnemonic(button->text()) == pressed) {
+                button->setFocus(Qt::ShortcutFocusReason);
+                break;
+            }
+        return false;
+    }
+
+private:
+    QWidget* form_;
+};
+
 FieldBinding payeeDropList(Services& services, Task& task, FieldAccess& record, QWidget* formWidget) {
     auto* form = static_cast<FormWindow<DorvenkiRecord>*>(formWidget);
     auto& files = *services.files;
@@ -65,6 +93,7 @@ FieldBinding payeeDropList(Services& services, Task& task, FieldAccess& record, 
                                                  &DataFileRecord::POLUCH_ID, 40, QStringLiteral("Получатель")),
                                    formWidget);
     drop->setAnswerer(services.answerer);
+    drop->entry()->installEventFilter(new LeaveOnButtonLetter(drop->entry(), formWidget));
     QObject::connect(drop, &KeyedDropList::chosen, drop, [drop, &record] {
         if (const auto* row = drop->current()) record.set(kPayeeField, std::to_string(row->record.POLUCH_ID));
     });

@@ -215,25 +215,29 @@ private Q_SLOTS:
         }
     }
 
-    // Clicking "&OK" straight from an unknown name saves nothing yet: the payee form comes first,
-    // and the order then carries the payee its entry shows.
-    void okClickedFromAnUnknownNameAddsThePayeeFirst() {
-        OrderRun run;
-        run.addPayee("Иванов");
-        OrderForm f{run};
-        f.open();
-        OrderForm::retype(f.payeeEntry(), "Яковлев");
-        QTest::mouseClick(run.field("ok"), Qt::LeftButton);
-        OrderRun::settle();
-        QVERIFY(run.form()); // not saved
-        QVERIFY(run.payeeForm());
-        run.press("ok", run.payeeForm());
-        OrderRun::settle();
-        QVERIFY(!run.payeeForm());
-        QCOMPARE(QApplication::focusWidget(), run.field("ok"));
-        run.press("ok");
-        QVERIFY(!run.form());
-        QCOMPARE(run.orders().back().POLUCHATEL_ID, 2);
+    // "&OK" clicked or pressed with its Alt letter straight from an unknown name saves nothing yet:
+    // the payee form comes first, and the order then carries the payee its entry shows.
+    void okStraightFromAnUnknownNameAddsThePayeeFirst() {
+        for (bool mouse : {true, false}) {
+            OrderRun run;
+            run.addPayee("Иванов");
+            OrderForm f{run};
+            f.open();
+            OrderForm::retype(f.payeeEntry(), "Яковлев");
+            if (mouse) QTest::mouseClick(run.field("ok"), Qt::LeftButton);
+            else QTest::keyClick(f.payeeEntry(), Qt::Key_O, Qt::AltModifier);
+            QTest::qWait(200); // a button pressed by its letter clicks a moment later
+            OrderRun::settle();
+            QVERIFY(run.form()); // not saved
+            QVERIFY(run.payeeForm());
+            run.press("ok", run.payeeForm());
+            OrderRun::settle();
+            QVERIFY(!run.payeeForm());
+            QCOMPARE(QApplication::focusWidget(), run.field("ok"));
+            run.press("ok");
+            QVERIFY(!run.form());
+            QCOMPARE(run.orders().back().POLUCHATEL_ID, 2);
+        }
     }
 
     // The question-mark button reads the sum as its field was left and writes it in "@N13.2".
