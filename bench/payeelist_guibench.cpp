@@ -228,9 +228,11 @@ Figures measure(int count) {
         for (int c = 0; c < model.columnCount(); ++c) bare->setColumnWidth(c, table->columnWidth(c));
         QMdiSubWindow* holder = mdi->addSubWindow(bare);
         holder->show();
-        bare->resize(table->size());
-        holder->adjustSize();
+        // The child's frame around a view of exactly the list's size.
+        holder->resize(holder->size() - bare->size() + table->size());
         settle();
+        if (bare->size() != table->size()) std::fprintf(stderr, "bare view %dx%d, list %dx%d\n", bare->width(),
+                                                        bare->height(), table->width(), table->height());
         bare->setFocus();
         bare->setCurrentIndex(model.index(0, 0));
         f.bare = timeKeys(runs, bare, bare);

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QPushButton>
+#include <QRegularExpressionValidator>
 #include <QTabWidget>
 
 #include "platform/dialogunits.h"
@@ -111,9 +112,14 @@ void ListWindowBase::build(const Layout& layout, const std::function<ListOps&(Pa
     }
     for (auto& [label, buddy] : prompts)
         if (auto it = byName.find(buddy); it != byName.end()) label->setBuddy(it->second);
-    for (const char* name : layout.locators) {
-        auto it = byName.find(name);
-        locators_.push_back(it == byName.end() ? nullptr : qobject_cast<QLineEdit*>(it->second));
+    for (std::size_t i = 0; i < layout.locators.size(); ++i) {
+        auto it = byName.find(layout.locators[i]);
+        auto* e = it == byName.end() ? nullptr : qobject_cast<QLineEdit*>(it->second);
+        // A number locator takes only blanks and digits; how many digits fit is the picture's to say
+        // when the entry is left.
+        if (e && layout.kinds[i] == LocatorKind::Number)
+            e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[ 0-9]*")), e));
+        locators_.push_back(e);
     }
 
     ops_ = &makeList(table_);

@@ -72,6 +72,7 @@ protected:
         const std::vector<ListControl>* controls;
         std::vector<const char*> tabs;
         std::vector<const char*> locators; // per order, "" for none
+        std::vector<LocatorKind> kinds;    // per order
     };
     // Builds the window around ops (made by the derived class once the table exists) and opens it.
     void build(const Layout& layout, const std::function<ListOps&(PageTableView*)>& makeList);
@@ -124,10 +125,11 @@ public:
     ListWindow(Services& services, const ListDescription<Record>& d, ListHandlers<Record> handlers)
         : ListWindowBase(services, std::make_unique<Task>(d.frame.procedure), d.file), handlers_(std::move(handlers)) {
         if (!filesOpen()) return;
-        Layout layout{d.frame, &d.controls, {}, {}};
+        Layout layout{d.frame, &d.controls, {}, {}, {}};
         for (const auto& o : d.orders) {
             layout.tabs.push_back(o.tab);
             layout.locators.push_back(o.locatorControl);
+            layout.kinds.push_back(o.locator);
         }
         build(layout, [&](PageTableView* table) -> ListOps& {
             DialogUnits du(font());

@@ -323,7 +323,8 @@ private Q_SLOTS:
         QCOMPARE(highlightedId(w), 5);
         number->setFocus();
         number->clear();
-        test::typeText(number, u("12345"));
+        test::typeText(number, u("12a345"));
+        QCOMPARE(number->text(), u("12345")); // a letter never gets in
         QTest::keyClick(number, Qt::Key_Tab);
         QCOMPARE(highlightedId(w), 5);
         QCOMPARE(number->text(), u("5"));
