@@ -32,6 +32,7 @@
 #include "data/picture.h"
 #include "data/task.h"
 #include "platform/dialogunits.h"
+#include "platform/listmanager.h"
 #include "platform/services.h"
 #include "platform/text.h"
 #include "registers/orderlist.h"
@@ -125,7 +126,7 @@ void key(QWidget* target, QAbstractItemView* view, int k) {
     QKeyEvent release(QEvent::KeyRelease, k, Qt::NoModifier);
     QApplication::sendEvent(target, &release);
     QCoreApplication::sendPostedEvents();
-    view->viewport()->repaint();
+    view->repaint();
 }
 
 // The same texts the window shows, all rows at once, without a pager.
@@ -210,7 +211,7 @@ std::pair<Figures, Figures> measure(int count) {
     settle();
     win.open = bestMs(runs, [&] {
         auto* w = openBrowseDorvenki(services, noPrint);
-        w->table()->viewport()->repaint();
+        w->table()->repaint();
         settle();
         mdi->closeAllSubWindows();
         settle();
@@ -251,7 +252,7 @@ std::pair<Figures, Figures> measure(int count) {
         std::vector<QString> cells;
         for (const auto& r : records)
             for (std::size_t c = 0; c < pictures.size(); ++c)
-                cells.push_back(qs(pictures[c].display(r.record.fieldText(d.columns[c].field))));
+                cells.push_back(cellText(pictures[c].display(r.record.fieldText(d.columns[c].field))));
         files.CloseAfterUse(task, FileId::Dorvenki);
         BareModel model(headers, cells);
         // The window's look, taken before it goes.
@@ -259,7 +260,7 @@ std::pair<Figures, Figures> measure(int count) {
         const int rowHeight = table->verticalHeader()->defaultSectionSize();
         std::vector<int> widths;
         for (int c = 0; c < model.columnCount(); ++c) widths.push_back(table->horizontalHeader()->sectionSize(c));
-        const QSize windowSize = w->subWindow()->size(), tableSize = table->size();
+        const QSize tableSize = table->size();
 
         auto makeBare = [&] {
             auto* t = new QTableView;
@@ -278,9 +279,12 @@ std::pair<Figures, Figures> measure(int count) {
             for (int c = 0; c < model.columnCount(); ++c)
                 t->horizontalHeader()->resizeSection(c, widths[static_cast<std::size_t>(c)]);
             auto* sub = mdi->addSubWindow(t);
-            sub->resize(windowSize);
-            t->resize(tableSize);
             sub->show();
+            // The child's frame around a view of exactly the list's size.
+            sub->resize(sub->size() - t->size() + tableSize);
+            settle();
+            if (t->size() != tableSize) std::fprintf(stderr, "bare view %dx%d, list %dx%d\n", t->width(), t->height(),
+                                                     tableSize.width(), tableSize.height());
             t->setFocus();
             t->setCurrentIndex(model.index(0, 0));
             return t;
@@ -289,7 +293,7 @@ std::pair<Figures, Figures> measure(int count) {
         settle();
         bare.open = bestMs(runs, [&] {
             auto* t = makeBare();
-            t->viewport()->repaint();
+            t->repaint();
             settle();
             mdi->closeAllSubWindows();
             settle();
@@ -304,7 +308,7 @@ std::pair<Figures, Figures> measure(int count) {
             QModelIndex target = model.index(model.rowCount() / 2, 0);
             t->setCurrentIndex(target);
             t->scrollTo(target, QAbstractItemView::PositionAtTop);
-            t->viewport()->repaint();
+            t->repaint();
         };
         bare.numberSeek = bestMs(runs, seek);
         bare.dateSeek = bare.numberSeek;
