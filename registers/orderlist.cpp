@@ -1,5 +1,7 @@
 #include "registers/orderlist.h"
 
+#include "registers/listbuttons.h"
+
 namespace dorv {
 
 ListDescription<DorvenkiRecord> orderListDescription() {
@@ -34,7 +36,7 @@ ListDescription<DorvenkiRecord> orderListDescription() {
          linearThumb(&DorvenkiRecord::POLUCHATEL_ID)},
     };
     using Ro = ListRole;
-    const Resize right = Resize::KeepRightDistance, corner = Resize::StayBottomRight, grow = Resize::GrowRightDown;
+    const Resize right = Resize::KeepRightDistance, grow = Resize::GrowRightDown;
     ListControl print{Ro::Own, "print", "Печать", {11, 231, 49, 14}, Resize::KeepLeftStayBottom, 0};
     print.icon = ":/orders/printer-button.png";
     d.controls = {
@@ -45,14 +47,9 @@ ListDescription<DorvenkiRecord> orderListDescription() {
         {Ro::Prompt, "datePrompt", "Дата:", {12, 20, 23, 10}, right, 1},
         {Ro::Locator, "dateLocator", "", {36, 20, 83, 12}, right, 1, true, true, true, "Дата"},
         {Ro::List, "list", "", {9, 35, 373, 194}, grow},
-        {Ro::Filter, "filter", "&Фильтр", {180, 231, 49, 14}, corner},
-        {Ro::Insert, "insert", "&Добавить", {231, 231, 49, 14}, corner},
-        {Ro::Change, "change", "&Изменить", {282, 231, 49, 14}, corner},
-        {Ro::Delete, "delete", "&Удалить", {333, 231, 49, 14}, corner},
-        {Ro::Panel, "panel", "&Панель", {264, 16, 45, 15}, Resize::KeepPlace, -1, false},
-        {Ro::Select, "select", "&Выбрать", {288, 251, 48, 14}, corner, -1, false, false},
-        {Ro::Close, "close", "&Закрыть", {338, 251, 48, 14}, corner},
     };
+    const auto buttons = standardListButtons({264, 16, 45, 15});
+    d.controls.insert(d.controls.end(), buttons.begin(), buttons.end());
     return d;
 }
 
