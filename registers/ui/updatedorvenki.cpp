@@ -8,8 +8,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
-#include <memory>
 #include <QtGlobal>
+#include <memory>
 #include <string>
 
 #include "data/dates.h"
