@@ -199,10 +199,10 @@ private Q_SLOTS:
                 QCOMPARE(f.order().POLUCHATEL_ID, run.payees().back().POLUCH_ID);
                 QCOMPARE(f.payeeEntry()->text().trimmed(), u("Яковлев"));
             } else {
-                run.answerer.script({ButtonRole::No}); // the name was filled in: "save?" is asked
                 run.press("cancel", payeeForm);
                 OrderRun::settle();
                 QVERIFY(!run.payeeForm());
+                QVERIFY(run.titles().empty()); // the name came with the request: nothing to save
                 QCOMPARE(run.payees().size(), std::size_t(1));
                 QCOMPARE(f.order().POLUCHATEL_ID, ivanov);
                 QVERIFY(f.payeeEntry()->text().isEmpty());
