@@ -124,7 +124,7 @@ struct OrderRun {
         return out;
     }
 
-    // The list with a print run that only records the number it was handed, unless one is given.
+    // The list, with a print run that does nothing unless one is given.
     BrowseDorvenkiWindow* openList(PrintProcedure print = {}) {
         if (!print) print = [](Services&, Task&) {};
         auto* w = openBrowseDorvenki(services, std::move(print));
