@@ -119,13 +119,12 @@ void settle() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-// A key and the repaint it causes.
+// A key and the repaint it causes, painted at once (the update it posted then finds nothing left).
 void key(QWidget* target, QAbstractItemView* view, int k) {
     QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier);
     QApplication::sendEvent(target, &press);
     QKeyEvent release(QEvent::KeyRelease, k, Qt::NoModifier);
     QApplication::sendEvent(target, &release);
-    QCoreApplication::sendPostedEvents();
     view->repaint();
 }
 
