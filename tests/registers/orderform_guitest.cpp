@@ -151,6 +151,10 @@ private Q_SLOTS:
         run.addPayee("Сидоров");
         OrderForm f{run};
         f.open();
+        // A character Windows-1251 lacks is refused with the program's message.
+        OrderForm::retype(f.payeeEntry(), "Ω");
+        QCOMPARE(run.answerer.asked.size(), std::size_t(1));
+        QVERIFY(f.payeeEntry()->text().isEmpty());
         OrderForm::retype(f.payeeEntry(), "пет");
         QCOMPARE(f.payeeEntry()->text().trimmed(), u("Петров"));
         OrderForm::leave(f.payeeEntry());
