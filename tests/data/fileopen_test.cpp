@@ -99,6 +99,8 @@ struct BadFile {
     const char* text; // of message 23, before the fatal tail
 };
 
+void PrintTo(const BadFile& f, std::ostream* os) { *os << f.name; }
+
 class BadFileTest : public FileOpenTest, public ::testing::WithParamInterface<BadFile> {};
 
 TEST_P(BadFileTest, EndsInMessage23) {
@@ -375,6 +377,8 @@ struct NameKeyDamage {
     const char* name;
     void (*damage)();
 };
+
+void PrintTo(const NameKeyDamage& d, std::ostream* os) { *os << d.name; }
 
 class NameKeyDamageTest : public FileOpenTest, public ::testing::WithParamInterface<NameKeyDamage> {};
 
