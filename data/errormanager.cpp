@@ -11,32 +11,32 @@ namespace {
 using K = MessageKind;
 
 const MessageEntry kMessages[] = {
-    {1, K::Notice, "Ошибка доступа к записи",
+    {MessageId::ReadFailed, K::Notice, "Ошибка доступа к записи",
      "Ошибка: (%ErrorText) возникла при доступе к файлу %File.  Возвращаемся к предыдущему окну."},
-    {2, K::Notice, "Доступ запрещен",
+    {MessageId::ReadOnly, K::Notice, "Доступ запрещен",
      "Невозможно производить запись в файл %File поэтому осуществляется только чтение."},
-    {4, K::Notice, "Ошибка добавления записи", "Возникла ошибка при создании записи. Ошибка: %ErrorText."},
-    {6, K::Notice, "Запись не обновляется", "Запись была изменена другой рабочей станцией."},
-    {7, K::Notice, "Запись не обновляется",
+    {MessageId::AddFailed, K::Notice, "Ошибка добавления записи", "Возникла ошибка при создании записи. Ошибка: %ErrorText."},
+    {MessageId::ChangedElsewhere, K::Notice, "Запись не обновляется", "Запись была изменена другой рабочей станцией."},
+    {MessageId::ChangedElsewhereInForm, K::Notice, "Запись не обновляется",
      "Эта запись была изменена другой рабочей станцией. Эти изменения сейчас отображены на экране. "
      "Используйте кнопку \"Ditto\" или Ctrl+\" для отображения выших изменений этой записи.' для пере "
      "вызова ваших изменений."},
-    {9, K::Question, "Удаление", "Вы уверены что желаете удалить выделенную запись?"},
-    {10, K::Fatal, "Ошибка создания файла", "Ошибка: (%ErrorText) создания %File."},
-    {11, K::Notice, "Запись не удаляется", "Возникла ошибка (%ErrorText) при удалении записи из %File файла."},
-    {13, K::Notice, "Ошибка дублирования в ключе", "Добавление этой записи создает дублирование для ключа: %Message"},
-    {21, K::Notice, "Транзакция отменена", "Ошибка: (%ErrorText) невозможно выполнить транзакцию для %File."},
-    {23, K::Fatal, "Ошибка доступа к файлу", "Файл (%File) не может быть открыт.  Ошибка: %ErrorText."},
-    {25, K::Notice, "Запись не обновляется", "Возникла ошибка (%ErrorText) при внесении изменений в файл %File."},
-    {26, K::Fatal, "Ключ не построен", "Ошибка: (%ErrorText) восстановления ключа для %File."},
-    {27, K::Notice, "Неверный ключ", "Файл ключа %File поврежден. Ключ должен быть перестроен."},
-    {28, K::Notice, "Запись не читается", "Запись захвачена другой рабочей станцией, невозможно чтение файла %File."},
-    {30, K::Notice, "Ошибка удаления связанной записи",
+    {MessageId::ConfirmDelete, K::Question, "Удаление", "Вы уверены что желаете удалить выделенную запись?"},
+    {MessageId::CreateFailed, K::Fatal, "Ошибка создания файла", "Ошибка: (%ErrorText) создания %File."},
+    {MessageId::DeleteFailed, K::Notice, "Запись не удаляется", "Возникла ошибка (%ErrorText) при удалении записи из %File файла."},
+    {MessageId::DuplicateKey, K::Notice, "Ошибка дублирования в ключе", "Добавление этой записи создает дублирование для ключа: %Message"},
+    {MessageId::TransactionFailed, K::Notice, "Транзакция отменена", "Ошибка: (%ErrorText) невозможно выполнить транзакцию для %File."},
+    {MessageId::OpenFailed, K::Fatal, "Ошибка доступа к файлу", "Файл (%File) не может быть открыт.  Ошибка: %ErrorText."},
+    {MessageId::WriteFailed, K::Notice, "Запись не обновляется", "Возникла ошибка (%ErrorText) при внесении изменений в файл %File."},
+    {MessageId::KeysNotRebuilt, K::Fatal, "Ключ не построен", "Ошибка: (%ErrorText) восстановления ключа для %File."},
+    {MessageId::KeysDamaged, K::Notice, "Неверный ключ", "Файл ключа %File поврежден. Ключ должен быть перестроен."},
+    {MessageId::RecordHeld, K::Notice, "Запись не читается", "Запись захвачена другой рабочей станцией, невозможно чтение файла %File."},
+    {MessageId::RelatedRecords, K::Notice, "Ошибка удаления связанной записи",
      "Эта запись связана с файлом %File. Удаление записи невозможно пока существует эта связь."},
-    {32, K::Question, "Ошибка автоматического увеличения",
+    {MessageId::AutoNumberFailed, K::Question, "Ошибка автоматического увеличения",
      "Попытка автоматического нумерования этой записи привела к ошибке: %ErrorText. Попробовать еще раз?"},
-    {33, K::Question, "Ошибка удаления записи", "Возникла ошибка при удалении записи. Желаете попробовать удалить еще раз?"},
-    {39, K::Fatal, "Ошибка использования файла", "Попытка работы с файлом (%File) до его открытия"},
+    {MessageId::DeleteRetry, K::Question, "Ошибка удаления записи", "Возникла ошибка при удалении записи. Желаете попробовать удалить еще раз?"},
+    {MessageId::UsedBeforeOpening, K::Fatal, "Ошибка использования файла", "Попытка работы с файлом (%File) до его открытия"},
 };
 
 // One pass over the template, so values that contain a placeholder's name stay as they are.
@@ -67,24 +67,24 @@ std::string substitute(std::string_view tpl, std::string_view file, std::string_
 ErrorManager::ErrorManager(const LocaleTexts& locale, MessageAnswerer& answerer, std::function<void()> onFatal)
     : locale_(locale), answerer_(answerer), onFatal_(std::move(onFatal)) {}
 
-const MessageEntry* ErrorManager::find(int id) {
+const MessageEntry* ErrorManager::find(MessageId id) {
     auto it = std::find_if(std::begin(kMessages), std::end(kMessages), [id](const MessageEntry& m) { return m.id == id; });
     return it == std::end(kMessages) ? nullptr : &*it;
 }
 
 std::string ErrorManager::errorText(const FileError& error) const {
-    if (error.number == 90) {
+    if (error.number == kErrorDriver) {
         std::string text = error.driverText.empty() ? locale_.driverErrorText(error.driverCode) : error.driverText;
         return text + " (" + std::to_string(error.driverCode) + ")";
     }
     return locale_.errorText(error.number) + " (" + std::to_string(error.number) + ")";
 }
 
-bool ErrorManager::show(int id, std::string_view fileName, int errorNumber, std::string_view message) {
+bool ErrorManager::show(MessageId id, std::string_view fileName, int errorNumber, std::string_view message) {
     return show(id, fileName, FileError{errorNumber, 0, {}}, message);
 }
 
-bool ErrorManager::show(int id, std::string_view fileName, const FileError& error, std::string_view message) {
+bool ErrorManager::show(MessageId id, std::string_view fileName, const FileError& error, std::string_view message) {
     const MessageEntry* entry = find(id);
     if (!entry) return false;
     std::string title = cp1251(entry->title);

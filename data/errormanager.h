@@ -12,6 +12,47 @@ namespace dorv {
 
 enum class MessageKind { Notice, Question, Fatal };
 
+// The messages of the file access layer, by what they report; the values are the table's numbers.
+enum class MessageId : int {
+    ReadFailed = 1,
+    ReadOnly = 2,
+    AddFailed = 4,
+    ChangedElsewhere = 6,
+    ChangedElsewhereInForm = 7,
+    ConfirmDelete = 9,
+    CreateFailed = 10,
+    DeleteFailed = 11,
+    DuplicateKey = 13,
+    TransactionFailed = 21,
+    OpenFailed = 23,
+    WriteFailed = 25,
+    KeysNotRebuilt = 26,
+    KeysDamaged = 27,
+    RecordHeld = 28,
+    RelatedRecords = 30,
+    AutoNumberFailed = 32,
+    DeleteRetry = 33,
+    UsedBeforeOpening = 39,
+};
+
+// Error numbers of the locale table that the data layer reports.
+enum ErrorNumber : int {
+    kErrorFileMissing = 2,
+    kErrorPathMissing = 3,
+    kErrorDenied = 5,
+    kErrorNoMemory = 8,
+    kErrorLocked = 32,
+    kErrorRecordNotFound = 35,
+    kErrorFileDamaged = 36,
+    kErrorNotOpen = 37,
+    kErrorDuplicateKey = 40,
+    kErrorKeysDamaged = 46,
+    kErrorWrongLayout = 47,
+    kErrorSharing = 64,
+    kErrorKeyTooLong = 88,
+    kErrorDriver = 90, // the driver's own error, with its code and message
+};
+
 // What went wrong in a file operation: an error number of the locale table, or 90 with the driver's
 // own code and message.
 struct FileError {
@@ -21,7 +62,7 @@ struct FileError {
 };
 
 struct MessageEntry {
-    int id;
+    MessageId id;
     MessageKind kind;
     const char* title; // UTF-8 source literals, converted when shown
     const char* text;
@@ -35,8 +76,15 @@ public:
     // Shows message `id` of the table. fileName replaces %File; errorNumber (with driverCode/driverText
     // for number 90) gives %ErrorText; message replaces %Message; all Windows-1251.
     // Returns true for Yes of a question (or OK of a notice), false for No.
-    bool show(int id, std::string_view fileName = {}, int errorNumber = 0, std::string_view message = {});
-    bool show(int id, std::string_view fileName, const FileError& error, std::string_view message = {});
+    bool show(MessageId id, std::string_view fileName = {}, int errorNumber = 0, std::string_view message = {});
+    bool show(MessageId id, std::string_view fileName, const FileError& error, std::string_view message = {});
+    // By the table's number, for callers that have not moved to the names yet.
+    bool show(int id, std::string_view fileName = {}, int errorNumber = 0, std::string_view message = {}) {
+        return show(static_cast<MessageId>(id), fileName, errorNumber, message);
+    }
+    bool show(int id, std::string_view fileName, const FileError& error, std::string_view message = {}) {
+        return show(static_cast<MessageId>(id), fileName, error, message);
+    }
 
     // The name of the procedure whose code runs, carried by every box; empty when none.
     void setProcedureName(std::string name) { procedure_ = std::move(name); }
@@ -44,7 +92,7 @@ public:
 
     // "%ErrorText": the error's text, a blank and its number in parentheses.
     std::string errorText(const FileError& error) const;
-    static const MessageEntry* find(int id);
+    static const MessageEntry* find(MessageId id);
 
 private:
     const LocaleTexts& locale_;

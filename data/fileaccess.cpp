@@ -28,11 +28,21 @@ void setPrimary(DataFileRecord& r, std::int64_t v) { r.POLUCH_ID = static_cast<s
 std::int64_t primaryLimit(const DorvenkiRecord&) { return std::numeric_limits<std::uint32_t>::max(); }
 std::int64_t primaryLimit(const DataFileRecord&) { return std::numeric_limits<std::int32_t>::max(); }
 
+// The current record as it was read or last written: a save writes only the fields that differ.
+struct AsRead {
+    DorvenkiRecord dor;
+    DataFileRecord dtf;
+    bool known = false;
+};
+DorvenkiRecord& copyOf(AsRead& a, DorvenkiRecord*) { return a.dor; }
+DataFileRecord& copyOf(AsRead& a, DataFileRecord*) { return a.dtf; }
+
 // What one procedure had current when a nested one started using the same file.
 struct Frame {
     DorvenkiRecord dor;
     DataFileRecord dtf;
     std::int64_t position = 0, version = -1, savedLink = 0;
+    AsRead asRead;
     bool added = false;
 };
 
@@ -44,6 +54,7 @@ struct FileState {
     int lastError = 0;
     // The current record: where it is, the version it was read at, and its link value then.
     std::int64_t position = 0, version = -1, savedLink = 0;
+    AsRead asRead;
     // The order of ReadNext/ReadPrevious.
     KeyId orderKey = KeyId::DOR_ONID;
     bool ordered = false, haveCursor = false;
@@ -51,6 +62,16 @@ struct FileState {
     std::int64_t cursorPosition = 0;
     std::vector<Frame> frames;
 };
+
+template <typename Record>
+Record& asReadOf(FileState& fs) {
+    return copyOf(fs.asRead, static_cast<Record*>(nullptr));
+}
+template <typename Record>
+void setAsRead(FileState& fs, const Record& record) {
+    asReadOf<Record>(fs) = record;
+    fs.asRead.known = true;
+}
 
 struct TaskState {
     std::array<FileState, 2> files;
@@ -87,25 +108,34 @@ public:
     std::optional<Row> reread(std::int64_t position) override {
         StoredRow<Record> row;
         int rc = store_->readAt(position, row);
+        report(rc == SQLITE_ROW ? SQLITE_DONE : rc);
         if (rc == SQLITE_ROW) return Row{row.position, row.record};
-        if (rc != SQLITE_DONE) onError_(rc);
         return std::nullopt;
     }
     void setFilter(Filter filter) override { filter_ = std::move(filter); }
+    bool failed() const override { return lastError_ != 0; }
+    int lastError() const override { return lastError_; }
 
 private:
     std::vector<Row> run(KeyedFile::Seek seek, const KeyValue& value, std::int64_t position, int count, bool reverse) {
         std::vector<Row> out;
-        int rc = store_->fetch<Row>(key_, seek, value, position, count, filter_, out);
-        if (rc != SQLITE_DONE) onError_(rc);
+        report(store_->fetch<Row>(key_, seek, value, position, count, filter_, out));
         if (reverse) std::reverse(out.begin(), out.end());
         return out;
+    }
+    // Remembered before the message is shown, so the caller can tell a failure from the end.
+    void report(int rc) {
+        lastError_ = 0;
+        if (rc == SQLITE_DONE) return;
+        lastError_ = store_->lastError().number ? store_->lastError().number : 90;
+        onError_(rc);
     }
 
     std::shared_ptr<KeyedFile> store_;
     KeyId key_;
     Filter filter_;
     std::function<void(int)> onError_;
+    int lastError_ = 0;
 };
 
 } // namespace
@@ -138,7 +168,7 @@ struct FileAccess::Impl {
     std::string pathOf(FileId file) const { return folder + "/" + fileInfo(file).label + ".DAT"; }
 
     // Shows a message in the task's procedure; false for No of a question and after a fatal one.
-    bool message(Task& task, int id, FileId file, const FileError& error = {}, std::string_view text = {}) {
+    bool message(Task& task, MessageId id, FileId file, const FileError& error = {}, std::string_view text = {}) {
         if (error.number) state(task, file).lastError = error.number;
         std::string previous = errors.procedureName();
         std::string procedure = task.procedureName();
@@ -149,7 +179,7 @@ struct FileAccess::Impl {
         bool yes = errors.show(id, fileInfo(file).messageName, error, text);
         if (wasBusy) busy(true);
         errors.setProcedureName(previous);
-        if (error.number == 46) rebuildKeys(task, file);
+        if (error.number == kErrorKeysDamaged) rebuildKeys(task, file);
         return yes;
     }
 
@@ -157,10 +187,10 @@ struct FileAccess::Impl {
     void rebuildKeys(Task& task, FileId file) {
         SharedFile& sh = sharedOf(file);
         if (!sh.store || !sh.store->isOpen()) return;
-        message(task, 27, file);
-        if (!sh.store->rebuildKeys()) fatal(task, 26, file, sh.store->lastError());
+        message(task, MessageId::KeysDamaged, file);
+        if (!sh.store->rebuildKeys()) fatal(task, MessageId::KeysNotRebuilt, file, sh.store->lastError());
     }
-    Result fatal(Task& task, int id, FileId file, const FileError& error = {}) {
+    Result fatal(Task& task, MessageId id, FileId file, const FileError& error = {}) {
         message(task, id, file, error);
         return ResultFatal;
     }
@@ -184,46 +214,46 @@ struct FileAccess::Impl {
                 if (!store.create()) {
                     FileError error = store.lastError();
                     sh.store.reset();
-                    return fatal(task, 10, file, error);
+                    return fatal(task, MessageId::CreateFailed, file, error);
                 }
                 break;
             case KeyedFile::Open::Denied:
                 if (!writable) {
                     FileError error = store.lastError();
                     sh.store.reset();
-                    return fatal(task, 23, file, error);
+                    return fatal(task, MessageId::OpenFailed, file, error);
                 }
                 sh.readOnly = true;
                 if (!sh.deniedShown) {
                     sh.deniedShown = true;
-                    message(task, 2, file);
+                    message(task, MessageId::ReadOnly, file);
                 }
                 break;
             case KeyedFile::Open::KeysDamaged:
-                message(task, 27, file);
+                message(task, MessageId::KeysDamaged, file);
                 if (!store.rebuildKeys()) {
                     FileError error = store.lastError();
                     sh.store.reset();
-                    return fatal(task, 26, file, error);
+                    return fatal(task, MessageId::KeysNotRebuilt, file, error);
                 }
                 break;
             case KeyedFile::Open::Failed: {
                 FileError error = store.lastError();
                 sh.store.reset();
-                return fatal(task, 23, file, error);
+                return fatal(task, MessageId::OpenFailed, file, error);
             }
             }
         }
         FileError error = store.lastError();
-        if (error.number == 0) error.number = 5;
+        if (error.number == 0) error.number = kErrorDenied;
         sh.store.reset();
-        return fatal(task, 23, file, error);
+        return fatal(task, MessageId::OpenFailed, file, error);
     }
 
     // The first touch of a file on a task opens it; a file without a registered use is a mistake.
     Result touch(Task& task, FileId file) {
         FileState& fs = state(task, file);
-        if (fs.uses == 0) return fatal(task, 39, file, FileError{37, 0, {}});
+        if (fs.uses == 0) return fatal(task, MessageId::UsedBeforeOpening, file, FileError{kErrorNotOpen, 0, {}});
         if (fs.open && sharedOf(file).store) return ResultOk;
         Result r = openPhysical(task, file);
         if (r != ResultOk) return r;
@@ -251,14 +281,14 @@ struct FileAccess::Impl {
         if (r != ResultOk) return r;
         KeyedFile& payees = *sharedOf(FileId::DataFile).store;
         if (!payees.attachOrders(pathOf(FileId::Dorvenki))) {
-            message(task, 21, FileId::DataFile, payees.lastError());
+            message(task, MessageId::TransactionFailed, FileId::DataFile, payees.lastError());
             return ResultFailed;
         }
         return ResultOk;
     }
 
     void readFailed(Task& task, FileId file, int code, const FileError& error) {
-        message(task, isBusy(code) ? 28 : 1, file, error);
+        message(task, isBusy(code) ? MessageId::RecordHeld : MessageId::ReadFailed, file, error);
     }
 
     template <typename Record>
@@ -267,6 +297,7 @@ struct FileAccess::Impl {
         fs.position = row.position;
         fs.version = row.version;
         fs.savedLink = primaryOf(row.record);
+        setAsRead(fs, row.record);
     }
 
     template <typename Record>
@@ -280,47 +311,49 @@ struct FileAccess::Impl {
             FileError error;
             for (int attempt = 0; attempt < 3; ++attempt) {
                 // One write transaction holds the highest number and our claim on the next together.
-                if (!store.begin()) {
+                WriteTransaction transaction(store);
+                if (!transaction.started()) {
                     error = store.lastError();
                     if (isTransient(store.lastCode())) continue;
-                    message(task, 4, file, error);
+                    message(task, MessageId::AddFailed, file, error);
                     return ResultFailed;
                 }
                 std::int64_t highest = 0;
                 int rc = store.highest(key, highest);
                 if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
                     error = store.lastError();
-                    store.rollback();
+                    transaction.rollback();
                     if (isBusy(rc)) continue;
-                    message(task, 1, file, error);
+                    message(task, MessageId::ReadFailed, file, error);
                     return ResultFailed;
                 }
                 // Numbers below 1 (written by other tools) do not count: 0 would leave the key.
                 std::int64_t next = rc == SQLITE_ROW && highest > 0 ? highest + 1 : 1;
                 buffer = prepared;
                 if (next > primaryLimit(buffer)) {
-                    store.rollback();
-                    message(task, 4, file, FileError{40, 0, {}});
+                    transaction.rollback();
+                    message(task, MessageId::AddFailed, file, FileError{kErrorDuplicateKey, 0, {}});
                     return ResultFailed;
                 }
                 setPrimary(buffer, next);
                 std::int64_t position = 0;
-                if (store.insert(buffer, position) && store.commit()) {
+                if (store.insert(buffer, position) && transaction.commit()) {
                     fs.reserved = position;
                     fs.position = position;
                     fs.version = 0;
                     fs.savedLink = next;
+                    setAsRead(fs, buffer);
                     return ResultOk;
                 }
                 error = store.lastError();
                 int code = store.lastCode();
-                store.rollback();
+                transaction.rollback();
                 if (!isTransient(code)) {
-                    message(task, 4, file, error);
+                    message(task, MessageId::AddFailed, file, error);
                     return ResultFailed;
                 }
             }
-            if (!message(task, 32, file, error)) return ResultFailed;
+            if (!message(task, MessageId::AutoNumberFailed, file, error)) return ResultFailed;
         }
     }
 
@@ -380,9 +413,9 @@ struct FileAccess::Impl {
         if (changed == 0 && !store.insert(buffer, position)) changed = -1;
         if (changed < 0) {
             if (isUniqueClash(store.lastCode()))
-                message(task, 13, file, store.lastError(), cp1251(keyInfo(fileInfo(file).primary).description));
+                message(task, MessageId::DuplicateKey, file, store.lastError(), cp1251(keyInfo(fileInfo(file).primary).description));
             else
-                message(task, 4, file, store.lastError());
+                message(task, MessageId::AddFailed, file, store.lastError());
             return ResultFailed;
         }
         fs.reserved = 0;
@@ -391,6 +424,7 @@ struct FileAccess::Impl {
             fs.position = row.position;
             fs.version = row.version;
             fs.savedLink = primaryOf(row.record);
+            setAsRead(fs, row.record);
         }
         if (!fs.frames.empty()) fs.frames.back().added = true;
         return ResultOk;
@@ -407,43 +441,42 @@ struct FileAccess::Impl {
         if (cascade && (r = relationReady(task)) != ResultOk) return r;
         KeyedFile& store = *sharedOf(file).store;
         if (fs.position == 0) {
-            message(task, 25, file, FileError{35, 0, {}});
+            message(task, MessageId::WriteFailed, file, FileError{kErrorRecordNotFound, 0, {}});
             return ResultFailed;
         }
-        // A read-only file gets no transaction: the write itself then fails with the driver's error.
-        if (!store.readOnly() && !store.begin()) {
-            message(task, 21, file, store.lastError());
+        WriteTransaction transaction(store);
+        if (!transaction.started()) {
+            message(task, MessageId::TransactionFailed, file, store.lastError());
             return ResultFailed;
         }
-        int changed = store.update(fs.position, fs.version, buffer);
+        int changed = store.update(fs.position, fs.version, buffer, fs.asRead.known ? &asReadOf<Record>(fs) : nullptr);
         if (changed < 0) {
             FileError error = store.lastError();
-            store.rollback();
-            message(task, 25, file, error);
+            transaction.rollback();
+            message(task, MessageId::WriteFailed, file, error);
             return ResultRetry;
         }
         if (changed == 0) {
             StoredRow<Record> row;
             int rc = store.readAt(fs.position, row);
-            store.rollback();
+            transaction.rollback();
             if (rc == SQLITE_ROW) makeCurrent(fs, task, row);
-            message(task, fromForm ? 7 : 6, file);
+            message(task, fromForm ? MessageId::ChangedElsewhereInForm : MessageId::ChangedElsewhere, file);
             return ResultFailed;
         }
         if (cascade && store.moveOrders(oldLink, newLink) < 0) {
             FileError error = store.lastError();
-            store.rollback();
-            message(task, 25, fileInfo(FileId::Dorvenki).id, error);
+            transaction.rollback();
+            message(task, MessageId::WriteFailed, fileInfo(FileId::Dorvenki).id, error);
             return ResultFailed;
         }
-        if (store.inTransaction() && !store.commit()) {
-            FileError error = store.lastError();
-            store.rollback();
-            message(task, 25, file, error);
+        if (!transaction.commit()) {
+            message(task, MessageId::WriteFailed, file, store.lastError());
             return ResultRetry;
         }
         fs.version = fs.version < 0 ? -1 : fs.version + 1;
         fs.savedLink = newLink;
+        setAsRead(fs, buffer);
         return ResultOk;
     }
 
@@ -451,17 +484,18 @@ struct FileAccess::Impl {
     Result deleteCurrent(Task& task, FileId file, bool askFirst) {
         Result r = touch(task, file);
         if (r != ResultOk) return r;
-        if (askFirst && !message(task, 9, file)) return ResultFailed;
+        if (askFirst && !message(task, MessageId::ConfirmDelete, file)) return ResultFailed;
         BusyScope busyCursor(*this);
         FileState& fs = state(task, file);
         for (;;) {
             if (file == FileId::DataFile && (r = relationReady(task)) != ResultOk) return r;
             KeyedFile& store = *sharedOf(file).store;
-            if (!store.readOnly() && !store.begin()) {
-                message(task, 21, file, store.lastError());
+            WriteTransaction transaction(store);
+            if (!transaction.started()) {
+                message(task, MessageId::TransactionFailed, file, store.lastError());
                 return ResultFailed;
             }
-            FileError error{35, 0, {}};
+            FileError error{kErrorRecordNotFound, 0, {}};
             StoredRow<Record> row;
             int rc = store.readAt(fs.position, row);
             bool removed = false;
@@ -470,8 +504,8 @@ struct FileAccess::Impl {
                     if (row.record.POLUCH_ID != 0) {
                         int found = store.anyOrderOf(row.record.POLUCH_ID);
                         if (found == SQLITE_ROW) {
-                            store.rollback();
-                            message(task, 30, FileId::Dorvenki);
+                            transaction.rollback();
+                            message(task, MessageId::RelatedRecords, FileId::Dorvenki);
                             return ResultFailed;
                         }
                         if (found != SQLITE_DONE) rc = found;
@@ -482,7 +516,7 @@ struct FileAccess::Impl {
                 } else if (int changed = store.remove(fs.position); changed < 0) {
                     error = store.lastError();
                 } else if (changed == 1) {
-                    removed = !store.inTransaction() || store.commit();
+                    removed = transaction.commit();
                     if (!removed) error = store.lastError();
                 }
             } else if (rc != SQLITE_DONE) {
@@ -492,11 +526,12 @@ struct FileAccess::Impl {
                 if (fs.reserved == fs.position) fs.reserved = 0;
                 fs.position = 0;
                 fs.version = -1;
+                fs.asRead.known = false;
                 return ResultOk;
             }
-            store.rollback();
-            message(task, 11, file, error);
-            if (!message(task, 33, file)) return ResultFailed;
+            transaction.rollback();
+            message(task, MessageId::DeleteFailed, file, error);
+            if (!message(task, MessageId::DeleteRetry, file)) return ResultFailed;
         }
     }
 
@@ -589,7 +624,7 @@ struct FileAccess::Impl {
             makeCurrent(state(task, file), task, row);
             return ResultOk;
         }
-        readFailed(task, file, rc, rc == SQLITE_DONE ? FileError{35, 0, {}} : store.lastError());
+        readFailed(task, file, rc, rc == SQLITE_DONE ? FileError{kErrorRecordNotFound, 0, {}} : store.lastError());
         return ResultFailed;
     }
 
@@ -601,6 +636,7 @@ struct FileAccess::Impl {
         f.position = fs.position;
         f.version = fs.version;
         f.savedLink = fs.savedLink;
+        f.asRead = fs.asRead;
         fs.frames.push_back(f);
     }
 
@@ -617,6 +653,7 @@ struct FileAccess::Impl {
         fs.position = f.position;
         fs.version = f.version;
         fs.savedLink = f.savedLink;
+        fs.asRead = f.asRead;
     }
 };
 

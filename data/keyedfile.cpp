@@ -138,39 +138,8 @@ struct Layout<DataFileRecord> {
     }
 };
 
-const char* kSchemaDataFile =
-    "CREATE TABLE DATAFILE("
-    "POLUCH_ID INTEGER NOT NULL DEFAULT 0, NAME TEXT NOT NULL DEFAULT '', INN TEXT NOT NULL DEFAULT '', "
-    "BANK TEXT NOT NULL DEFAULT '', KORR_SHET TEXT NOT NULL DEFAULT '', SHET TEXT NOT NULL DEFAULT '', "
-    "BIK TEXT NOT NULL DEFAULT '', NAME_KEY BLOB NOT NULL DEFAULT x'', version INTEGER NOT NULL DEFAULT 0);";
-
-const char* kSchemaDorvenki =
-    "CREATE TABLE DORVENKI("
-    "PL_ID INTEGER NOT NULL DEFAULT 0, PL_DATA INTEGER NOT NULL DEFAULT 0, VID_PLATEZA TEXT NOT NULL DEFAULT '', "
-    "POLUCHATEL_ID INTEGER NOT NULL DEFAULT 0, SUMMA TEXT NOT NULL DEFAULT '', SUMMAPROP TEXT NOT NULL DEFAULT '', "
-    "VID_OPL TEXT NOT NULL DEFAULT '', NAZN_PL TEXT NOT NULL DEFAULT '', NAZ_PL TEXT NOT NULL DEFAULT '', "
-    "KOD TEXT NOT NULL DEFAULT '', SROK_PL TEXT NOT NULL DEFAULT '', OHER_PL TEXT NOT NULL DEFAULT '', "
-    "REZ_POLE TEXT NOT NULL DEFAULT '', version INTEGER NOT NULL DEFAULT 0);";
-
-// Another tool's change that leaves the version as it was still counts as a change.
-const char* kVersionTriggerDataFile =
-    "CREATE TRIGGER DATAFILE_version AFTER UPDATE ON DATAFILE WHEN new.version = old.version "
-    "BEGIN UPDATE DATAFILE SET version = old.version + 1 WHERE rowid = new.rowid; END;";
-const char* kVersionTriggerDorvenki =
-    "CREATE TRIGGER DORVENKI_version AFTER UPDATE ON DORVENKI WHEN new.version = old.version "
-    "BEGIN UPDATE DORVENKI SET version = old.version + 1 WHERE rowid = new.rowid; END;";
-
-// Without ifNotExists: the text the file keeps for the index.
-std::string indexSql(const KeyInfo& k, bool ifNotExists = true) {
-    std::string sql = std::string(k.unique ? "CREATE UNIQUE INDEX " : "CREATE INDEX ") +
-                      (ifNotExists ? "IF NOT EXISTS " : "") + k.index + " ON " + fileInfo(k.file).table + "(" +
-                      k.column + ")";
-    if (std::string_view(k.included) != "1") sql += std::string(" WHERE ") + k.included;
-    return sql;
-}
-
 enum Slot { SlotReadAt, SlotInsert, SlotUpdate, SlotRemove, SlotAnyOrder, SlotMoveOrders, SlotBegin, SlotCommit,
-            SlotRollback, SlotCount };
+            SlotRollback, SlotUnmark, SlotCount };
 
 // Variants of a key's statements.
 enum Variant { VFirst, VLast, VTieAfter, VGt, VTieBefore, VLt, VGe, VLe, VEq, VHighest, VariantCount };
@@ -215,6 +184,12 @@ struct Use {
             sqlite3_clear_bindings(st);
         }
     }
+};
+
+// A statement prepared for one call only.
+struct Owned {
+    sqlite3_stmt* st;
+    ~Owned() { sqlite3_finalize(st); }
 };
 
 // Waits for another user's lock for at most 2 seconds. Short, uneven sleeps: with the library's own
@@ -337,8 +312,9 @@ KeyedFile::Open KeyedFile::open(bool writable) {
     readOnly_ = !writable;
     sqlite3_busy_handler(db_, busyWait, &busy_);
     sqlite3_extended_result_codes(db_, 1);
-    // Reads through a mapping: a page of a list then costs no system call per database page.
-    if (!exec("PRAGMA synchronous = FULL") || !exec("PRAGMA mmap_size = 1073741824")) return close(), Open::Failed;
+    // No memory map: each opening would fault in afresh the scattered pages of its first page (half a
+    // millisecond at a million payees), and the mapped pages would stay resident.
+    if (!exec("PRAGMA synchronous = FULL")) return unreadable();
 
     // The header tells whose layout this is; reading it is also where a non-database shows.
     sqlite3_stmt* st = nullptr;
@@ -355,110 +331,35 @@ KeyedFile::Open KeyedFile::open(bool writable) {
         }
     }
     sqlite3_finalize(st);
-    if (rc != SQLITE_ROW) {
-        fail(rc);
-        close();
-        return Open::Failed;
-    }
+    if (rc != SQLITE_ROW) return fail(rc), unreadable();
     const FileInfo& fi = fileInfo(file_);
     if (appId == 0 && layout == 0 && objects == 0) {
         // Created by someone who never got to lay it out (or an empty file): ours to lay out.
         if (readOnly_ || !createLayout()) {
-            if (readOnly_) lastError_ = FileError{47, 0, {}};
+            if (readOnly_) lastError_ = FileError{kErrorWrongLayout, 0, {}};
             close();
             return Open::Failed;
         }
-    } else if (appId != kApplicationId || layout != fi.layout) {
+        layout = fi.layout;
+    } else if (appId != kApplicationId || (layout != fi.layout && layout != fi.previousLayout)) {
         lastCode_ = SQLITE_MISMATCH;
-        lastError_ = FileError{47, 0, {}};
+        lastError_ = FileError{kErrorWrongLayout, 0, {}};
         close();
         return Open::Failed;
     }
     if (!readOnly_ && !exec("PRAGMA journal_mode = DELETE")) return close(), Open::Failed;
+    if (layout == fi.previousLayout && !readOnly_) {
+        if (!upgradeLayout()) return close(), Open::Failed;
+        layout = fi.layout;
+    }
+    // A file of the earlier layout that cannot be written is read as it is.
+    currentLayout_ = layout == fi.layout;
 
     // Keys someone dropped or redefined with another tool count as damaged keys.
-    std::size_t present = 0;
-    rc = sqlite3_prepare_v2(db_, "SELECT sql FROM sqlite_master WHERE type = 'index' AND name = ?1", -1, &st, nullptr);
-    if (rc != SQLITE_OK) {
-        fail(rc);
-        close();
-        return Open::Failed;
-    }
-    for (KeyId key : keysOf(file_)) {
-        sqlite3_bind_text(st, 1, keyInfo(key).index, -1, SQLITE_STATIC);
-        if (sqlite3_step(st) == SQLITE_ROW && sqlite3_column_type(st, 0) == SQLITE_TEXT &&
-            reinterpret_cast<const char*>(sqlite3_column_text(st, 0)) == indexSql(keyInfo(key), false))
-            ++present;
-        sqlite3_reset(st);
-    }
-    sqlite3_finalize(st);
-    if (present != keysOf(file_).size()) {
-        lastCode_ = SQLITE_CORRUPT_INDEX;
-        lastError_ = FileError{46, 0, {}};
-        return Open::KeysDamaged;
-    }
+    if (Open keys = checkKeys(); keys != Open::Ok) return keys;
     // Best effort: a file another user holds keeps its stale keys until the next opening.
     if (file_ == FileId::DataFile && !readOnly_) refreshNameKeys();
     return Open::Ok;
-}
-
-// Another tool may have written names without their sort keys; the name order depends on them.
-bool KeyedFile::refreshNameKeys() {
-    sqlite3_stmt* scan = nullptr;
-    std::vector<std::pair<std::int64_t, std::string>> stale;
-    int rc = sqlite3_prepare_v2(db_, "SELECT rowid, NAME, NAME_KEY FROM DATAFILE", -1, &scan, nullptr);
-    while (rc == SQLITE_OK && (rc = sqlite3_step(scan)) == SQLITE_ROW) {
-        FixedString<120> name;
-        readText(scan, 1, name);
-        std::string key = nameSortKey(name.text());
-        const void* stored = sqlite3_column_blob(scan, 2);
-        auto size = static_cast<std::size_t>(sqlite3_column_bytes(scan, 2));
-        if (size != key.size() || (size && std::memcmp(stored, key.data(), size) != 0))
-            stale.emplace_back(sqlite3_column_int64(scan, 0), std::move(key));
-        rc = SQLITE_OK;
-    }
-    sqlite3_finalize(scan);
-    if (rc != SQLITE_DONE && rc != SQLITE_OK) return fail(rc), false;
-    if (stale.empty()) return true;
-    sqlite3_stmt* fix = nullptr;
-    bool ok = exec("BEGIN IMMEDIATE") &&
-              sqlite3_prepare_v2(db_, "UPDATE DATAFILE SET NAME_KEY = ?2 WHERE rowid = ?1", -1, &fix, nullptr) == SQLITE_OK;
-    for (std::size_t i = 0; ok && i < stale.size(); ++i) {
-        sqlite3_bind_int64(fix, 1, stale[i].first);
-        sqlite3_bind_blob(fix, 2, stale[i].second.data(), static_cast<int>(stale[i].second.size()), SQLITE_STATIC);
-        rc = sqlite3_step(fix);
-        sqlite3_reset(fix);
-        if (rc != SQLITE_DONE) ok = (fail(rc), false);
-    }
-    sqlite3_finalize(fix);
-    ok = ok && exec("COMMIT");
-    if (!ok) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-    return ok;
-}
-
-bool KeyedFile::createLayout() {
-    if (!exec("PRAGMA journal_mode = DELETE") || !exec("BEGIN IMMEDIATE")) return false;
-    // Another process may have laid the file out while we waited for the lock.
-    sqlite3_stmt* st = nullptr;
-    std::int64_t objects = -1;
-    if (sqlite3_prepare_v2(db_, "SELECT count(*) FROM sqlite_master", -1, &st, nullptr) == SQLITE_OK &&
-        sqlite3_step(st) == SQLITE_ROW)
-        objects = sqlite3_column_int64(st, 0);
-    sqlite3_finalize(st);
-    if (objects != 0) {
-        exec("ROLLBACK");
-        if (objects < 0) return false;
-        return true; // checked by the caller's next open
-    }
-    const FileInfo& fi = fileInfo(file_);
-    bool ok = exec(file_ == FileId::DataFile ? kSchemaDataFile : kSchemaDorvenki) &&
-              exec(file_ == FileId::DataFile ? kVersionTriggerDataFile : kVersionTriggerDorvenki);
-    for (KeyId key : keysOf(file_)) ok = ok && exec(indexSql(keyInfo(key)).c_str());
-    // Pragmas take no parameters; both values are our own constants.
-    ok = ok && exec(("PRAGMA application_id = " + std::to_string(kApplicationId)).c_str()) &&
-         exec(("PRAGMA user_version = " + std::to_string(fi.layout)).c_str()) && exec("COMMIT");
-    if (!ok) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-    return ok;
 }
 
 bool KeyedFile::create() {
@@ -472,29 +373,13 @@ bool KeyedFile::create() {
         // the real reason.
         std::string folder = path_.substr(0, path_.find_last_of('/') + 1);
         if ((rc & 0xff) == SQLITE_CANTOPEN && ::faccessat(AT_FDCWD, folder.empty() ? "." : folder.c_str(), W_OK, AT_EACCESS) != 0)
-            lastError_ = FileError{errno == ENOENT ? 3 : 5, 0, {}};
+            lastError_ = FileError{errno == ENOENT ? kErrorPathMissing : kErrorDenied, 0, {}};
         return false;
     }
     sqlite3_busy_handler(db_, busyWait, &busy_);
     sqlite3_extended_result_codes(db_, 1);
     bool ok = exec("PRAGMA synchronous = FULL") && createLayout();
     close();
-    return ok;
-}
-
-bool KeyedFile::rebuildKeys() {
-    if (!db_ || readOnly_) {
-        if (!db_) lastError_ = FileError{37, 0, {}};
-        else lastError_ = FileError{5, 0, {}};
-        return false;
-    }
-    // Built afresh from our own definitions: the damage may be in how the file describes them.
-    bool ok = exec("BEGIN IMMEDIATE");
-    for (KeyId key : keysOf(file_))
-        ok = ok && exec((std::string("DROP INDEX IF EXISTS ") + keyInfo(key).index).c_str()) &&
-             exec(indexSql(keyInfo(key)).c_str());
-    ok = ok && exec("COMMIT");
-    if (!ok) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     return ok;
 }
 
@@ -530,6 +415,39 @@ void KeyedFile::rollback() {
 
 bool KeyedFile::inTransaction() const { return db_ && sqlite3_get_autocommit(db_) == 0; }
 
+WriteTransaction::WriteTransaction(KeyedFile& file) : file_(file) {
+    if (file_.readOnly()) {
+        started_ = true;
+        return;
+    }
+    active_ = started_ = file_.begin();
+}
+
+bool WriteTransaction::commit() {
+    if (!active_) return started_;
+    active_ = false;
+    if (file_.commit()) return true;
+    file_.rollback();
+    return false;
+}
+
+void WriteTransaction::rollback() {
+    if (!active_) return;
+    active_ = false;
+    file_.rollback();
+}
+
+bool KeyedFile::unmarkName(std::int64_t position) {
+    if (file_ != FileId::DataFile || !currentLayout_) return true;
+    sqlite3_stmt* st = statement(SlotUnmark, "DELETE FROM DATAFILE_STALE WHERE ROW_ID = ?1");
+    if (!st) return false;
+    Use use{st};
+    sqlite3_bind_int64(st, 1, position);
+    int rc = sqlite3_step(st);
+    if (rc != SQLITE_DONE) return fail(rc), false;
+    return true;
+}
+
 template <typename Record>
 int KeyedFile::readAt(std::int64_t position, StoredRow<Record>& row) {
     static const std::string sql =
@@ -558,20 +476,41 @@ bool KeyedFile::insert(const Record& record, std::int64_t& position) {
     int rc = sqlite3_step(st);
     if (rc != SQLITE_DONE) return fail(rc), false;
     position = sqlite3_last_insert_rowid(db_);
-    return true;
+    return unmarkName(position);
 }
 
 template <typename Record>
-int KeyedFile::update(std::int64_t position, std::int64_t expectedVersion, const Record& record) {
-    sqlite3_stmt* st = statement(SlotUpdate, Layout<Record>::update);
+int KeyedFile::update(std::int64_t position, std::int64_t expectedVersion, const Record& record, const Record* asRead) {
+    sqlite3_stmt* st = nullptr;
+    sqlite3_stmt* own = nullptr;
+    if (!asRead) {
+        st = statement(SlotUpdate, Layout<Record>::update);
+    } else {
+        // Parameters keep the numbers of the full write, so one bind serves both.
+        std::string sql = std::string("UPDATE ") + Layout<Record>::table + " SET version = version + 1";
+        for (int i = 0; i < Record::fieldCount; ++i) {
+            if (record.fieldText(i) == asRead->fieldText(i)) continue;
+            const char* column = Record::fields[static_cast<std::size_t>(i)].name;
+            sql += std::string(", ") + column + " = ?" + std::to_string(i + 1);
+            if constexpr (std::is_same_v<Record, DataFileRecord>)
+                if (std::string_view(column) == "NAME") sql += ", NAME_KEY = ?8";
+        }
+        sql += " WHERE rowid = ?20 AND (?21 < 0 OR version = ?21)";
+        int rc = sqlite3_prepare_v2(db_, sql.c_str(), -1, &own, nullptr);
+        if (rc != SQLITE_OK) return fail(rc), -1;
+        st = own;
+    }
     if (!st) return -1;
-    Use use{st};
+    Use use{own ? nullptr : st};
+    Owned owned{own};
     Layout<Record>::bind(st, record);
     sqlite3_bind_int64(st, 20, position);
     sqlite3_bind_int64(st, 21, expectedVersion);
     int rc = sqlite3_step(st);
     if (rc != SQLITE_DONE) return fail(rc), -1;
-    return sqlite3_changes(db_);
+    int changed = sqlite3_changes(db_);
+    if (changed == 1 && !unmarkName(position)) return -1;
+    return changed;
 }
 
 int KeyedFile::remove(std::int64_t position) {
@@ -680,7 +619,7 @@ int KeyedFile::fetch(KeyId key, Seek seek, const KeyValue& value, std::int64_t p
         if (variant != VFirst && variant != VLast) bindKey(st, 1, value);
         if (variant == VTieAfter || variant == VTieBefore) sqlite3_bind_int64(st, 2, position);
         int rc = stepRows<Row>(st, remaining, filter, out);
-        if (rc != SQLITE_DONE) return rc;
+        if (rc != SQLITE_DONE) return blameKey(rc);
     }
     return SQLITE_DONE;
 }
@@ -689,8 +628,8 @@ template int KeyedFile::readAt(std::int64_t, StoredRow<DorvenkiRecord>&);
 template int KeyedFile::readAt(std::int64_t, StoredRow<DataFileRecord>&);
 template bool KeyedFile::insert(const DorvenkiRecord&, std::int64_t&);
 template bool KeyedFile::insert(const DataFileRecord&, std::int64_t&);
-template int KeyedFile::update(std::int64_t, std::int64_t, const DorvenkiRecord&);
-template int KeyedFile::update(std::int64_t, std::int64_t, const DataFileRecord&);
+template int KeyedFile::update(std::int64_t, std::int64_t, const DorvenkiRecord&, const DorvenkiRecord*);
+template int KeyedFile::update(std::int64_t, std::int64_t, const DataFileRecord&, const DataFileRecord*);
 #define DORV_FETCH(Row)                                                                                   \
     template int KeyedFile::fetch(KeyId, Seek, const KeyValue&, std::int64_t, int,                       \
                                   const std::function<bool(const decltype(Row::record)&)>&, std::vector<Row>&);

@@ -81,9 +81,11 @@ public:
     template <typename Record>
     bool insert(const Record& record, std::int64_t& position);
     // Writes when the version still matches (any version when expectedVersion < 0). Rows changed, or
-    // -1 on error.
+    // -1 on error. Given the record as it was read, only the fields that differ from it are written:
+    // text the program cannot show stays in the file as another tool wrote it.
     template <typename Record>
-    int update(std::int64_t position, std::int64_t expectedVersion, const Record& record);
+    int update(std::int64_t position, std::int64_t expectedVersion, const Record& record,
+               const Record* asRead = nullptr);
     int remove(std::int64_t position);
     // The highest value present in a key: SQLITE_ROW, SQLITE_DONE when the key is empty, or an error.
     int highest(KeyId key, std::int64_t& value);
@@ -117,7 +119,19 @@ private:
     bool exec(const char* sql);
     int fail(int code);
     bool createLayout();
+    bool createKeyObjects();
+    bool setLayoutMark();
+    bool upgradeLayout();
+    Open checkKeys();
+    Open keysDamaged();
+    Open unreadable();
+    bool keysReadable();
+    bool onlyKeysUnreadable();
+    bool recreateKeys();
+    int blameKey(int rc);
     bool refreshNameKeys();
+    // Our own write of a name came with its sort key: the trigger's mark is not needed.
+    bool unmarkName(std::int64_t position);
     template <typename Row>
     int stepRows(sqlite3_stmt* st, int& remaining, const std::function<bool(const decltype(Row::record)&)>& filter,
                  std::vector<Row>& out);
@@ -126,12 +140,34 @@ private:
     std::string path_;
     sqlite3* db_ = nullptr;
     bool readOnly_ = false;
+    bool currentLayout_ = true;
     bool ordersAttached_ = false;
     int lastCode_ = 0;
     FileError lastError_;
     std::vector<sqlite3_stmt*> statements_;
     std::array<sqlite3_stmt*, 5 * 10> keyStatements_{};
     Busy busy_;
+};
+
+// A write transaction for a scope: committed only when told, rolled back when the scope ends without
+// it. On a read-only file it does nothing, so each write there fails with the driver's own error.
+class WriteTransaction {
+public:
+    explicit WriteTransaction(KeyedFile& file);
+    ~WriteTransaction() { rollback(); }
+    WriteTransaction(const WriteTransaction&) = delete;
+    WriteTransaction& operator=(const WriteTransaction&) = delete;
+
+    // False when it could not start in time (the file's lastError tells why).
+    bool started() const { return started_; }
+    // False when the commit failed; the transaction is rolled back then.
+    bool commit();
+    // At once, before a message box, so no lock is held while the user reads it.
+    void rollback();
+
+private:
+    KeyedFile& file_;
+    bool active_ = false, started_ = false;
 };
 
 } // namespace dorv

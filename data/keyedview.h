@@ -35,6 +35,12 @@ public:
 
     // Conditions all rows must pass; an empty function passes everything.
     virtual void setFilter(Filter filter) = 0;
+
+    // Whether the last read failed rather than found no (more) rows; its message has been shown.
+    // Rows it returned before failing are still valid.
+    virtual bool failed() const { return false; }
+    // The error number of that failure (0 when the last read went well).
+    virtual int lastError() const { return 0; }
 };
 
 } // namespace dorv

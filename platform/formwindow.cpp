@@ -55,6 +55,9 @@ class DateSpin : public QSpinBox {
 public:
     DateSpin(std::optional<Picture> picture, QWidget* parent) : QSpinBox(parent), picture_(std::move(picture)) {
         setRange(0, 2994626);
+        // A date typed halfway ("31" of "31.02.2024") is no choice of the user's: only the text
+        // left in the box counts, and one the picture refuses leaves the date as it was.
+        setKeyboardTracking(false);
     }
 
 protected:

@@ -166,9 +166,18 @@ public:
 
     // Fills the page so that anchor stands at screenRow, as far as enough records precede it; the
     // rows below it are those that follow it, as many as there are.
-    void fillAround(const Row& anchor, int screenRow) {
+    void fillAround(const Row& anchorRow, int screenRow) {
         screenRow = std::clamp(screenRow, 0, pageSize_ - 1);
-        std::vector<Row> rows = view_->before(anchor, screenRow);
+        std::vector<Row> rows = view_->before(anchorRow, screenRow);
+        // A key that leaves the record out (an order without a payee in the payee order) does not
+        // show it: the record that follows its place stands there instead.
+        auto previous = rows.empty() ? view_->before(anchorRow, 1) : std::vector<Row>{rows.back()};
+        auto next = previous.empty() ? view_->first(1) : view_->after(previous.back(), 1);
+        if (next.empty() || next.front().position != anchorRow.position) {
+            if (next.empty()) return end();
+            rows = view_->before(next.front(), screenRow);
+        }
+        const Row anchor = std::move(next.front());
         int at = static_cast<int>(rows.size());
         rows.push_back(anchor);
         int room = pageSize_ - static_cast<int>(rows.size());

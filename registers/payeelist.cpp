@@ -1,5 +1,7 @@
 #include "registers/payeelist.h"
 
+#include "registers/listbuttons.h"
+
 namespace dorv {
 
 ListDescription<DataFileRecord> payeeListDescription() {
@@ -23,7 +25,7 @@ ListDescription<DataFileRecord> payeeListDescription() {
          letterThumb(&DataFileRecord::NAME)},
     };
     using Ro = ListRole;
-    const Resize right = Resize::KeepRightDistance, corner = Resize::StayBottomRight, grow = Resize::GrowRightDown;
+    const Resize right = Resize::KeepRightDistance, grow = Resize::GrowRightDown;
     d.controls = {
         {Ro::Sheet, "sheet", "", {5, 5, 381, 244}, grow},
         {Ro::Prompt, "numberPrompt", "&Номер плательщика:", {284, 21, 72, 10}, right, 0},
@@ -31,14 +33,9 @@ ListDescription<DataFileRecord> payeeListDescription() {
         {Ro::Prompt, "namePrompt", "Получатель:", {202, 21, 41, 10}, right, 1},
         {Ro::Locator, "nameLocator", "", {245, 21, 137, 12}, right, 1, true, true, false, "Получатель"},
         {Ro::List, "list", "", {8, 36, 373, 194}, grow},
-        {Ro::Filter, "filter", "&Фильтр", {180, 231, 49, 14}, corner},
-        {Ro::Insert, "insert", "&Добавить", {231, 231, 49, 14}, corner},
-        {Ro::Change, "change", "&Изменить", {282, 231, 49, 14}, corner},
-        {Ro::Delete, "delete", "&Удалить", {333, 231, 49, 14}, corner},
-        {Ro::Panel, "panel", "&Панель", {9, 10, 45, 15}, Resize::KeepPlace, -1, false},
-        {Ro::Select, "select", "&Выбрать", {288, 251, 48, 14}, corner, -1, false, false},
-        {Ro::Close, "close", "&Закрыть", {338, 251, 48, 14}, corner},
     };
+    const auto buttons = standardListButtons({9, 10, 45, 15});
+    d.controls.insert(d.controls.end(), buttons.begin(), buttons.end());
     return d;
 }
 

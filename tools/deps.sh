@@ -1,6 +1,6 @@
 # Sourced by run.sh and test.sh: installs the Debian packages that are missing, and only those.
 DORVENKA_PACKAGES=(g++ make cmake ninja-build pkg-config qt6-base-dev libsqlite3-dev libgtest-dev libgmock-dev
-  fonts-liberation2 fonts-dejavu-core qt6-translations-l10n poppler-utils)
+  fonts-liberation2 fonts-dejavu-core qt6-translations-l10n poppler-utils postgresql libpq-dev)
 
 ensure_packages() {
   local missing=() p

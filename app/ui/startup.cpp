@@ -27,6 +27,7 @@
 #include "platform/services.h"
 #include "platform/systemdate.h"
 #include "registers/ui/browsedatafile.h"
+#include "registers/ui/browsedorvenki.h"
 
 namespace dorv {
 
@@ -99,6 +100,7 @@ int runProgram(QApplication& app, const std::function<void(MainFrame&)>& onOpene
 
     // The windows the frame starts, each in a task of its own.
     services.startBrowseDataFile = [&services] { BrowseDataFile(services); };
+    services.startBrowseDorvenki = [&services] { BrowseDorvenki(services); };
 
     // 8. The frame, until it has closed.
     Main(services, onOpened);

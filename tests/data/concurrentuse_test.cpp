@@ -112,7 +112,7 @@ TEST_F(ConcurrentUseTest, ChangeByTheOtherProcessIsRefused) {
 
     task.DOR.SUMMA = "1";
     EXPECT_EQ(user.files.SaveChanges(task, FileId::Dorvenki, false), ResultFailed);
-    EXPECT_EQ(user.takeTitles(), std::vector<std::string>{titleOf(6)});
+    EXPECT_EQ(user.takeTitles(), std::vector<std::string>{titleOf(MessageId::ChangedElsewhere)});
     EXPECT_EQ(task.DOR.SUMMA.text(), "777");
 }
 

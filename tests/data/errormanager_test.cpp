@@ -14,22 +14,22 @@ namespace {
 TEST(ErrorManager, TheThreeKindsOfBox) {
     User user;
     user.errors.setProcedureName(cp1251("Main"));
-    EXPECT_TRUE(user.errors.show(6));
+    EXPECT_TRUE(user.errors.show(MessageId::ChangedElsewhere));
     const MessageBoxRequest& notice = user.answerer.asked.back();
     EXPECT_EQ(notice.buttons, std::vector<ButtonRole>{ButtonRole::Ok});
     EXPECT_EQ(notice.icon, BoxIcon::Exclamation);
     EXPECT_EQ(notice.procedure, "Main");
 
     user.answerer.script({ButtonRole::No});
-    EXPECT_FALSE(user.errors.show(33));
+    EXPECT_FALSE(user.errors.show(MessageId::DeleteRetry));
     const MessageBoxRequest& question = user.answerer.asked.back();
     EXPECT_EQ(question.buttons, (std::vector<ButtonRole>{ButtonRole::Yes, ButtonRole::No}));
     EXPECT_EQ(question.defaultButton, ButtonRole::Yes);
     EXPECT_EQ(question.icon, BoxIcon::Question);
-    EXPECT_TRUE(user.errors.show(33)); // closed without a choice: the default, Yes
+    EXPECT_TRUE(user.errors.show(MessageId::DeleteRetry)); // closed without a choice: the default, Yes
 
     user.answerer.asked.clear();
-    EXPECT_THROW(user.errors.show(10, "DataFile", 5), FatalMessage);
+    EXPECT_THROW(user.errors.show(MessageId::CreateFailed, "DataFile", 5), FatalMessage);
     ASSERT_EQ(user.answerer.asked.size(), 2u);
     EXPECT_EQ(toUtf8(user.answerer.asked[0].title), "Ошибка создания файла");
     EXPECT_EQ(toUtf8(user.answerer.asked[0].text),
@@ -42,25 +42,25 @@ TEST(ErrorManager, TheThreeKindsOfBox) {
 TEST(ErrorManager, PlaceholdersAreFilledOnceWithTheirValues) {
     User user;
     struct Case {
-        int id;
+        MessageId id;
         const char* file;
         FileError error;
         const char* message;
         const char* text;
     } cases[] = {
-        {13, "", {}, "%File по Номеру", "Добавление этой записи создает дублирование для ключа: %File по Номеру"},
-        {1, "Dorvenki", {89, 0, {}}, "",
+        {MessageId::DuplicateKey, "", {}, "%File по Номеру", "Добавление этой записи создает дублирование для ключа: %File по Номеру"},
+        {MessageId::ReadFailed, "Dorvenki", {89, 0, {}}, "",
          "Ошибка: (Запись была изменена другим пользователем (89)) возникла при доступе к файлу Dorvenki.  "
          "Возвращаемся к предыдущему окну."},
-        {25, "DataFile", {90, 778, "disk I/O error"}, "",
+        {MessageId::WriteFailed, "DataFile", {90, 778, "disk I/O error"}, "",
          "Возникла ошибка (disk I/O error (778)) при внесении изменений в файл DataFile."},
-        {25, "DataFile", {90, 13, {}}, "",
+        {MessageId::WriteFailed, "DataFile", {90, 13, {}}, "",
          "Возникла ошибка (Ошибка драйвера баз данных : 13 (13)) при внесении изменений в файл DataFile."},
-        {4, "", {99, 0, {}}, "", "Возникла ошибка при создании записи. Ошибка: Неизвестная ошибка драйвера баз данных : 99 (99)."},
+        {MessageId::AddFailed, "", {99, 0, {}}, "", "Возникла ошибка при создании записи. Ошибка: Неизвестная ошибка драйвера баз данных : 99 (99)."},
     };
     for (const Case& c : cases) {
         user.errors.show(c.id, c.file, c.error, cp1251(c.message));
-        EXPECT_EQ(user.lastText(), c.text) << "message " << c.id;
+        EXPECT_EQ(user.lastText(), c.text) << "message " << static_cast<int>(c.id);
     }
 }
 

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <sqlite3.h>
 
+#include "data/dictionary.h"
 #include "data/storefixture.h"
 
 using namespace dorv;
@@ -134,7 +135,7 @@ TEST_F(FileAccessTest, DuplicateNumbers) {
     task.DOR.PL_ID = 1;
     EXPECT_EQ(files().AddNew(task, FileId::Dorvenki), ResultFailed);
     EXPECT_EQ(user.lastText(), "Добавление этой записи создает дублирование для ключа: по Номеру");
-    EXPECT_EQ(user.takeTitles(), Titles{titleOf(13)});
+    EXPECT_EQ(user.takeTitles(), Titles{titleOf(MessageId::DuplicateKey)});
     EXPECT_TRUE(files().hasReservation(task, FileId::Dorvenki));
     ASSERT_EQ(files().ReleaseReserved(task, FileId::Dorvenki), ResultOk);
     user.answerer.asked.clear();
@@ -143,7 +144,7 @@ TEST_F(FileAccessTest, DuplicateNumbers) {
     ASSERT_EQ(files().ReadByKey(task, FileId::Dorvenki, KeyId::DOR_ONID), ResultOk);
     task.DOR.PL_ID = 1;
     EXPECT_EQ(files().SaveChanges(task, FileId::Dorvenki, true), ResultRetry);
-    EXPECT_EQ(user.takeTitles(), Titles{titleOf(25)});
+    EXPECT_EQ(user.takeTitles(), Titles{titleOf(MessageId::WriteFailed)});
     EXPECT_EQ(files().lastError(task, FileId::Dorvenki), 40);
     EXPECT_EQ(orderNumbers(KeyId::DOR_ONID), (std::vector<std::uint32_t>{1, 2}));
 }
@@ -197,7 +198,7 @@ TEST_F(RelationTest, PayeeWithOrdersCannotBeDeleted) {
     EXPECT_EQ(pointer, (std::vector<std::string>{"busy", "normal", "busy", "normal"}));
     EXPECT_EQ(user.lastText(),
               "Эта запись связана с файлом Dorvenki. Удаление записи невозможно пока существует эта связь.");
-    EXPECT_EQ(user.takeTitles(), Titles{titleOf(30)});
+    EXPECT_EQ(user.takeTitles(), Titles{titleOf(MessageId::RelatedRecords)});
     readPayee(payee);
     // Once its orders are gone, it can go.
     auto view = files().orderView(task, KeyId::DOR_ONPOLUCH);
@@ -212,7 +213,7 @@ TEST_F(RelationTest, PayeeWithOrdersCannotBeDeleted) {
     user.answerer.script({ButtonRole::Yes});
     pointer.clear();
     EXPECT_EQ(files().DeleteCurrent(task, FileId::DataFile, true), ResultOk);
-    EXPECT_EQ(user.takeTitles(), Titles{titleOf(9)});
+    EXPECT_EQ(user.takeTitles(), Titles{titleOf(MessageId::ConfirmDelete)});
     // The question comes before the delete starts, with the normal pointer.
     EXPECT_EQ(pointer, (std::vector<std::string>{"busy", "normal"}));
     task.DTF.POLUCH_ID = payee;
@@ -230,7 +231,7 @@ TEST_F(RelationTest, ReleasedPayeeThatAnOrderNamesStays) {
     theirs.DOR.POLUCHATEL_ID = reserved;
     ASSERT_EQ(second.files.AddNew(theirs, FileId::Dorvenki), ResultOk);
     EXPECT_EQ(files().ReleaseReserved(task, FileId::DataFile), ResultFailed);
-    EXPECT_EQ(user.takeTitles(), Titles{titleOf(30)});
+    EXPECT_EQ(user.takeTitles(), Titles{titleOf(MessageId::RelatedRecords)});
     EXPECT_FALSE(files().hasReservation(task, FileId::DataFile));
     readPayee(reserved);
 }
@@ -252,7 +253,7 @@ TEST_F(RelationTest, CascadeFailingHalfWayChangesNothing) {
     task.DTF.POLUCH_ID = 40;
     task.DTF.BANK = cp1251("Новый банк");
     EXPECT_EQ(files().SaveChanges(task, FileId::DataFile, true), ResultFailed);
-    EXPECT_EQ(user.takeTitles(), Titles{titleOf(25)});
+    EXPECT_EQ(user.takeTitles(), Titles{titleOf(MessageId::WriteFailed)});
     EXPECT_EQ(payeesOfOrders(), (std::vector<std::int32_t>{payee, payee, payee, payee, payee, other}));
     readPayee(payee);
     EXPECT_TRUE(task.DTF.BANK.empty());
@@ -272,7 +273,7 @@ TEST_F(FileAccessTest, ChangeByAnotherUserIsRefusedAndShown) {
         ASSERT_EQ(second.files.SaveChanges(theirs, FileId::Dorvenki, true), ResultOk);
         task.DOR.SUMMA = "5";
         EXPECT_EQ(files().SaveChanges(task, FileId::Dorvenki, fromForm), ResultFailed);
-        EXPECT_EQ(user.takeTitles(), Titles{titleOf(fromForm ? 7 : 6)});
+        EXPECT_EQ(user.takeTitles(), Titles{titleOf(fromForm ? MessageId::ChangedElsewhereInForm : MessageId::ChangedElsewhere)});
         // The other user's version is now in the buffer and watched: saving it again goes through.
         EXPECT_EQ(task.DOR.SUMMA.text(), fromForm ? "200" : "100");
         task.DOR.SUMMA = "300";
@@ -294,7 +295,7 @@ TEST_F(FileAccessTest, ReservedRecordTakenOverByAnotherUserIsNotOverwritten) {
     ASSERT_EQ(second.files.SaveChanges(theirs, FileId::Dorvenki, false), ResultOk);
     task.DOR.SUMMA = "ours";
     EXPECT_EQ(files().AddNew(task, FileId::Dorvenki), ResultFailed);
-    EXPECT_EQ(user.takeTitles(), Titles{titleOf(13)});
+    EXPECT_EQ(user.takeTitles(), Titles{titleOf(MessageId::DuplicateKey)});
     // Abandoning ours leaves theirs in place too.
     EXPECT_EQ(files().ReleaseReserved(task, FileId::Dorvenki), ResultOk);
     ASSERT_EQ(second.files.ReadForChange(theirs, FileId::Dorvenki, position), ResultOk);
@@ -312,7 +313,7 @@ TEST_F(FileAccessTest, ChangeByAnotherToolIsWatchedToo) {
 }
 
 TEST_F(FileAccessTest, MessageSevenReadsAsWritten) {
-    user.errors.show(7);
+    user.errors.show(MessageId::ChangedElsewhereInForm);
     EXPECT_EQ(user.lastText(),
               "Эта запись была изменена другой рабочей станцией. Эти изменения сейчас отображены на экране. "
               "Используйте кнопку \"Ditto\" или Ctrl+\" для отображения выших изменений этой записи.' для пере "
@@ -331,14 +332,133 @@ TEST_F(FileAccessTest, OnlyNegativeNumbersInTheFileStillGiveOne) {
 }
 
 TEST_F(FileAccessTest, NamesWrittenByAnotherToolTakeTheirPlaceInNameOrder) {
+    struct Case {
+        const char* before; // what else the other tool did first
+        Titles titles;
+    };
+    for (const Case& c : {Case{"", {}},
+                          // Without the marks every name is looked at again, once.
+                          Case{"DROP TRIGGER DATAFILE_renamed;", {titleOf(MessageId::KeysDamaged)}}}) {
+        SCOPED_TRACE(c.before);
+        std::filesystem::remove("DATAFILE.DAT");
+        ASSERT_EQ(files().OpenForUse(task, FileId::DataFile), ResultOk);
+        newPayee("Борис");
+        newPayee("Глеб");
+        task.DTF.NAME = cp1251("Глеб Петров");
+        ASSERT_EQ(files().SaveChanges(task, FileId::DataFile, false), ResultOk);
+        // The program's own writes leave nothing for the next opening to look at.
+        EXPECT_EQ(firstValue("DATAFILE.DAT", "SELECT count(*) FROM DATAFILE_STALE"), "0");
+        files().CloseAfterUse(task, FileId::DataFile);
+        sql("DATAFILE.DAT", (std::string(c.before) + "INSERT INTO DATAFILE(POLUCH_ID, NAME) VALUES(3, 'Вера'), "
+                                                    "(4, 'анна'); UPDATE DATAFILE SET NAME = 'Юрий' WHERE POLUCH_ID = 1")
+                                .c_str());
+        ASSERT_EQ(files().OpenForUse(task, FileId::DataFile), ResultOk);
+        EXPECT_EQ(user.takeTitles(), c.titles);
+        std::vector<std::string> names;
+        for (auto& row : files().payeeView(task, KeyId::DTF_KEYNAME)->first(10))
+            names.push_back(toUtf8(row.record.NAME.text()));
+        EXPECT_EQ(names, (std::vector<std::string>{"анна", "Вера", "Глеб Петров", "Юрий"}));
+        files().CloseAfterUse(task, FileId::DataFile);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A record deleted and entered anew by another user must never be taken for the one that was read.
+class ReplacementTest : public FileAccessTest {
+protected:
+    User second;
+    Task theirs{"BrowseDorvenki"};
+
+    void SetUp() override {
+        ASSERT_EQ(files().OpenForUse(task, FileId::DataFile), ResultOk);
+        ASSERT_EQ(second.files.OpenForUse(theirs, FileId::DataFile), ResultOk);
+    }
+    // The other user deletes the record at position and enters a new one with the same number.
+    void replace(FileId file, std::int64_t position, const char* sum) {
+        ASSERT_EQ(second.files.ReadForChange(theirs, file, position), ResultOk);
+        ASSERT_EQ(second.files.DeleteCurrent(theirs, file, false), ResultOk);
+        ASSERT_EQ(second.files.PrepareNew(theirs, file), ResultOk);
+        theirs.DOR.SUMMA = sum;
+        theirs.DTF.INN = sum;
+        ASSERT_EQ(second.files.AddNew(theirs, file), ResultOk);
+    }
+    std::string storedSum(FileId file, std::int64_t number) {
+        theirs.DOR.PL_ID = static_cast<std::uint32_t>(number);
+        theirs.DTF.POLUCH_ID = static_cast<std::int32_t>(number);
+        KeyId key = file == FileId::Dorvenki ? KeyId::DOR_ONID : KeyId::DTF_KEYCUST_ID;
+        if (second.files.ReadByKey(theirs, file, key) != ResultOk) return "(none)";
+        return std::string(file == FileId::Dorvenki ? theirs.DOR.SUMMA.text() : theirs.DTF.INN.text());
+    }
+};
+
+TEST_F(ReplacementTest, StaleSaveDoesNotOverwriteTheReplacement) {
+    for (FileId file : {FileId::Dorvenki, FileId::DataFile}) {
+        SCOPED_TRACE(fileInfo(file).label);
+        file == FileId::Dorvenki ? newOrder() : newPayee("Первый");
+        file == FileId::Dorvenki ? newOrder() : newPayee("Второй");
+        const std::int64_t position = files().currentPosition(task, file);
+        ASSERT_EQ(files().ReadForChange(task, file, position), ResultOk);
+        replace(file, position, "theirs");
+        task.DOR.SUMMA = "ours";
+        task.DTF.INN = "ours";
+        EXPECT_EQ(files().SaveChanges(task, file, true), ResultFailed);
+        EXPECT_EQ(user.takeTitles(), Titles{titleOf(MessageId::ChangedElsewhereInForm)});
+        EXPECT_EQ(storedSum(file, 2), "theirs");
+    }
+}
+
+TEST_F(ReplacementTest, DeleteByRememberedPositionSparesTheReplacement) {
+    newOrder();
+    newOrder();
+    const std::int64_t position = files().currentPosition(task, FileId::Dorvenki);
+    replace(FileId::Dorvenki, position, "theirs");
+    user.answerer.script({ButtonRole::Ok, ButtonRole::No});
+    EXPECT_EQ(files().DeleteCurrent(task, FileId::Dorvenki, false), ResultFailed);
+    EXPECT_EQ(user.takeTitles(), (Titles{titleOf(MessageId::DeleteFailed), titleOf(MessageId::DeleteRetry)}));
+    EXPECT_EQ(storedSum(FileId::Dorvenki, 2), "theirs");
+}
+
+TEST_F(ReplacementTest, StoringDoesNotTakeOverAnotherUsersReservation) {
+    newOrder();
+    ASSERT_EQ(files().PrepareNew(task, FileId::Dorvenki), ResultOk);
+    const std::int64_t position = files().currentPosition(task, FileId::Dorvenki);
+    // The other user removes the blank reserved order and reserves the same number for their own.
+    ASSERT_EQ(second.files.ReadForChange(theirs, FileId::Dorvenki, position), ResultOk);
+    ASSERT_EQ(second.files.DeleteCurrent(theirs, FileId::Dorvenki, false), ResultOk);
+    ASSERT_EQ(second.files.PrepareNew(theirs, FileId::Dorvenki), ResultOk);
+    ASSERT_EQ(theirs.DOR.PL_ID, 2u);
+    task.DOR.SUMMA = "ours";
+    EXPECT_EQ(files().AddNew(task, FileId::Dorvenki), ResultFailed);
+    EXPECT_EQ(user.takeTitles(), Titles{titleOf(MessageId::DuplicateKey)});
+    theirs.DOR.SUMMA = "theirs";
+    ASSERT_EQ(second.files.AddNew(theirs, FileId::Dorvenki), ResultOk);
+    EXPECT_EQ(storedSum(FileId::Dorvenki, 2), "theirs");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FileAccessTest, SaveKeepsTextTheProgramCannotShow) {
     ASSERT_EQ(files().OpenForUse(task, FileId::DataFile), ResultOk);
-    newPayee("Борис");
-    files().CloseAfterUse(task, FileId::DataFile);
-    sql("DATAFILE.DAT", "INSERT INTO DATAFILE(POLUCH_ID, NAME) VALUES(2, 'Вера'), (3, 'анна')");
-    ASSERT_EQ(files().OpenForUse(task, FileId::DataFile), ResultOk);
-    std::vector<std::string> names;
-    for (auto& row : files().payeeView(task, KeyId::DTF_KEYNAME)->first(10)) names.push_back(toUtf8(row.record.NAME.text()));
-    EXPECT_EQ(names, (std::vector<std::string>{"анна", "Борис", "Вера"}));
+    newPayee("Первый");
+    sql("DATAFILE.DAT", "UPDATE DATAFILE SET NAME = 'Ωmega ☺', BANK = 'Банк ✓' WHERE POLUCH_ID = 1");
+    task.DTF.POLUCH_ID = 1;
+    ASSERT_EQ(files().ReadByKey(task, FileId::DataFile, KeyId::DTF_KEYCUST_ID), ResultOk);
+    EXPECT_EQ(toUtf8(task.DTF.NAME.text()), "?mega ?");
+    task.DTF.INN = "7701";
+    ASSERT_EQ(files().SaveChanges(task, FileId::DataFile, true), ResultOk);
+    EXPECT_EQ(firstValue("DATAFILE.DAT", "SELECT NAME || '|' || BANK || '|' || INN FROM DATAFILE"),
+              "Ωmega ☺|Банк ✓|7701");
+    // A second save from the same copy, and one that changes the bank, still leave the name alone.
+    task.DTF.BANK = cp1251("Другой банк");
+    ASSERT_EQ(files().SaveChanges(task, FileId::DataFile, true), ResultOk);
+    EXPECT_EQ(firstValue("DATAFILE.DAT", "SELECT NAME || '|' || BANK || '|' || INN FROM DATAFILE"),
+              "Ωmega ☺|Другой банк|7701");
+    EXPECT_EQ(user.takeTitles(), Titles{});
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <thread>
 #include <unistd.h>
 
+#include "data/dictionary.h"
 #include "data/storefixture.h"
 
 using namespace dorv;
@@ -56,7 +57,7 @@ TEST_F(FileOpenTest, ReadOnlyFileWarnsOnceAndRefusesWrites) {
     User user;
     ASSERT_EQ(user.files.OpenForUse(task, FileId::Dorvenki), ResultOk);
     EXPECT_EQ(user.lastText(), "Невозможно производить запись в файл Dorvenki поэтому осуществляется только чтение.");
-    EXPECT_EQ(user.takeTitles(), Titles{titleOf(2)});
+    EXPECT_EQ(user.takeTitles(), Titles{titleOf(MessageId::ReadOnly)});
     EXPECT_TRUE(user.files.isReadOnly(FileId::Dorvenki));
     auto view = user.files.orderView(task, KeyId::DOR_ONID);
     auto rows = view->first(20);
@@ -64,15 +65,15 @@ TEST_F(FileOpenTest, ReadOnlyFileWarnsOnceAndRefusesWrites) {
 
     // Every write fails with the driver's refusal, each through its own message.
     EXPECT_EQ(user.files.PrepareNew(task, FileId::Dorvenki), ResultFailed);
-    EXPECT_EQ(user.takeTitles(), Titles{titleOf(4)});
+    EXPECT_EQ(user.takeTitles(), Titles{titleOf(MessageId::AddFailed)});
     ASSERT_EQ(user.files.ReadForChange(task, FileId::Dorvenki, rows[0].position), ResultOk);
     task.DOR.SUMMA = "1";
     EXPECT_EQ(user.files.SaveChanges(task, FileId::Dorvenki, false), ResultRetry);
-    EXPECT_EQ(user.takeTitles(), Titles{titleOf(25)});
+    EXPECT_EQ(user.takeTitles(), Titles{titleOf(MessageId::WriteFailed)});
     user.answerer.script({ButtonRole::Ok, ButtonRole::No});
     EXPECT_EQ(user.files.DeleteCurrent(task, FileId::Dorvenki, false), ResultFailed);
     EXPECT_EQ(user.lastText(), "Возникла ошибка при удалении записи. Желаете попробовать удалить еще раз?");
-    EXPECT_EQ(user.takeTitles(), (Titles{titleOf(11), titleOf(33)}));
+    EXPECT_EQ(user.takeTitles(), (Titles{titleOf(MessageId::DeleteFailed), titleOf(MessageId::DeleteRetry)}));
     EXPECT_EQ(user.files.lastError(task, FileId::Dorvenki), 5);
 
     // Closed and opened again on another task: read-only still, and no second warning.
@@ -98,6 +99,8 @@ struct BadFile {
     const char* text; // of message 23, before the fatal tail
 };
 
+void PrintTo(const BadFile& f, std::ostream* os) { *os << f.name; }
+
 class BadFileTest : public FileOpenTest, public ::testing::WithParamInterface<BadFile> {};
 
 TEST_P(BadFileTest, EndsInMessage23) {
@@ -109,7 +112,7 @@ TEST_P(BadFileTest, EndsInMessage23) {
               std::string(GetParam().text) + "  Нажмите OK для завершения выполнения этого приложения");
     EXPECT_EQ(toUtf8(user.answerer.asked[0].procedure), "BrowseDorvenki");
     EXPECT_EQ(user.answerer.asked[1].title, "Halt");
-    EXPECT_EQ(toUtf8(user.answerer.asked[1].text), titleOf(23));
+    EXPECT_EQ(toUtf8(user.answerer.asked[1].text), titleOf(MessageId::OpenFailed));
     EXPECT_EQ(user.fatalCount, 1);
 }
 
@@ -138,7 +141,7 @@ TEST_F(FileOpenTest, DamagedKeysAreRebuilt) {
     User user;
     ASSERT_EQ(user.files.OpenForUse(task, FileId::Dorvenki), ResultOk);
     EXPECT_EQ(user.lastText(), "Файл ключа Dorvenki поврежден. Ключ должен быть перестроен.");
-    EXPECT_EQ(user.takeTitles(), Titles{titleOf(27)});
+    EXPECT_EQ(user.takeTitles(), Titles{titleOf(MessageId::KeysDamaged)});
     EXPECT_EQ(user.files.orderView(task, KeyId::DOR_ONDATA)->first(20).size(), 3u);
 }
 
@@ -148,7 +151,7 @@ TEST_F(FileOpenTest, KeysRedefinedByAnotherToolAreRebuilt) {
     sql("DORVENKI.DAT", "DROP INDEX DOR_ONID; CREATE INDEX DOR_ONID ON DORVENKI(PL_ID) WHERE PL_ID <> 0");
     User user;
     ASSERT_EQ(user.files.OpenForUse(task, FileId::Dorvenki), ResultOk);
-    EXPECT_EQ(user.takeTitles(), Titles{titleOf(27)});
+    EXPECT_EQ(user.takeTitles(), Titles{titleOf(MessageId::KeysDamaged)});
     task.DOR.PL_ID = 2;
     ASSERT_EQ(user.files.ReadByKey(task, FileId::Dorvenki, KeyId::DOR_ONID), ResultOk);
     task.DOR.PL_ID = 1;
@@ -167,7 +170,7 @@ TEST_F(FileOpenTest, KeysFoundDamagedInUseAreRebuilt) {
                         "DORVENKI(SUMMA)' WHERE name = 'DOR_ONDATA'; PRAGMA schema_version = 1000;");
     user.answerer.script({ButtonRole::Ok, ButtonRole::Ok, ButtonRole::Yes});
     EXPECT_EQ(user.files.DeleteCurrent(task, FileId::Dorvenki, false), ResultOk);
-    EXPECT_EQ(user.takeTitles(), (Titles{titleOf(11), titleOf(27), titleOf(33)}));
+    EXPECT_EQ(user.takeTitles(), (Titles{titleOf(MessageId::DeleteFailed), titleOf(MessageId::KeysDamaged), titleOf(MessageId::DeleteRetry)}));
     EXPECT_EQ(user.files.lastError(task, FileId::Dorvenki), 46);
     auto byDate = user.files.orderView(task, KeyId::DOR_ONDATA)->first(10);
     ASSERT_EQ(byDate.size(), 2u);
@@ -180,13 +183,13 @@ TEST_F(FileOpenTest, KeysThatCannotBeRebuiltEndTheProgram) {
     sql("DORVENKI.DAT", "DROP INDEX DOR_ONID; UPDATE DORVENKI SET PL_ID = 1");
     User user;
     EXPECT_THROW(user.files.OpenForUse(task, FileId::Dorvenki), FatalMessage);
-    EXPECT_EQ(user.takeTitles(), (Titles{titleOf(27), titleOf(26), "Halt"}));
+    EXPECT_EQ(user.takeTitles(), (Titles{titleOf(MessageId::KeysDamaged), titleOf(MessageId::KeysNotRebuilt), "Halt"}));
 }
 
 TEST_F(FileOpenTest, UseWithoutOpeningIsFatal) {
     User user;
     EXPECT_THROW(user.files.ReadNext(task, FileId::DataFile), FatalMessage);
-    EXPECT_EQ(user.takeTitles(), (Titles{titleOf(39), "Halt"}));
+    EXPECT_EQ(user.takeTitles(), (Titles{titleOf(MessageId::UsedBeforeOpening), "Halt"}));
     EXPECT_FALSE(std::filesystem::exists("DATAFILE.DAT"));
 }
 
@@ -239,9 +242,15 @@ TEST_F(FileOpenTest, ReadsBlockedByAnotherUserAreReported) {
     ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
     EXPECT_TRUE(view->first(20).empty());
     EXPECT_EQ(user.lastText(), "Запись захвачена другой рабочей станцией, невозможно чтение файла Dorvenki.");
+    // The caller can tell this from an empty file.
+    EXPECT_TRUE(view->failed());
+    EXPECT_EQ(view->lastError(), 32);
     sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close(other);
     EXPECT_EQ(view->first(20).size(), 3u);
+    EXPECT_FALSE(view->failed());
+    EXPECT_FALSE(view->reread(999).has_value());
+    EXPECT_FALSE(view->failed());
 }
 
 TEST_F(FileOpenTest, NumberThatCannotBeReservedThreeTimesAsks) {
@@ -255,12 +264,224 @@ TEST_F(FileOpenTest, NumberThatCannotBeReservedThreeTimesAsks) {
     EXPECT_EQ(user.files.PrepareNew(task, FileId::Dorvenki), ResultFailed);
     EXPECT_EQ(user.lastText(), "Попытка автоматического нумерования этой записи привела к ошибке: Файл уже "
                                "заблокирован (32). Попробовать еще раз?");
-    EXPECT_EQ(user.takeTitles(), Titles{titleOf(32)});
+    EXPECT_EQ(user.takeTitles(), Titles{titleOf(MessageId::AutoNumberFailed)});
     EXPECT_FALSE(user.files.hasReservation(task, FileId::Dorvenki));
     sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close(other);
     ASSERT_EQ(user.files.PrepareNew(task, FileId::Dorvenki), ResultOk);
     EXPECT_EQ(task.DOR.PL_ID, 2u);
+}
+
+// Both files as the earlier layout left them: positions the library could give again, a payee whose
+// name another tool wrote without its sort key, a changed record (version 3) and a gap where the
+// highest order was deleted.
+void makeEarlierLayout() {
+    const std::string mark = "PRAGMA application_id = " + std::to_string(kApplicationId) + "; ";
+    sql("DATAFILE.DAT",
+        ("CREATE TABLE DATAFILE(POLUCH_ID INTEGER NOT NULL DEFAULT 0, NAME TEXT NOT NULL DEFAULT '', INN TEXT NOT "
+         "NULL DEFAULT '', BANK TEXT NOT NULL DEFAULT '', KORR_SHET TEXT NOT NULL DEFAULT '', SHET TEXT NOT NULL "
+         "DEFAULT '', BIK TEXT NOT NULL DEFAULT '', NAME_KEY BLOB NOT NULL DEFAULT x'', version INTEGER NOT NULL "
+         "DEFAULT 0);"
+         "CREATE TRIGGER DATAFILE_version AFTER UPDATE ON DATAFILE WHEN new.version = old.version BEGIN UPDATE "
+         "DATAFILE SET version = old.version + 1 WHERE rowid = new.rowid; END;"
+         "CREATE UNIQUE INDEX DTF_KEYCUST_ID ON DATAFILE(POLUCH_ID) WHERE POLUCH_ID <> 0;"
+         "CREATE INDEX DTF_KEYNAME ON DATAFILE(NAME_KEY);"
+         "INSERT INTO DATAFILE(rowid, POLUCH_ID, NAME, INN, version) VALUES(1, 1, 'Борис', '7701', 3), "
+         "(2, 2, 'анна', '7702', 0), (3, 3, 'Вера', '7703', 0);" +
+         mark + "PRAGMA user_version = 257;").c_str());
+    sql("DORVENKI.DAT",
+        ("CREATE TABLE DORVENKI(PL_ID INTEGER NOT NULL DEFAULT 0, PL_DATA INTEGER NOT NULL DEFAULT 0, VID_PLATEZA "
+         "TEXT NOT NULL DEFAULT '', POLUCHATEL_ID INTEGER NOT NULL DEFAULT 0, SUMMA TEXT NOT NULL DEFAULT '', "
+         "SUMMAPROP TEXT NOT NULL DEFAULT '', VID_OPL TEXT NOT NULL DEFAULT '', NAZN_PL TEXT NOT NULL DEFAULT '', "
+         "NAZ_PL TEXT NOT NULL DEFAULT '', KOD TEXT NOT NULL DEFAULT '', SROK_PL TEXT NOT NULL DEFAULT '', OHER_PL "
+         "TEXT NOT NULL DEFAULT '', REZ_POLE TEXT NOT NULL DEFAULT '', version INTEGER NOT NULL DEFAULT 0);"
+         "CREATE TRIGGER DORVENKI_version AFTER UPDATE ON DORVENKI WHEN new.version = old.version BEGIN UPDATE "
+         "DORVENKI SET version = old.version + 1 WHERE rowid = new.rowid; END;"
+         "CREATE UNIQUE INDEX DOR_ONID ON DORVENKI(PL_ID) WHERE PL_ID <> 0;"
+         "CREATE INDEX DOR_ONDATA ON DORVENKI(PL_DATA);"
+         "CREATE INDEX DOR_ONPOLUCH ON DORVENKI(POLUCHATEL_ID) WHERE POLUCHATEL_ID <> 0;"
+         "INSERT INTO DORVENKI(rowid, PL_ID, PL_DATA, POLUCHATEL_ID, SUMMA) VALUES(1, 1, 300, 1, '10'), "
+         "(2, 2, 100, 2, '20'), (3, 3, 200, 2, '30'), (4, 4, 50, 0, '40');"
+         "DELETE FROM DORVENKI WHERE rowid = 4;" +
+         mark + "PRAGMA user_version = 513;").c_str());
+}
+
+std::int64_t userVersion(const char* file) { return std::stoll(firstValue(file, "PRAGMA user_version")); }
+
+TEST_F(FileOpenTest, EarlierLayoutIsUpgradedKeepingRecordsKeysAndRelation) {
+    makeEarlierLayout();
+    User user;
+    ASSERT_EQ(user.files.OpenForUse(task, FileId::DataFile), ResultOk);
+    auto orders = user.files.orderView(task, KeyId::DOR_ONDATA);
+    ASSERT_TRUE(orders);
+    EXPECT_EQ(user.takeTitles(), Titles{});
+    EXPECT_EQ(userVersion("DATAFILE.DAT"), fileInfo(FileId::DataFile).layout);
+    EXPECT_EQ(userVersion("DORVENKI.DAT"), fileInfo(FileId::Dorvenki).layout);
+
+    std::vector<std::string> names;
+    for (auto& row : user.files.payeeView(task, KeyId::DTF_KEYNAME)->first(10))
+        names.push_back(toUtf8(row.record.NAME.text()) + "@" + std::to_string(row.position));
+    EXPECT_EQ(names, (std::vector<std::string>{"анна@2", "Борис@1", "Вера@3"}));
+    std::vector<std::string> byDate;
+    for (auto& row : orders->first(10))
+        byDate.push_back(std::to_string(row.record.PL_ID) + "@" + std::to_string(row.position));
+    EXPECT_EQ(byDate, (std::vector<std::string>{"2@2", "3@3", "1@1"}));
+
+    // The relation holds: a payee with orders stays, a renumbered one takes its orders along.
+    task.DTF.POLUCH_ID = 1;
+    ASSERT_EQ(user.files.ReadByKey(task, FileId::DataFile, KeyId::DTF_KEYCUST_ID), ResultOk);
+    EXPECT_EQ(user.files.DeleteCurrent(task, FileId::DataFile, false), ResultFailed);
+    EXPECT_EQ(user.takeTitles(), Titles{titleOf(MessageId::RelatedRecords)});
+    task.DTF.POLUCH_ID = 2;
+    ASSERT_EQ(user.files.ReadByKey(task, FileId::DataFile, KeyId::DTF_KEYCUST_ID), ResultOk);
+    task.DTF.POLUCH_ID = 20;
+    ASSERT_EQ(user.files.SaveChanges(task, FileId::DataFile, true), ResultOk);
+    std::vector<std::int32_t> payees;
+    for (auto& row : user.files.orderView(task, KeyId::DOR_ONID)->first(10)) payees.push_back(row.record.POLUCHATEL_ID);
+    EXPECT_EQ(payees, (std::vector<std::int32_t>{1, 20, 20}));
+
+    // From now on a freed position is not given again.
+    task.DOR.PL_ID = 3;
+    ASSERT_EQ(user.files.ReadByKey(task, FileId::Dorvenki, KeyId::DOR_ONID), ResultOk);
+    ASSERT_EQ(user.files.DeleteCurrent(task, FileId::Dorvenki, false), ResultOk);
+    ASSERT_EQ(user.files.PrepareNew(task, FileId::Dorvenki), ResultOk);
+    EXPECT_EQ(task.DOR.PL_ID, 3u);
+    EXPECT_EQ(user.files.currentPosition(task, FileId::Dorvenki), 4);
+    EXPECT_EQ(user.takeTitles(), Titles{});
+}
+
+TEST_F(FileOpenTest, UpgradeThatCannotFinishLeavesTheFileAsItWas) {
+    makeEarlierLayout();
+    // Another tool let two orders share a number: the new number key cannot hold them.
+    sql("DORVENKI.DAT", "DROP INDEX DOR_ONID; UPDATE DORVENKI SET PL_ID = 1");
+    User user;
+    EXPECT_THROW(user.files.OpenForUse(task, FileId::Dorvenki), FatalMessage);
+    EXPECT_EQ(user.takeTitles(), (Titles{titleOf(MessageId::OpenFailed), "Halt"}));
+    EXPECT_EQ(userVersion("DORVENKI.DAT"), 513);
+    EXPECT_EQ(firstValue("DORVENKI.DAT", "SELECT group_concat(rowid || ':' || PL_ID || ':' || SUMMA) FROM DORVENKI"),
+              "1:1:10,2:1:20,3:1:30");
+    EXPECT_EQ(firstValue("DORVENKI.DAT", "SELECT count(*) FROM sqlite_master WHERE name = 'DORVENKI_version'"), "1");
+}
+
+TEST_F(FileOpenTest, EarlierLayoutThatCannotBeWrittenIsReadAsItIs) {
+    makeEarlierLayout();
+    Unprivileged asUser(dir.path());
+    User user;
+    ASSERT_EQ(user.files.OpenForUse(task, FileId::Dorvenki), ResultOk);
+    EXPECT_EQ(user.takeTitles(), Titles{titleOf(MessageId::ReadOnly)});
+    EXPECT_EQ(user.files.orderView(task, KeyId::DOR_ONPOLUCH)->first(10).size(), 3u);
+    EXPECT_EQ(userVersion("DORVENKI.DAT"), 513);
+}
+
+struct NameKeyDamage {
+    const char* name;
+    void (*damage)();
+};
+
+void PrintTo(const NameKeyDamage& d, std::ostream* os) { *os << d.name; }
+
+class NameKeyDamageTest : public FileOpenTest, public ::testing::WithParamInterface<NameKeyDamage> {};
+
+// Only the name key is hurt, the records are whole: the keys are rebuilt rather than the program ended.
+TEST_P(NameKeyDamageTest, IsRebuiltFromTheRecords) {
+    {
+        User maker;
+        Task t{"BrowseDataFile"};
+        ASSERT_EQ(maker.files.OpenForUse(t, FileId::DataFile), ResultOk);
+        for (int i = 100; i > 0; --i) {
+            ASSERT_EQ(maker.files.PrepareNew(t, FileId::DataFile), ResultOk);
+            t.DTF.NAME = cp1251("Получатель ") + std::to_string(1000 + i);
+            ASSERT_EQ(maker.files.AddNew(t, FileId::DataFile), ResultOk);
+        }
+        maker.files.CloseAfterUse(t, FileId::DataFile);
+    }
+    GetParam().damage();
+    User user;
+    ASSERT_EQ(user.files.OpenForUse(task, FileId::DataFile), ResultOk);
+    EXPECT_EQ(user.takeTitles(), Titles{titleOf(MessageId::KeysDamaged)});
+    auto rows = user.files.payeeView(task, KeyId::DTF_KEYNAME)->first(200);
+    ASSERT_EQ(rows.size(), 100u);
+    EXPECT_EQ(toUtf8(rows.front().record.NAME.text()), "Получатель 1001");
+    EXPECT_EQ(toUtf8(rows.back().record.NAME.text()), "Получатель 1100");
+    EXPECT_EQ(user.takeTitles(), Titles{});
+    user.files.CloseAfterUse(task, FileId::DataFile);
+    EXPECT_EQ(firstValue("DATAFILE.DAT", "PRAGMA integrity_check"), "ok");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Damages, NameKeyDamageTest,
+    ::testing::Values(
+        NameKeyDamage{"PageOverwritten",
+                      [] {
+                          const int page = std::stoi(firstValue("DATAFILE.DAT", "PRAGMA page_size"));
+                          const int root = std::stoi(
+                              firstValue("DATAFILE.DAT", "SELECT rootpage FROM sqlite_master WHERE name = 'DTF_KEYNAME'"));
+                          std::fstream f("DATAFILE.DAT", std::ios::in | std::ios::out | std::ios::binary);
+                          f.seekp(static_cast<std::streamoff>(root - 1) * page);
+                          f << std::string(static_cast<std::size_t>(page), 'x');
+                      }},
+        NameKeyDamage{"RootBeyondTheFile",
+                      [] {
+                          sql("DATAFILE.DAT", "PRAGMA writable_schema = ON; UPDATE sqlite_master SET rootpage = 99999 "
+                                              "WHERE name = 'DTF_KEYNAME'");
+                      }},
+        NameKeyDamage{"DefinitionUnreadable",
+                      [] {
+                          sql("DATAFILE.DAT", "PRAGMA writable_schema = ON; UPDATE sqlite_master SET sql = 'CREATE "
+                                              "INDEX DTF_KEYNAME ON DATAFILE(NOSUCH)' WHERE name = 'DTF_KEYNAME'");
+                      }}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(FileOpenTest, NameKeyFoundDamagedWhilePagingIsRebuilt) {
+    {
+        User maker;
+        Task t{"BrowseDataFile"};
+        ASSERT_EQ(maker.files.OpenForUse(t, FileId::DataFile), ResultOk);
+        maker.files.CloseAfterUse(t, FileId::DataFile);
+    }
+    // Enough payees for the key to span many pages, written with their sort keys.
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open("DATAFILE.DAT", &db), SQLITE_OK);
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, "INSERT INTO DATAFILE(POLUCH_ID, NAME, NAME_KEY) VALUES(?1, ?2, ?3)", -1, &st, nullptr);
+    for (int i = 1; i <= 3000; ++i) {
+        const std::string name = "Получатель " + std::to_string(10000 + i), key = nameSortKey(cp1251(name));
+        sqlite3_bind_int(st, 1, i);
+        sqlite3_bind_text(st, 2, name.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_blob(st, 3, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+        ASSERT_EQ(sqlite3_step(st), SQLITE_DONE);
+        sqlite3_reset(st);
+    }
+    sqlite3_finalize(st);
+    sqlite3_exec(db, "DELETE FROM DATAFILE_STALE; COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    // A page in the middle of the key: the opening does not pass through it.
+    const int page = std::stoi(firstValue("DATAFILE.DAT", "PRAGMA page_size"));
+    const int leaf = std::stoi(firstValue("DATAFILE.DAT", "SELECT pageno FROM dbstat WHERE name = 'DTF_KEYNAME' AND "
+                                                          "pagetype = 'leaf' ORDER BY path LIMIT 1 OFFSET 5"));
+    {
+        std::fstream f("DATAFILE.DAT", std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp(static_cast<std::streamoff>(leaf - 1) * page + 100);
+        f << std::string(200, 'x');
+    }
+    User user;
+    ASSERT_EQ(user.files.OpenForUse(task, FileId::DataFile), ResultOk);
+    EXPECT_EQ(user.takeTitles(), Titles{});
+    auto view = user.files.payeeView(task, KeyId::DTF_KEYNAME);
+    std::size_t seen = 0;
+    for (auto rows = view->first(20); !rows.empty(); rows = view->after(rows.back(), 20)) seen += rows.size();
+    EXPECT_TRUE(view->failed());
+    EXPECT_LT(seen, 3000u);
+    EXPECT_EQ(user.takeTitles(), (Titles{titleOf(MessageId::ReadFailed), titleOf(MessageId::KeysDamaged)}));
+    seen = 0;
+    for (auto rows = view->first(100); !rows.empty(); rows = view->after(rows.back(), 100)) seen += rows.size();
+    EXPECT_EQ(seen, 3000u);
+    EXPECT_FALSE(view->failed());
+    EXPECT_EQ(user.takeTitles(), Titles{});
+    view.reset();
+    user.files.CloseAfterUse(task, FileId::DataFile);
+    EXPECT_EQ(firstValue("DATAFILE.DAT", "PRAGMA integrity_check"), "ok");
 }
 
 } // namespace

@@ -132,7 +132,7 @@ TEST_F(KeyedViewTest, NestedUseRestoresTheOuterRecord) {
     EXPECT_TRUE(task.DOR.NAZN_PL.empty());
     task.DOR.SUMMA = "13";
     EXPECT_EQ(files().SaveChanges(task, FileId::Dorvenki, false), ResultFailed);
-    EXPECT_EQ(user.takeTitles(), std::vector<std::string>{titleOf(6)});
+    EXPECT_EQ(user.takeTitles(), std::vector<std::string>{titleOf(MessageId::ChangedElsewhere)});
     EXPECT_EQ(task.DOR.NAZN_PL.text(), "inner");
     task.DOR.SUMMA = "13";
     EXPECT_EQ(files().SaveChanges(task, FileId::Dorvenki, false), ResultOk);

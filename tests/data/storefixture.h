@@ -53,7 +53,7 @@ struct User {
     FileAccess files;
 };
 
-inline std::string titleOf(int id) { return ErrorManager::find(id)->title; }
+inline std::string titleOf(MessageId id) { return ErrorManager::find(id)->title; }
 
 // Runs SQL on a data file as another tool would.
 inline void sql(const char* file, const char* statement) {
@@ -65,6 +65,20 @@ inline void sql(const char* file, const char* statement) {
     sqlite3_free(error);
     sqlite3_close(db);
     ASSERT_EQ(rc, SQLITE_OK) << text;
+}
+
+// The first column of the first row a query gives, as text; empty when there is none.
+inline std::string firstValue(const char* file, const char* query) {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(file, &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, query, -1, &st, nullptr);
+    std::string text;
+    if (sqlite3_step(st) == SQLITE_ROW && sqlite3_column_text(st, 0))
+        text = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return text;
 }
 
 } // namespace dorv::test

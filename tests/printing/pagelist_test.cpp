@@ -13,6 +13,9 @@ struct Case {
     std::vector<int> pages;
 };
 
+// ctest lists each case by its text rather than by the bytes of the struct.
+void PrintTo(const Case& c, std::ostream* os) { *os << '"' << c.text << "\" of " << c.pageCount; }
+
 class PageListTest : public testing::TestWithParam<Case> {};
 
 TEST_P(PageListTest, SelectsThePagesOfItsItems) {

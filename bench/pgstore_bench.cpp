@@ -1,0 +1,258 @@
+// The database-server store against the best plain libpq does for the same result, on a private server
+// over its Unix socket, measured in one run:
+//   pages: 20 orders after a given row in each key, through the store and through the same prepared
+//          keyset query read value by value;
+//   new records: a number taken under the numbering lock and the record stored, against a plain insert
+//          of the next number under the same lock.
+// Usage: pgstore_bench [sizes...]   (default 1000 1000000)
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <fcntl.h>
+#include <random>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "data/dictionary.h"
+#include "data/pgstore.h"
+#include "tests/data/pgserver.h"
+
+using namespace dorv;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+constexpr int kPage = 20;
+constexpr int kStarts = 300;
+constexpr int kRounds = 7;
+
+double micros(Clock::duration d) { return std::chrono::duration<double, std::micro>(d).count(); }
+
+double median(std::vector<double> v) {
+    std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+    return v[v.size() / 2];
+}
+
+// What one call costs: its wall time, and the processor time of the client and of its server process
+// together (the wall time adds the waits for a processor on a busy machine).
+struct Cost {
+    double wall = 0, cpu = 0;
+};
+
+class Meter {
+public:
+    explicit Meter(int serverPid) : fd_(::open(("/proc/" + std::to_string(serverPid) + "/schedstat").c_str(), O_RDONLY)) {}
+    ~Meter() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    Meter(const Meter&) = delete;
+    Meter& operator=(const Meter&) = delete;
+    template <typename F>
+    Cost operator()(F&& f) {
+        const double s0 = server(), c0 = client();
+        const auto w0 = Clock::now();
+        f();
+        const auto w1 = Clock::now();
+        const double c1 = client(), s1 = server();
+        return {micros(w1 - w0), (c1 - c0) + (s1 - s0)};
+    }
+
+private:
+    static double client() {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
+    }
+    double server() const {
+        char buf[128] = {};
+        if (fd_ < 0 || pread(fd_, buf, sizeof buf - 1, 0) <= 0) return 0;
+        return std::strtod(buf, nullptr) / 1e3;
+    }
+    int fd_;
+};
+
+bool exec(PGconn* c, const std::string& sql) {
+    PGresult* r = PQexec(c, sql.c_str());
+    bool ok = PQresultStatus(r) == PGRES_COMMAND_OK || PQresultStatus(r) == PGRES_TUPLES_OK;
+    if (!ok) std::fprintf(stderr, "%s: %s\n", sql.c_str(), PQerrorMessage(c));
+    PQclear(r);
+    return ok;
+}
+
+const char* kColumns = "pos, version, pl_id, pl_data, vid_plateza, poluchatel_id, summa, summaprop, vid_opl, nazn_pl, "
+                       "naz_pl, kod, srok_pl, oher_pl, rez_pole";
+
+struct KeyCase {
+    KeyId key;
+    const char* name;
+    const char* sql; // the plain client's own keyset query: the key value, the position where ties need it, the limit
+    bool ties;
+};
+
+const KeyCase kKeys[] = {
+    {KeyId::DOR_ONID, "number (unique, zero left out)",
+     "FROM dorvenki WHERE pl_id <> 0 AND pl_id > $1 ORDER BY pl_id LIMIT $2", false},
+    {KeyId::DOR_ONDATA, "date (~550 a day)", "FROM dorvenki WHERE (pl_data, pos) > ($1, $2) ORDER BY pl_data, pos LIMIT $3", true},
+    {KeyId::DOR_ONPOLUCH, "payee (zero left out)",
+     "FROM dorvenki WHERE poluchatel_id <> 0 AND (poluchatel_id, pos) > ($1, $2) ORDER BY poluchatel_id, pos LIMIT $3",
+     true},
+};
+
+void fill(PGconn* admin, long n) {
+    exec(admin, "TRUNCATE dorvenki RESTART IDENTITY");
+    exec(admin, "INSERT INTO dorvenki(pl_id, pl_data, vid_plateza, poluchatel_id, summa, summaprop, nazn_pl, kod) "
+                "SELECT g, 70000 + g / 550, 'электронно', CASE WHEN g % 10 = 0 THEN 0 ELSE 1 + g % 997 END, "
+                "(g * 7 % 100000)::text || '.00', 'Сто рублей ноль копеек', 'Оплата по счёту № ' || g, '01' "
+                "FROM generate_series(1, " + std::to_string(n) + ") g");
+    exec(admin, "VACUUM ANALYZE dorvenki");
+}
+
+void pages(PgStore& store, PGconn* raw, long n) {
+    Meter storeMeter(store.serverProcess()), plainMeter(PQbackendPID(raw));
+    std::mt19937 random(42);
+    for (const KeyCase& k : kKeys) {
+        // Start rows spread over the key, taken through the store itself.
+        std::vector<PageRow<DorvenkiRecord>> starts;
+        for (int i = 0; i < kStarts; ++i) {
+            KeyValue v;
+            const long at = 1 + static_cast<long>(random() % static_cast<unsigned long>(std::max(1L, n - 2 * kPage)));
+            v.number = k.key == KeyId::DOR_ONID ? at : k.key == KeyId::DOR_ONDATA ? 70000 + at / 550 : 1 + at % 997;
+            std::vector<PageRow<DorvenkiRecord>> one;
+            store.fetch(k.key, PgStore::Seek::AtLeast, v, 0, 1, {}, one);
+            if (!one.empty()) starts.push_back(one.front());
+        }
+        const std::string sql = std::string("SELECT ") + kColumns + " " + k.sql;
+        const int params = k.ties ? 3 : 2;
+        PQclear(PQprepare(raw, k.name, sql.c_str(), params, nullptr));
+        // Store and plain client take turns page by page, so that both meet the same load, and at going
+        // first, since the second finds the machine awake. Each page counts with its best wall time over the
+        // rounds; processor time with the median over all of them.
+        std::vector<double> bestStore(starts.size(), 1e300), bestPlain(starts.size(), 1e300), cpu[2];
+        std::size_t rows[2] = {0, 0}, bytes = 0;
+        for (int round = 0; round < kRounds; ++round) {
+            for (std::size_t i = 0; i < starts.size(); ++i) {
+                const auto& s = starts[i];
+                std::vector<PageRow<DorvenkiRecord>> page;
+                auto viaStore = [&] {
+                    store.fetch(k.key, PgStore::Seek::After, keyValueOf(k.key, s.record), s.position, kPage, {}, page);
+                };
+                auto viaPlain = [&] {
+                    const std::string value = std::to_string(keyValueOf(k.key, s.record).number);
+                    const std::string position = std::to_string(s.position), limit = std::to_string(kPage);
+                    const char* values[] = {value.c_str(), k.ties ? position.c_str() : limit.c_str(), limit.c_str()};
+                    PGresult* r = PQexecPrepared(raw, k.name, params, values, nullptr, nullptr, 0);
+                    for (int row = 0; row < PQntuples(r); ++row)
+                        for (int c = 0; c < PQnfields(r); ++c)
+                            bytes += static_cast<std::size_t>(PQgetlength(r, row, c)) + static_cast<unsigned char>(*PQgetvalue(r, row, c));
+                    rows[1] += static_cast<std::size_t>(PQntuples(r));
+                    PQclear(r);
+                };
+                Cost a, b;
+                if ((i + static_cast<std::size_t>(round)) % 2) {
+                    a = storeMeter(viaStore);
+                    b = plainMeter(viaPlain);
+                } else {
+                    b = plainMeter(viaPlain);
+                    a = storeMeter(viaStore);
+                }
+                rows[0] += page.size();
+                bestStore[i] = std::min(bestStore[i], a.wall);
+                bestPlain[i] = std::min(bestPlain[i], b.wall);
+                cpu[0].push_back(a.cpu);
+                cpu[1].push_back(b.cpu);
+            }
+        }
+        double best[2] = {0, 0};
+        for (std::size_t i = 0; i < starts.size(); ++i) {
+            best[0] += bestStore[i] / static_cast<double>(starts.size());
+            best[1] += bestPlain[i] / static_cast<double>(starts.size());
+        }
+        const double cpuStore = median(cpu[0]), cpuPlain = median(cpu[1]);
+        if (bytes == 1) std::puts("");
+        std::printf("  %-32s page: wall store %6.1f us plain %6.1f us ratio %.2f | cpu store %6.1f us plain %6.1f us "
+                    "ratio %.2f (rows %zu / %zu)\n",
+                    k.name, best[0], best[1], best[0] / best[1], cpuStore, cpuPlain, cpuStore / cpuPlain, rows[0],
+                    rows[1]);
+    }
+}
+
+void newRecords(PgStore& store, PGconn* raw) {
+    constexpr int kCount = 100;
+    const std::string app = std::to_string(kApplicationId);
+    PQclear(PQprepare(raw, "begin", "BEGIN ISOLATION LEVEL READ COMMITTED", 0, nullptr));
+    PQclear(PQprepare(raw, "lock", ("SELECT pg_advisory_xact_lock(" + app + ", 18)").c_str(), 0, nullptr));
+    PQclear(PQprepare(raw, "add",
+                      "INSERT INTO dorvenki(pl_id, vid_plateza) SELECT coalesce(max(pl_id), 0) + 1, 'электронно' "
+                      "FROM dorvenki WHERE pl_id <> 0",
+                      0, nullptr));
+    PQclear(PQprepare(raw, "commit", "COMMIT", 0, nullptr));
+    Meter storeMeter(store.serverProcess()), plainMeter(PQbackendPID(raw));
+    auto viaStore = [&] {
+        std::int64_t highest = 0, position = 0;
+        DorvenkiRecord r;
+        r.applyInitialValues();
+        bool ok = store.begin({}) && store.lockNumbering();
+        ok = ok && store.highest(KeyId::DOR_ONID, highest) != StoreStatus::Failed;
+        r.PL_ID = static_cast<std::uint32_t>(highest + 1);
+        ok = ok && store.insert(r, position) && store.commit();
+        if (!ok) std::fprintf(stderr, "store: %s\n", store.lastSqlState().c_str());
+    };
+    auto viaPlain = [&] {
+        for (const char* st : {"begin", "lock", "add", "commit"}) PQclear(PQexecPrepared(raw, st, 0, nullptr, nullptr, nullptr, 0));
+    };
+    // One record each in turn; the medians of each side's times.
+    std::vector<double> wall[2], cpu[2];
+    for (int i = 0; i < kCount * kRounds; ++i) {
+        Cost a, b;
+        if (i % 2) {
+            a = storeMeter(viaStore);
+            b = plainMeter(viaPlain);
+        } else {
+            b = plainMeter(viaPlain);
+            a = storeMeter(viaStore);
+        }
+        wall[0].push_back(a.wall);
+        wall[1].push_back(b.wall);
+        cpu[0].push_back(a.cpu);
+        cpu[1].push_back(b.cpu);
+    }
+    const double w0 = median(wall[0]), w1 = median(wall[1]), c0 = median(cpu[0]), c1 = median(cpu[1]);
+    std::printf("  %-32s new:  wall store %6.1f us plain %6.1f us ratio %.2f | cpu store %6.1f us plain %6.1f us ratio %.2f\n",
+                "reserve a number", w0, w1, w0 / w1, c0, c1, c0 / c1);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::vector<long> sizes;
+    for (int i = 1; i < argc; ++i) sizes.push_back(std::atol(argv[i]));
+    if (sizes.empty()) sizes = {1000, 1000000};
+    test::PgServer server;
+    if (!server.ready()) {
+        std::printf("not measured: %s\n", server.problem().c_str());
+        return 0;
+    }
+    PgOptions options;
+    options.conninfo = server.conninfo(server.createDatabase());
+    PgStore store(FileId::Dorvenki, options);
+    if (store.open(true) != PgStore::Open::Missing || !store.create() || store.open(true) != PgStore::Open::Ok) {
+        std::printf("store did not open: %s\n", store.lastSqlState().c_str());
+        return 1;
+    }
+    // The plain client plans its statements once as well.
+    PGconn* raw = PQconnectdb((options.conninfo + " client_encoding=UTF8 options='-c plan_cache_mode=force_generic_plan'").c_str());
+    std::printf("store / plain libpq over the Unix socket, %d rounds, each %d pages of %d orders; cpu: client and its "
+                "server process\n",
+                kRounds, kStarts, kPage);
+    for (long n : sizes) {
+        fill(raw, n);
+        std::printf("%ld orders\n", n);
+        pages(store, raw, n);
+        newRecords(store, raw);
+    }
+    PQfinish(raw);
+    return 0;
+}
