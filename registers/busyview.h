@@ -35,6 +35,8 @@ public:
         filtered_ = static_cast<bool>(filter);
         inner_->setFilter(std::move(filter));
     }
+    bool failed() const override { return inner_->failed(); }
+    int lastError() const override { return inner_->lastError(); }
 
 private:
     template <typename Read>
