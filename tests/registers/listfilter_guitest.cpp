@@ -27,6 +27,7 @@
 #include "platform/navigation.h"
 #include "platform/services.h"
 #include "platform/text.h"
+#include "registers/orderrun.h"
 #include "registers/ui/browsedatafile.h"
 #include "support/guisupport.h"
 #include "support/menutext.h"
@@ -160,10 +161,10 @@ void setCondition(FilterWindow* fw, int row, const FilterCondition& c) {
 }
 
 // "&Фильтр", one condition, then a button of the filter window.
-void filterBy(BrowseDataFileWindow* w, const FilterCondition& c, const char* button = "&OK") {
+void filterBy(ListWindowBase* w, std::vector<FilterCondition> conditions, const char* button = "&OK") {
     w->control<QPushButton>("filter")->click();
     QVERIFY(w->filterWindow());
-    setCondition(w->filterWindow(), 0, c);
+    for (std::size_t i = 0; i < conditions.size(); ++i) setCondition(w->filterWindow(), static_cast<int>(i), conditions[i]);
     buttonIn(w->filterWindow(), button)->click();
     Program::settle();
     QVERIFY(!w->filterWindow());
@@ -255,7 +256,7 @@ private Q_SLOTS:
             {cond("Получатель", FilterOperator::Equal, "'; DROP TABLE DATAFILE; --"), {}},
         };
         for (const auto& c : cases) {
-            filterBy(w, c.condition);
+            filterBy(w, {c.condition});
             QCOMPARE(allShown(w), c.names);
         }
         QVERIFY(p.answerer.asked.empty());
@@ -345,7 +346,7 @@ private Q_SLOTS:
         Program p;
         p.addPayees({"Ал 1", "Ал 2", "Бета", "Ал 3", "Ал 4"});
         auto* w = p.openList();
-        filterBy(w, cond("Получатель", FilterOperator::BeginsWith, "Ал"));
+        filterBy(w, {cond("Получатель", FilterOperator::BeginsWith, "Ал")});
         QTest::keyClick(w->table(), Qt::Key_Down);
         QCOMPARE(highlightedName(w), u("Ал 2"));
         QTest::keyClick(w->table(), Qt::Key_Return, Qt::ControlModifier);
@@ -364,6 +365,36 @@ private Q_SLOTS:
         Program::settle();
         QCOMPARE(shown(w), (QStringList{u("Ал 1"), u("Ал 3")}));
         QCOMPARE(highlightedName(w), u("Ал 3"));
+    }
+
+    // The order list gets the same filter from its description alone.
+    void ordersBySumTextAndDateInEveryOrder() {
+        test::OrderRun run;
+        const int a = run.addPayee("А"), b = run.addPayee("Б");
+        const StandardDate day = dateFromYmd({2024, 3, 15});
+        run.addOrder(day + 2, b, "1500,50");
+        run.addOrder(day, a, "250,00");
+        run.addOrder(day + 1, a, "50");
+        run.addOrder(day - 1, b, "1 050,00");
+        run.addOrder(day, b, "15,05");
+        auto* w = run.openList();
+        auto numbers = [w] {
+            QList<int> n;
+            for (const auto& row : w->list().pager().rows()) n << static_cast<int>(row.record.PL_ID);
+            return n;
+        };
+        filterBy(w, {cond("Сумма", FilterOperator::Equal, "*50")});
+        const QList<int> byOrder[] = {{1, 2, 3, 4}, {4, 2, 3, 1}, {2, 3, 1, 4}};
+        for (int tab = 0; tab < 3; ++tab) {
+            w->control<QTabWidget>("sheet")->setCurrentIndex(tab);
+            QTest::keyClick(w->table(), Qt::Key_Home);
+            QCOMPARE(numbers(), byOrder[tab]);
+        }
+        // A date in an entry form of the date picture, joined with AND.
+        filterBy(w, {cond("Сумма", FilterOperator::Equal, "*50"), cond("pl data", FilterOperator::AtLeast, "15.03.24")});
+        QTest::keyClick(w->table(), Qt::Key_Home);
+        QCOMPARE(numbers(), (QList<int>{2, 3, 1}));
+        QVERIFY(run.answerer.asked.empty());
     }
 };
 
