@@ -2,6 +2,7 @@
 // a real settings file.
 #include <QAction>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMdiArea>
@@ -271,6 +272,11 @@ private Q_SLOTS:
         QCOMPARE(highlightedName(w), u("Вега"));
         QVERIFY(w->popup()->menu()->isVisible());
         QCOMPARE(shape(w->popup()->menu()), plain);
+        w->popup()->menu()->hide();
+        QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, QPoint(1, 1), w->table()->viewport()->mapToGlobal(QPoint(1, 1)));
+        QCoreApplication::sendEvent(w->table()->viewport(), &menuKey);
+        QVERIFY(w->popup()->menu()->isVisible());
+        QCOMPARE(highlightedName(w), u("Вега"));
         w->popup()->menu()->hide();
         // The first save: "Просмотр" at the end, even though the window was cancelled.
         saveAs(w, cond("Получатель", FilterOperator::BeginsWith, "Б"), "На Б");
