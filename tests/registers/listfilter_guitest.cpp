@@ -328,10 +328,14 @@ private Q_SLOTS:
         QVERIFY(w->filterWindow());
         buttonIn(w->filterWindow(), "&Отменить")->click();
         Program::settle();
-        // It goes with its list.
+        // Both go with their list.
+        w->navigationCommand(CmdFind);
+        QPointer<FilterWindow> filter = w->filterWindow();
+        QVERIFY(filter);
         w->subWindow()->close();
         Program::settle();
         QVERIFY(!tools);
+        QVERIFY(!filter);
     }
 
     void savedFilterSurvivesARestart() {
