@@ -7,7 +7,6 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
-#include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTabWidget>
@@ -23,7 +22,10 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "app/localetexts.h"
+#include "app/ui/frame.h"
 #include "data/cp1251.h"
 #include "data/errormanager.h"
 #include "data/fileaccess.h"
@@ -94,15 +96,20 @@ void makeFile(const std::string& folder, int count) {
     file.close();
 }
 
-double bestMs(int runs, const std::function<void()>& f) {
+// The fastest of several runs of f, each after an untimed setup: the cost itself, least disturbed by
+// the machine's other load.
+double bestMs(int runs, const std::function<void()>& setup, const std::function<void()>& f) {
     std::vector<double> t;
     for (int i = 0; i < runs; ++i) {
+        setup();
         auto a = Clock::now();
         f();
         t.push_back(std::chrono::duration<double, std::milli>(Clock::now() - a).count());
     }
-    // The fastest run: the cost itself, least disturbed by the machine's other load.
     return *std::min_element(t.begin(), t.end());
+}
+double bestMs(int runs, const std::function<void()>& f) {
+    return bestMs(runs, [] {}, f);
 }
 
 struct Keys {
@@ -115,50 +122,89 @@ struct Figures {
     long rssBefore = 0, rssAfter = 0;
 };
 
+// Everything the last key left to paint, painted as the event loop would: posted updates, and the
+// layouts and updates that those post in turn.
+void paintPending() {
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+}
+
 // A key as the user presses it, and the repaint it causes, all inside the timed region.
-void key(QWidget* w, int k, QWidget* painted) {
+void key(QWidget* w, int k) {
     QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier);
     QApplication::sendEvent(w, &press);
     QKeyEvent release(QEvent::KeyRelease, k, Qt::NoModifier);
     QApplication::sendEvent(w, &release);
-    painted->repaint();
+    paintPending();
 }
 
-// The best a plain table can do: the same texts, already in memory.
+// The best a plain table can do: the same texts and headers, already in memory.
 class BareModel : public QAbstractTableModel {
 public:
-    BareModel(std::vector<QString> cells, int columns) : cells_(std::move(cells)), columns_(columns) {}
+    BareModel(std::vector<QString> cells, std::vector<QString> headers)
+        : cells_(std::move(cells)), headers_(std::move(headers)), columns_(static_cast<int>(headers_.size())) {}
     int rowCount(const QModelIndex& = {}) const override { return static_cast<int>(cells_.size()) / columns_; }
     int columnCount(const QModelIndex& = {}) const override { return columns_; }
     QVariant data(const QModelIndex& i, int role) const override {
         if (role != Qt::DisplayRole) return {};
         return cells_[static_cast<std::size_t>(i.row() * columns_ + i.column())];
     }
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+        if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
+        return headers_[static_cast<std::size_t>(section)];
+    }
 
 private:
     std::vector<QString> cells_;
+    std::vector<QString> headers_;
     int columns_;
 };
 
-Keys timeKeys(int runs, QWidget* target, QWidget* painted) {
+// Every timed key moves the page, on both sides and at every size: 100 x Page Down as twice 50 from
+// the top (1 000 payees hold about 60 pages), End from the top, Home from the end.
+Keys timeKeys(int runs, QWidget* target) {
     Keys k;
-    k.pageDowns = bestMs(runs, [&] {
-        key(target, Qt::Key_Home, painted);
-        for (int i = 0; i < 100; ++i) key(target, Qt::Key_PageDown, painted);
-    }) - bestMs(runs, [&] { key(target, Qt::Key_Home, painted); });
-    k.end = bestMs(runs, [&] { key(target, Qt::Key_End, painted); });
-    k.home = bestMs(runs, [&] { key(target, Qt::Key_Home, painted); });
+    auto home = [&] { key(target, Qt::Key_Home); };
+    auto end = [&] { key(target, Qt::Key_End); };
+    auto pageDowns = [&] {
+        for (int i = 0; i < 50; ++i) key(target, Qt::Key_PageDown);
+    };
+    k.pageDowns = 2 * bestMs(runs, home, pageDowns);
+    k.end = bestMs(runs, home, end);
+    k.home = bestMs(runs, end, home);
     return k;
 }
+// Apart, so that a profiler can take either side alone.
+[[gnu::noipa]] Keys timeListKeys(int runs, QWidget* target) { return timeKeys(runs, target); }
+[[gnu::noipa]] Keys timeBareKeys(int runs, QWidget* target) { return timeKeys(runs, target); }
+
+// A plain table whose Home and End go to the first and last row, as the list's do; its own go along
+// the row (or, with Ctrl, to the last cell), which would scroll it sideways.
+class BareView : public QTableView {
+protected:
+    // Only whole rows, as the list shows: the rest of the height stays blank.
+    void updateGeometries() override {
+        QTableView::updateGeometries();
+        QMargins m = viewportMargins();
+        int blank = (viewport()->height() + m.bottom()) % verticalHeader()->defaultSectionSize();
+        if (m.bottom() != blank) setViewportMargins(m.left(), m.top(), m.right(), blank);
+    }
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override {
+        if (action != MoveHome && action != MoveEnd) return QTableView::moveCursor(action, modifiers);
+        return model()->index(action == MoveHome ? 0 : model()->rowCount() - 1, currentIndex().column());
+    }
+};
 
 void settle() {
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-Figures measure(int count) {
+Figures measure(int count, int runs) {
     namespace fs = std::filesystem;
-    std::string folder = (fs::temp_directory_path() / ("payeebench-" + std::to_string(count))).string();
+    // Of this process alone: other runs of the bench may be at work on the same machine.
+    std::string folder = (fs::temp_directory_path() /
+                          ("payeebench-" + std::to_string(::getpid()) + "-" + std::to_string(count))).string();
     fs::remove_all(folder);
     fs::create_directories(folder);
     makeFile(folder, count);
@@ -168,20 +214,20 @@ Figures measure(int count) {
     DefaultAnswers answers;
     ErrorManager errors(locale, answers, [] { std::exit(2); });
     FileAccess files(errors, folder);
-    QMainWindow frame;
-    auto* mdi = new QMdiArea;
-    frame.setCentralWidget(mdi);
-    frame.resize(1200, 900);
-    frame.show();
     Services services;
     services.locale = &locale;
     services.answerer = &answers;
     services.errors = &errors;
     services.files = &files;
-    services.mdi = mdi;
+    // The program's own frame: the list sets its toolbar on every refresh, as in the program.
+    MainFrame frame(services);
+    QMdiArea* mdi = frame.mdiArea();
+    frame.resize(1200, 900);
+    frame.show();
+    settle();
+    if (frame.splash()) frame.splash()->close();
 
     Figures f;
-    const int runs = 31;
     // Warm the file's pages once, as a second opening of the window would find them.
     BrowseDataFile(services);
     settle();
@@ -200,7 +246,8 @@ Figures measure(int count) {
     settle();
     auto* w = static_cast<BrowseDataFileWindow*>(mdi->subWindowList().back()->widget());
     PageTableView* table = w->table();
-    f.list = timeKeys(runs, table, table);
+    table->setFocus();
+    f.list = timeListKeys(runs, table);
     int page = w->list().pager().pageSize();
 
     // The bare view: the rows 100 pages cover, formatted by the same column pictures, in a plain
@@ -210,17 +257,23 @@ Figures measure(int count) {
         files.OpenForUse(task, FileId::DataFile);
         auto view = files.payeeView(task, KeyId::DTF_KEYCUST_ID);
         auto d = payeeListDescription();
-        std::vector<QString> cells;
+        std::vector<QString> cells, headers;
         for (const auto& row : view->first(page * 102))
             for (const auto& c : d.columns) cells.push_back(cellText(Picture::parse(c.picture)->display(row.record.fieldText(c.field))));
         files.CloseAfterUse(task, FileId::DataFile);
-        BareModel model(std::move(cells), static_cast<int>(d.columns.size()));
-        // In an MDI child of the same frame, beside the list, so both paint through the same window.
-        auto* bare = new QTableView;
+        for (int c = 0; c < table->model()->columnCount(); ++c)
+            headers.push_back(table->model()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString());
+        BareModel model(std::move(cells), std::move(headers));
+        // In an MDI child of the same frame, in the list's place, so both paint through the same window
+        // and neither is cut off by the frame's edge.
+        auto* bare = new BareView;
         bare->setFont(table->font());
         bare->setModel(&model);
         bare->setShowGrid(false);
         bare->setWordWrap(false);
+        // Texts cut at the cell's edge as in the list, not shortened with an ellipsis.
+        bare->setTextElideMode(Qt::ElideNone);
+        bare->horizontalHeader()->setHighlightSections(false);
         bare->setSelectionBehavior(QAbstractItemView::SelectRows);
         bare->verticalHeader()->hide();
         bare->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -230,12 +283,13 @@ Figures measure(int count) {
         holder->show();
         // The child's frame around a view of exactly the list's size.
         holder->resize(holder->size() - bare->size() + table->size());
+        holder->move(w->subWindow()->pos() + table->mapTo(w->subWindow(), QPoint()) - bare->mapTo(holder, QPoint()));
         settle();
         if (bare->size() != table->size()) std::fprintf(stderr, "bare view %dx%d, list %dx%d\n", bare->width(),
                                                         bare->height(), table->width(), table->height());
         bare->setFocus();
         bare->setCurrentIndex(model.index(0, 0));
-        f.bare = timeKeys(runs, bare, bare);
+        f.bare = timeBareKeys(runs, bare);
         delete holder;
     }
 
@@ -243,7 +297,7 @@ Figures measure(int count) {
     auto* locator = w->findChild<QLineEdit*>(QStringLiteral("nameLocator"));
     f.seek = bestMs(runs, [&] {
         locator->setText(QStringLiteral("мина"));
-        key(locator, Qt::Key_Return, table);
+        key(locator, Qt::Key_Return);
     });
     f.rssAfter = rssKb();
     mdi->closeAllSubWindows();
@@ -262,8 +316,10 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", QByteArray("offscreen"));
     QApplication app(argc, argv);
     int large = argc > 1 ? std::atoi(argv[1]) : 1000000;
-    Figures small = measure(1000);
-    Figures big = measure(large);
+    // Fewer runs for a profiler, which counts instructions and needs no best of many.
+    int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 31;
+    Figures small = measure(1000, runs);
+    Figures big = measure(large, runs);
     auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
     std::printf("ratio %d / 1000: open %.2f, 100 x PgDn %.2f, End %.2f, Home %.2f, seek %.2f (goal <= 1.5)\n", large,
                 ratio(big.open, small.open), ratio(big.list.pageDowns, small.list.pageDowns),
