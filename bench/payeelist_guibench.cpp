@@ -1,5 +1,5 @@
 // The payee list through its real window on the offscreen platform, at 1 000 and at 1 000 000 payees:
-// opening, 100 x Page Down, End, Home and a name locator seek, each key timed with the repaint it
+// opening, 100 x Page Down, 100 x Down, End, Home and a name locator seek, each key timed with the repaint it
 // causes, against each other and against a bare QTableView over an in-memory model that shows the
 // same cells at the same size, measured in the same run. Prints the best of several runs and the
 // ratios; asserts nothing.
@@ -113,7 +113,7 @@ double bestMs(int runs, const std::function<void()>& f) {
 }
 
 struct Keys {
-    double pageDowns = 0, end = 0, home = 0;
+    double pageDowns = 0, downs = 0, end = 0, home = 0;
 };
 
 struct Figures {
@@ -160,8 +160,9 @@ private:
     int columns_;
 };
 
-// Every timed key moves the page, on both sides and at every size: 100 x Page Down as twice 50 from
-// the top (1 000 payees hold about 60 pages), End from the top, Home from the end.
+// Every timed key moves the highlight or the page, on both sides and at every size: 100 x Page Down as
+// twice 50 from the top (1 000 payees hold about 60 pages), 100 x Down from the top (down the first
+// page, then a record at a time), End from the top, Home from the end.
 Keys timeKeys(int runs, QWidget* target) {
     Keys k;
     auto home = [&] { key(target, Qt::Key_Home); };
@@ -170,6 +171,9 @@ Keys timeKeys(int runs, QWidget* target) {
         for (int i = 0; i < 50; ++i) key(target, Qt::Key_PageDown);
     };
     k.pageDowns = 2 * bestMs(runs, home, pageDowns);
+    k.downs = bestMs(runs, home, [&] {
+        for (int i = 0; i < 100; ++i) key(target, Qt::Key_Down);
+    });
     k.end = bestMs(runs, home, end);
     k.home = bestMs(runs, end, home);
     return k;
@@ -302,10 +306,11 @@ Figures measure(int count, int runs) {
     f.rssAfter = rssKb();
     mdi->closeAllSubWindows();
     settle();
-    std::printf("%9d payees: page %d rows; open %.2f ms, 100 x PgDn %.2f ms, End %.3f ms, Home %.3f ms, "
-                "name seek %.3f ms; bare view: 100 x PgDn %.2f ms, End %.3f ms, Home %.3f ms; RSS %ld -> %ld kB\n",
-                count, page, f.open, f.list.pageDowns, f.list.end, f.list.home, f.seek, f.bare.pageDowns, f.bare.end,
-                f.bare.home, f.rssBefore, f.rssAfter);
+    std::printf("%9d payees: page %d rows; open %.2f ms, 100 x PgDn %.2f ms, 100 x Down %.2f ms, End %.3f ms, "
+                "Home %.3f ms, name seek %.3f ms; bare view: 100 x PgDn %.2f ms, 100 x Down %.2f ms, End %.3f ms, "
+                "Home %.3f ms; RSS %ld -> %ld kB\n",
+                count, page, f.open, f.list.pageDowns, f.list.downs, f.list.end, f.list.home, f.seek, f.bare.pageDowns,
+                f.bare.downs, f.bare.end, f.bare.home, f.rssBefore, f.rssAfter);
     fs::remove_all(folder);
     return f;
 }
@@ -321,13 +326,15 @@ int main(int argc, char** argv) {
     Figures small = measure(1000, runs);
     Figures big = measure(large, runs);
     auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
-    std::printf("ratio %d / 1000: open %.2f, 100 x PgDn %.2f, End %.2f, Home %.2f, seek %.2f (goal <= 1.5)\n", large,
-                ratio(big.open, small.open), ratio(big.list.pageDowns, small.list.pageDowns),
-                ratio(big.list.end, small.list.end), ratio(big.list.home, small.list.home), ratio(big.seek, small.seek));
+    std::printf("ratio %d / 1000: open %.2f, 100 x PgDn %.2f, 100 x Down %.2f, End %.2f, Home %.2f, seek %.2f "
+                "(goal <= 1.5)\n",
+                large, ratio(big.open, small.open), ratio(big.list.pageDowns, small.list.pageDowns),
+                ratio(big.list.downs, small.list.downs), ratio(big.list.end, small.list.end),
+                ratio(big.list.home, small.list.home), ratio(big.seek, small.seek));
     for (const auto* f : {&small, &big})
-        std::printf("ratio window / bare view at %d: 100 x PgDn %.2f, End %.2f, Home %.2f (goal <= 1.3)\n",
+        std::printf("ratio window / bare view at %d: 100 x PgDn %.2f, 100 x Down %.2f, End %.2f, Home %.2f (goal <= 1.3)\n",
                     f == &small ? 1000 : large, ratio(f->list.pageDowns, f->bare.pageDowns),
-                    ratio(f->list.end, f->bare.end), ratio(f->list.home, f->bare.home));
+                    ratio(f->list.downs, f->bare.downs), ratio(f->list.end, f->bare.end), ratio(f->list.home, f->bare.home));
     std::printf("RSS growth during the runs: %ld kB at 1000, %ld kB at %d\n", small.rssAfter - small.rssBefore,
                 big.rssAfter - big.rssBefore, large);
     return 0;
