@@ -299,10 +299,13 @@ Figures measure(int count, int runs) {
 
     w->findChild<QTabWidget*>(QStringLiteral("sheet"))->setCurrentIndex(1);
     auto* locator = w->findChild<QLineEdit*>(QStringLiteral("nameLocator"));
-    f.seek = bestMs(runs, [&] {
-        locator->setText(QStringLiteral("мина"));
-        key(locator, Qt::Key_Return);
-    });
+    // From the top each time: a second seek to the same place would change nothing on the screen.
+    f.seek = bestMs(
+        runs, [&] { key(table, Qt::Key_Home); },
+        [&] {
+            locator->setText(QStringLiteral("мина"));
+            key(locator, Qt::Key_Return);
+        });
     f.rssAfter = rssKb();
     mdi->closeAllSubWindows();
     settle();
