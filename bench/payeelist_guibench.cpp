@@ -3,22 +3,14 @@
 // causes, against each other and against a bare QTableView over an in-memory model that shows the
 // same cells at the same size, measured in the same run. Prints the best of several runs and the
 // ratios; asserts nothing.
-#include <QAbstractTableModel>
 #include <QApplication>
-#include <QHeaderView>
 #include <QLineEdit>
 #include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QTabWidget>
-#include <QKeyEvent>
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -26,6 +18,8 @@
 
 #include "app/localetexts.h"
 #include "app/ui/frame.h"
+#include "app/ui/startup.h"
+#include "bench/listbench.h"
 #include "data/cp1251.h"
 #include "data/errormanager.h"
 #include "data/fileaccess.h"
@@ -33,15 +27,11 @@
 #include "data/messagebox.h"
 #include "data/task.h"
 #include "data/picture.h"
-#include "platform/dialogunits.h"
 #include "platform/listmanager.h"
-#include "platform/services.h"
-#include "platform/text.h"
 #include "registers/payeelist.h"
 #include "registers/ui/browsedatafile.h"
 
 using namespace dorv;
-using Clock = std::chrono::steady_clock;
 
 namespace {
 
@@ -96,113 +86,11 @@ void makeFile(const std::string& folder, int count) {
     file.close();
 }
 
-// The fastest of several runs of f, each after an untimed setup: the cost itself, least disturbed by
-// the machine's other load.
-double bestMs(int runs, const std::function<void()>& setup, const std::function<void()>& f) {
-    std::vector<double> t;
-    for (int i = 0; i < runs; ++i) {
-        setup();
-        auto a = Clock::now();
-        f();
-        t.push_back(std::chrono::duration<double, std::milli>(Clock::now() - a).count());
-    }
-    return *std::min_element(t.begin(), t.end());
-}
-double bestMs(int runs, const std::function<void()>& f) {
-    return bestMs(runs, [] {}, f);
-}
-
-struct Keys {
-    double pageDowns = 0, downs = 0, end = 0, home = 0;
-};
-
 struct Figures {
     double open = 0, seek = 0;
-    Keys list, bare;
+    bench::Keys list, bare;
     long rssBefore = 0, rssAfter = 0;
 };
-
-// Everything the last key left to paint, painted as the event loop would: posted updates, and the
-// layouts and updates that those post in turn.
-void paintPending() {
-    QCoreApplication::processEvents();
-    QCoreApplication::processEvents();
-}
-
-// A key as the user presses it, and the repaint it causes, all inside the timed region.
-void key(QWidget* w, int k) {
-    QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier);
-    QApplication::sendEvent(w, &press);
-    QKeyEvent release(QEvent::KeyRelease, k, Qt::NoModifier);
-    QApplication::sendEvent(w, &release);
-    paintPending();
-}
-
-// The best a plain table can do: the same texts and headers, already in memory.
-class BareModel : public QAbstractTableModel {
-public:
-    BareModel(std::vector<QString> cells, std::vector<QString> headers)
-        : cells_(std::move(cells)), headers_(std::move(headers)), columns_(static_cast<int>(headers_.size())) {}
-    int rowCount(const QModelIndex& = {}) const override { return static_cast<int>(cells_.size()) / columns_; }
-    int columnCount(const QModelIndex& = {}) const override { return columns_; }
-    QVariant data(const QModelIndex& i, int role) const override {
-        if (role != Qt::DisplayRole) return {};
-        return cells_[static_cast<std::size_t>(i.row() * columns_ + i.column())];
-    }
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
-        if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
-        return headers_[static_cast<std::size_t>(section)];
-    }
-
-private:
-    std::vector<QString> cells_;
-    std::vector<QString> headers_;
-    int columns_;
-};
-
-// Every timed key moves the highlight or the page, on both sides and at every size: 100 x Page Down as
-// twice 50 from the top (1 000 payees hold about 60 pages), 100 x Down from the top (down the first
-// page, then a record at a time), End from the top, Home from the end.
-Keys timeKeys(int runs, QWidget* target) {
-    Keys k;
-    auto home = [&] { key(target, Qt::Key_Home); };
-    auto end = [&] { key(target, Qt::Key_End); };
-    auto pageDowns = [&] {
-        for (int i = 0; i < 50; ++i) key(target, Qt::Key_PageDown);
-    };
-    k.pageDowns = 2 * bestMs(runs, home, pageDowns);
-    k.downs = bestMs(runs, home, [&] {
-        for (int i = 0; i < 100; ++i) key(target, Qt::Key_Down);
-    });
-    k.end = bestMs(runs, home, end);
-    k.home = bestMs(runs, end, home);
-    return k;
-}
-// Apart, so that a profiler can take either side alone.
-[[gnu::noipa]] Keys timeListKeys(int runs, QWidget* target) { return timeKeys(runs, target); }
-[[gnu::noipa]] Keys timeBareKeys(int runs, QWidget* target) { return timeKeys(runs, target); }
-
-// A plain table whose Home and End go to the first and last row, as the list's do; its own go along
-// the row (or, with Ctrl, to the last cell), which would scroll it sideways.
-class BareView : public QTableView {
-protected:
-    // Only whole rows, as the list shows: the rest of the height stays blank.
-    void updateGeometries() override {
-        QTableView::updateGeometries();
-        QMargins m = viewportMargins();
-        int blank = (viewport()->height() + m.bottom()) % verticalHeader()->defaultSectionSize();
-        if (m.bottom() != blank) setViewportMargins(m.left(), m.top(), m.right(), blank);
-    }
-    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override {
-        if (action != MoveHome && action != MoveEnd) return QTableView::moveCursor(action, modifiers);
-        return model()->index(action == MoveHome ? 0 : model()->rowCount() - 1, currentIndex().column());
-    }
-};
-
-void settle() {
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
 
 Figures measure(int count, int runs) {
     namespace fs = std::filesystem;
@@ -228,87 +116,57 @@ Figures measure(int count, int runs) {
     QMdiArea* mdi = frame.mdiArea();
     frame.resize(1200, 900);
     frame.show();
-    settle();
+    bench::settle();
     if (frame.splash()) frame.splash()->close();
 
     Figures f;
     // Warm the file's pages once, as a second opening of the window would find them.
     BrowseDataFile(services);
-    settle();
+    bench::settle();
     mdi->closeAllSubWindows();
-    settle();
+    bench::settle();
     f.rssBefore = rssKb();
 
-    f.open = bestMs(runs, [&] {
+    f.open = bench::bestMs(runs, [&] {
         BrowseDataFile(services);
-        settle();
+        bench::settle();
         mdi->closeAllSubWindows();
-        settle();
+        bench::settle();
     });
 
     BrowseDataFile(services);
-    settle();
+    bench::settle();
     auto* w = static_cast<BrowseDataFileWindow*>(mdi->subWindowList().back()->widget());
     PageTableView* table = w->table();
     table->setFocus();
-    f.list = timeListKeys(runs, table);
+    f.list = bench::timeListKeys(runs, table);
     int page = w->list().pager().pageSize();
 
-    // The bare view: the rows 100 pages cover, formatted by the same column pictures, in a plain
-    // table of the same size, font, column widths and row height.
+    // The bare view: the rows 100 pages cover, formatted by the same column pictures.
     {
         Task task("Bench");
         files.OpenForUse(task, FileId::DataFile);
         auto view = files.payeeView(task, KeyId::DTF_KEYCUST_ID);
         auto d = payeeListDescription();
-        std::vector<QString> cells, headers;
+        std::vector<QString> cells;
         for (const auto& row : view->first(page * 102))
             for (const auto& c : d.columns) cells.push_back(cellText(Picture::parse(c.picture)->display(row.record.fieldText(c.field))));
         files.CloseAfterUse(task, FileId::DataFile);
-        for (int c = 0; c < table->model()->columnCount(); ++c)
-            headers.push_back(table->model()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString());
-        BareModel model(std::move(cells), std::move(headers));
-        // In an MDI child of the same frame, in the list's place, so both paint through the same window
-        // and neither is cut off by the frame's edge.
-        auto* bare = new BareView;
-        bare->setFont(table->font());
-        bare->setModel(&model);
-        bare->setShowGrid(false);
-        bare->setWordWrap(false);
-        // Texts cut at the cell's edge as in the list, not shortened with an ellipsis.
-        bare->setTextElideMode(Qt::ElideNone);
-        bare->horizontalHeader()->setHighlightSections(false);
-        bare->setSelectionBehavior(QAbstractItemView::SelectRows);
-        bare->verticalHeader()->hide();
-        bare->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-        bare->verticalHeader()->setDefaultSectionSize(table->verticalHeader()->defaultSectionSize());
-        for (int c = 0; c < model.columnCount(); ++c) bare->setColumnWidth(c, table->columnWidth(c));
-        QMdiSubWindow* holder = mdi->addSubWindow(bare);
-        holder->show();
-        // The child's frame around a view of exactly the list's size.
-        holder->resize(holder->size() - bare->size() + table->size());
-        holder->move(w->subWindow()->pos() + table->mapTo(w->subWindow(), QPoint()) - bare->mapTo(holder, QPoint()));
-        settle();
-        if (bare->size() != table->size()) std::fprintf(stderr, "bare view %dx%d, list %dx%d\n", bare->width(),
-                                                        bare->height(), table->width(), table->height());
-        bare->setFocus();
-        bare->setCurrentIndex(model.index(0, 0));
-        f.bare = timeBareKeys(runs, bare);
-        delete holder;
+        f.bare = bench::timeBareView(runs, table, w->subWindow(), std::move(cells));
     }
 
     w->findChild<QTabWidget*>(QStringLiteral("sheet"))->setCurrentIndex(1);
     auto* locator = w->findChild<QLineEdit*>(QStringLiteral("nameLocator"));
     // From the top each time: a second seek to the same place would change nothing on the screen.
-    f.seek = bestMs(
-        runs, [&] { key(table, Qt::Key_Home); },
+    f.seek = bench::bestMs(
+        runs, [&] { bench::key(table, Qt::Key_Home); },
         [&] {
             locator->setText(QStringLiteral("мина"));
-            key(locator, Qt::Key_Return);
+            bench::key(locator, Qt::Key_Return);
         });
     f.rssAfter = rssKb();
     mdi->closeAllSubWindows();
-    settle();
+    bench::settle();
     std::printf("%9d payees: page %d rows; open %.2f ms, 100 x PgDn %.2f ms, 100 x Down %.2f ms, End %.3f ms, "
                 "Home %.3f ms, name seek %.3f ms; bare view: 100 x PgDn %.2f ms, 100 x Down %.2f ms, End %.3f ms, "
                 "Home %.3f ms; RSS %ld -> %ld kB\n",
@@ -323,6 +181,7 @@ Figures measure(int count, int runs) {
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", QByteArray("offscreen"));
     QApplication app(argc, argv);
+    installProgramFonts();
     int large = argc > 1 ? std::atoi(argv[1]) : 1000000;
     // Fewer runs for a profiler, which counts instructions and needs no best of many.
     int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 31;
