@@ -1,29 +1,25 @@
 // The payee list through its real window on the offscreen platform, at 1 000 and at 1 000 000 payees:
-// opening, 100 x Page Down, End, Home and a name locator seek, each key timed with the repaint it
+// opening, 100 x Page Down, 100 x Down, End, Home and a name locator seek, each key timed with the repaint it
 // causes, against each other and against a bare QTableView over an in-memory model that shows the
 // same cells at the same size, measured in the same run. Prints the best of several runs and the
 // ratios; asserts nothing.
-#include <QAbstractTableModel>
 #include <QApplication>
-#include <QHeaderView>
 #include <QLineEdit>
-#include <QMainWindow>
 #include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QTabWidget>
-#include <QKeyEvent>
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "app/localetexts.h"
+#include "app/ui/frame.h"
+#include "app/ui/startup.h"
+#include "bench/listbench.h"
 #include "data/cp1251.h"
 #include "data/errormanager.h"
 #include "data/fileaccess.h"
@@ -31,15 +27,11 @@
 #include "data/messagebox.h"
 #include "data/task.h"
 #include "data/picture.h"
-#include "platform/dialogunits.h"
 #include "platform/listmanager.h"
-#include "platform/services.h"
-#include "platform/text.h"
 #include "registers/payeelist.h"
 #include "registers/ui/browsedatafile.h"
 
 using namespace dorv;
-using Clock = std::chrono::steady_clock;
 
 namespace {
 
@@ -94,71 +86,17 @@ void makeFile(const std::string& folder, int count) {
     file.close();
 }
 
-double bestMs(int runs, const std::function<void()>& f) {
-    std::vector<double> t;
-    for (int i = 0; i < runs; ++i) {
-        auto a = Clock::now();
-        f();
-        t.push_back(std::chrono::duration<double, std::milli>(Clock::now() - a).count());
-    }
-    // The fastest run: the cost itself, least disturbed by the machine's other load.
-    return *std::min_element(t.begin(), t.end());
-}
-
-struct Keys {
-    double pageDowns = 0, end = 0, home = 0;
-};
-
 struct Figures {
     double open = 0, seek = 0;
-    Keys list, bare;
+    bench::Keys list, bare;
     long rssBefore = 0, rssAfter = 0;
 };
 
-// A key as the user presses it, and the repaint it causes, all inside the timed region.
-void key(QWidget* w, int k, QWidget* painted) {
-    QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier);
-    QApplication::sendEvent(w, &press);
-    QKeyEvent release(QEvent::KeyRelease, k, Qt::NoModifier);
-    QApplication::sendEvent(w, &release);
-    painted->repaint();
-}
-
-// The best a plain table can do: the same texts, already in memory.
-class BareModel : public QAbstractTableModel {
-public:
-    BareModel(std::vector<QString> cells, int columns) : cells_(std::move(cells)), columns_(columns) {}
-    int rowCount(const QModelIndex& = {}) const override { return static_cast<int>(cells_.size()) / columns_; }
-    int columnCount(const QModelIndex& = {}) const override { return columns_; }
-    QVariant data(const QModelIndex& i, int role) const override {
-        if (role != Qt::DisplayRole) return {};
-        return cells_[static_cast<std::size_t>(i.row() * columns_ + i.column())];
-    }
-
-private:
-    std::vector<QString> cells_;
-    int columns_;
-};
-
-Keys timeKeys(int runs, QWidget* target, QWidget* painted) {
-    Keys k;
-    k.pageDowns = bestMs(runs, [&] {
-        key(target, Qt::Key_Home, painted);
-        for (int i = 0; i < 100; ++i) key(target, Qt::Key_PageDown, painted);
-    }) - bestMs(runs, [&] { key(target, Qt::Key_Home, painted); });
-    k.end = bestMs(runs, [&] { key(target, Qt::Key_End, painted); });
-    k.home = bestMs(runs, [&] { key(target, Qt::Key_Home, painted); });
-    return k;
-}
-
-void settle() {
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
-Figures measure(int count) {
+Figures measure(int count, int runs) {
     namespace fs = std::filesystem;
-    std::string folder = (fs::temp_directory_path() / ("payeebench-" + std::to_string(count))).string();
+    // Of this process alone: other runs of the bench may be at work on the same machine.
+    std::string folder = (fs::temp_directory_path() /
+                          ("payeebench-" + std::to_string(::getpid()) + "-" + std::to_string(count))).string();
     fs::remove_all(folder);
     fs::create_directories(folder);
     makeFile(folder, count);
@@ -168,43 +106,43 @@ Figures measure(int count) {
     DefaultAnswers answers;
     ErrorManager errors(locale, answers, [] { std::exit(2); });
     FileAccess files(errors, folder);
-    QMainWindow frame;
-    auto* mdi = new QMdiArea;
-    frame.setCentralWidget(mdi);
-    frame.resize(1200, 900);
-    frame.show();
     Services services;
     services.locale = &locale;
     services.answerer = &answers;
     services.errors = &errors;
     services.files = &files;
-    services.mdi = mdi;
+    // The program's own frame: the list sets its toolbar on every refresh, as in the program.
+    MainFrame frame(services);
+    QMdiArea* mdi = frame.mdiArea();
+    frame.resize(1200, 900);
+    frame.show();
+    bench::settle();
+    if (frame.splash()) frame.splash()->close();
 
     Figures f;
-    const int runs = 31;
     // Warm the file's pages once, as a second opening of the window would find them.
     BrowseDataFile(services);
-    settle();
+    bench::settle();
     mdi->closeAllSubWindows();
-    settle();
+    bench::settle();
     f.rssBefore = rssKb();
 
-    f.open = bestMs(runs, [&] {
+    f.open = bench::bestMs(runs, [&] {
         BrowseDataFile(services);
-        settle();
+        bench::settle();
         mdi->closeAllSubWindows();
-        settle();
+        bench::settle();
     });
 
     BrowseDataFile(services);
-    settle();
+    bench::settle();
     auto* w = static_cast<BrowseDataFileWindow*>(mdi->subWindowList().back()->widget());
     PageTableView* table = w->table();
-    f.list = timeKeys(runs, table, table);
+    table->setFocus();
+    f.list = bench::timeListKeys(runs, table);
     int page = w->list().pager().pageSize();
 
-    // The bare view: the rows 100 pages cover, formatted by the same column pictures, in a plain
-    // table of the same size, font, column widths and row height.
+    // The bare view: the rows 100 pages cover, formatted by the same column pictures.
     {
         Task task("Bench");
         files.OpenForUse(task, FileId::DataFile);
@@ -214,44 +152,26 @@ Figures measure(int count) {
         for (const auto& row : view->first(page * 102))
             for (const auto& c : d.columns) cells.push_back(cellText(Picture::parse(c.picture)->display(row.record.fieldText(c.field))));
         files.CloseAfterUse(task, FileId::DataFile);
-        BareModel model(std::move(cells), static_cast<int>(d.columns.size()));
-        // In an MDI child of the same frame, beside the list, so both paint through the same window.
-        auto* bare = new QTableView;
-        bare->setFont(table->font());
-        bare->setModel(&model);
-        bare->setShowGrid(false);
-        bare->setWordWrap(false);
-        bare->setSelectionBehavior(QAbstractItemView::SelectRows);
-        bare->verticalHeader()->hide();
-        bare->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-        bare->verticalHeader()->setDefaultSectionSize(table->verticalHeader()->defaultSectionSize());
-        for (int c = 0; c < model.columnCount(); ++c) bare->setColumnWidth(c, table->columnWidth(c));
-        QMdiSubWindow* holder = mdi->addSubWindow(bare);
-        holder->show();
-        // The child's frame around a view of exactly the list's size.
-        holder->resize(holder->size() - bare->size() + table->size());
-        settle();
-        if (bare->size() != table->size()) std::fprintf(stderr, "bare view %dx%d, list %dx%d\n", bare->width(),
-                                                        bare->height(), table->width(), table->height());
-        bare->setFocus();
-        bare->setCurrentIndex(model.index(0, 0));
-        f.bare = timeKeys(runs, bare, bare);
-        delete holder;
+        f.bare = bench::timeBareView(runs, table, w->subWindow(), std::move(cells));
     }
 
     w->findChild<QTabWidget*>(QStringLiteral("sheet"))->setCurrentIndex(1);
     auto* locator = w->findChild<QLineEdit*>(QStringLiteral("nameLocator"));
-    f.seek = bestMs(runs, [&] {
-        locator->setText(QStringLiteral("мина"));
-        key(locator, Qt::Key_Return, table);
-    });
+    // From the top each time: a second seek to the same place would change nothing on the screen.
+    f.seek = bench::bestMs(
+        runs, [&] { bench::key(table, Qt::Key_Home); },
+        [&] {
+            locator->setText(QStringLiteral("мина"));
+            bench::key(locator, Qt::Key_Return);
+        });
     f.rssAfter = rssKb();
     mdi->closeAllSubWindows();
-    settle();
-    std::printf("%9d payees: page %d rows; open %.2f ms, 100 x PgDn %.2f ms, End %.3f ms, Home %.3f ms, "
-                "name seek %.3f ms; bare view: 100 x PgDn %.2f ms, End %.3f ms, Home %.3f ms; RSS %ld -> %ld kB\n",
-                count, page, f.open, f.list.pageDowns, f.list.end, f.list.home, f.seek, f.bare.pageDowns, f.bare.end,
-                f.bare.home, f.rssBefore, f.rssAfter);
+    bench::settle();
+    std::printf("%9d payees: page %d rows; open %.2f ms, 100 x PgDn %.2f ms, 100 x Down %.2f ms, End %.3f ms, "
+                "Home %.3f ms, name seek %.3f ms; bare view: 100 x PgDn %.2f ms, 100 x Down %.2f ms, End %.3f ms, "
+                "Home %.3f ms; RSS %ld -> %ld kB\n",
+                count, page, f.open, f.list.pageDowns, f.list.downs, f.list.end, f.list.home, f.seek, f.bare.pageDowns,
+                f.bare.downs, f.bare.end, f.bare.home, f.rssBefore, f.rssAfter);
     fs::remove_all(folder);
     return f;
 }
@@ -261,17 +181,22 @@ Figures measure(int count) {
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", QByteArray("offscreen"));
     QApplication app(argc, argv);
+    installProgramFonts();
     int large = argc > 1 ? std::atoi(argv[1]) : 1000000;
-    Figures small = measure(1000);
-    Figures big = measure(large);
+    // Fewer runs for a profiler, which counts instructions and needs no best of many.
+    int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 31;
+    Figures small = measure(1000, runs);
+    Figures big = measure(large, runs);
     auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
-    std::printf("ratio %d / 1000: open %.2f, 100 x PgDn %.2f, End %.2f, Home %.2f, seek %.2f (goal <= 1.5)\n", large,
-                ratio(big.open, small.open), ratio(big.list.pageDowns, small.list.pageDowns),
-                ratio(big.list.end, small.list.end), ratio(big.list.home, small.list.home), ratio(big.seek, small.seek));
+    std::printf("ratio %d / 1000: open %.2f, 100 x PgDn %.2f, 100 x Down %.2f, End %.2f, Home %.2f, seek %.2f "
+                "(goal <= 1.5)\n",
+                large, ratio(big.open, small.open), ratio(big.list.pageDowns, small.list.pageDowns),
+                ratio(big.list.downs, small.list.downs), ratio(big.list.end, small.list.end),
+                ratio(big.list.home, small.list.home), ratio(big.seek, small.seek));
     for (const auto* f : {&small, &big})
-        std::printf("ratio window / bare view at %d: 100 x PgDn %.2f, End %.2f, Home %.2f (goal <= 1.3)\n",
+        std::printf("ratio window / bare view at %d: 100 x PgDn %.2f, 100 x Down %.2f, End %.2f, Home %.2f (goal <= 1.3)\n",
                     f == &small ? 1000 : large, ratio(f->list.pageDowns, f->bare.pageDowns),
-                    ratio(f->list.end, f->bare.end), ratio(f->list.home, f->bare.home));
+                    ratio(f->list.downs, f->bare.downs), ratio(f->list.end, f->bare.end), ratio(f->list.home, f->bare.home));
     std::printf("RSS growth during the runs: %ld kB at 1000, %ld kB at %d\n", small.rssAfter - small.rssBefore,
                 big.rssAfter - big.rssBefore, large);
     return 0;

@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <algorithm>
 
 namespace dorv {
 
@@ -58,18 +59,55 @@ QVariant PageModel::headerData(int section, Qt::Orientation orientation, int rol
     }
 }
 
-void PageModel::setPage(std::vector<QString> cells) {
+bool PageModel::sameRow(const std::vector<QString>& cells, int a, int b) const {
+    const std::size_t n = columns_.size();
+    return std::equal(cells.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(a) * n),
+                      cells.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(a + 1) * n),
+                      cells_.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(b) * n));
+}
+
+int PageModel::shiftTo(const std::vector<QString>& cells) const {
+    if (columns_.empty() || cells.size() != cells_.size()) return 0;
+    auto agrees = [&](int shift) {
+        for (int i = std::max(0, -shift); i < rows_ - std::max(0, shift); ++i)
+            if (!sameRow(cells, i, i + shift)) return false;
+        return true;
+    };
+    if (agrees(0)) return 0;
+    // The nearest first: a key moves the page by a record or two far more often than by more.
+    for (int k = 1; k < rows_; ++k) {
+        if (agrees(k)) return k;
+        if (agrees(-k)) return -k;
+    }
+    return 0;
+}
+
+void PageModel::setPage(std::vector<QString> cells, int shift) {
     int now = columns_.empty() ? 0 : static_cast<int>(cells.size() / columns_.size());
-    if (now == rows_ && now > 0) {
-        // Same number of rows: new contents, no reset of the view's state.
+    if (now != rows_ || now == 0) {
+        beginResetModel();
         cells_ = std::move(cells);
-        Q_EMIT dataChanged(index(0, 0), index(now - 1, columnCount() - 1), {Qt::DisplayRole});
+        rows_ = now;
+        endResetModel();
         return;
     }
-    beginResetModel();
+    // Same number of rows: new contents, no reset of the view's state.
+    std::vector<bool> changed(static_cast<std::size_t>(now));
+    for (int i = 0; i < now; ++i) {
+        bool carried = shift != 0 && i + shift >= 0 && i + shift < now;
+        changed[static_cast<std::size_t>(i)] = !carried && (shift != 0 || !sameRow(cells, i, i));
+    }
     cells_ = std::move(cells);
-    rows_ = now;
-    endResetModel();
+    for (int i = 0; i < now;) {
+        if (!changed[static_cast<std::size_t>(i)]) {
+            ++i;
+            continue;
+        }
+        int last = i;
+        while (last + 1 < now && changed[static_cast<std::size_t>(last + 1)]) ++last;
+        Q_EMIT dataChanged(index(i, 0), index(last, columnCount() - 1), {Qt::DisplayRole});
+        i = last + 1;
+    }
 }
 
 QString cellText(std::string text) {
@@ -154,6 +192,26 @@ void PageTableView::setThumb(int percent) {
     settingThumb_ = true;
     pageBar_->setValue(percent);
     settingThumb_ = false;
+}
+
+void PageTableView::showPage(std::vector<QString> cells) {
+    auto* page = qobject_cast<PageModel*>(model());
+    if (!page) return;
+    int shift = page->shiftTo(cells);
+    if (shift != 0) {
+        const int rh = verticalHeader()->defaultSectionSize();
+        const int rows = page->rowCount();
+        const int w = viewport()->width();
+        viewport()->scroll(0, -shift * rh);
+        // The highlight's pixels moved with its row, and the row it stays on got another's pixels;
+        // below the last row the strip stays blank.
+        const QModelIndexList selected = selectionModel()->selectedRows();
+        if (!selected.isEmpty())
+            for (int row : {selected.front().row(), selected.front().row() - shift})
+                if (row >= 0 && row < rows) viewport()->update(0, row * rh, w, rh);
+        viewport()->update(0, rows * rh, w, viewport()->height() - rows * rh);
+    }
+    page->setPage(std::move(cells), shift);
 }
 
 void PageTableView::highlightRow(int row) {

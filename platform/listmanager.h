@@ -60,12 +60,19 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
     const std::vector<ColumnFormat>& columns() const { return columns_; }
-    // cells row by row, columns() of them to a row.
-    void setPage(std::vector<QString> cells);
+    // How far the rows shown now moved in a new page of the same height (new row i is old row
+    // i + shift), when every row both pages hold agrees; 0 when none moved or they do not agree.
+    int shiftTo(const std::vector<QString>& cells) const;
+    // cells row by row, columns() of them to a row. Only rows whose texts changed are repainted;
+    // with a shift, the rows it carries are taken as already on the screen.
+    void setPage(std::vector<QString> cells, int shift = 0);
 
     static constexpr int IndentRole = Qt::UserRole + 1;
 
 private:
+    // Row a of cells equals row b of the page held now.
+    bool sameRow(const std::vector<QString>& cells, int a, int b) const;
+
     std::vector<ColumnFormat> columns_;
     std::vector<QString> cells_;
     int rows_ = 0;
@@ -91,6 +98,9 @@ public:
     int visibleRows() const;
     void setPageBarVisible(bool visible);
     void setThumb(int percent);
+    // A new page for the model: the rows it keeps are moved on the screen, as a table scrolls, and
+    // only the others are drawn again.
+    void showPage(std::vector<QString> cells);
     void highlightRow(int row);
     // The view never scrolls vertically: the page is exactly what it shows.
     void scrollTo(const QModelIndex&, ScrollHint = EnsureVisible) override {}
@@ -292,7 +302,7 @@ public:
             for (const auto& [picture, field] : pictures_) {
                 cells.push_back(cellText(picture.display(row.record.fieldText(field))));
             }
-        model_->setPage(std::move(cells));
+        view_->showPage(std::move(cells));
         view_->highlightRow(pager_.highlight());
         bool full = !pager_.empty() && pager_.full();
         view_->setPageBarVisible(full);

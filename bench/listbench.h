@@ -1,0 +1,162 @@
+#pragma once
+// What the list benches share: keys timed with the repaint they cause, painted as the event loop
+// paints them, and the bare table that the list window is measured against, showing the same cells
+// in the list's place, at its size, in its font, with its headers, column widths and row height.
+#include <QAbstractTableModel>
+#include <QApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTableView>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+#include "platform/listmanager.h"
+
+namespace dorv::bench {
+
+inline void settle() {
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// The fastest of several runs of f, each after an untimed setup: the cost itself, least disturbed by
+// the machine's other load.
+inline double bestMs(int runs, const std::function<void()>& setup, const std::function<void()>& f) {
+    std::vector<double> t;
+    for (int i = 0; i < runs; ++i) {
+        setup();
+        auto a = std::chrono::steady_clock::now();
+        f();
+        t.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - a).count());
+    }
+    return *std::min_element(t.begin(), t.end());
+}
+inline double bestMs(int runs, const std::function<void()>& f) {
+    return bestMs(runs, [] {}, f);
+}
+
+// Everything the last key left to paint, painted as the event loop would: posted updates, and the
+// layouts and updates that those post in turn.
+inline void paintPending() {
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+}
+
+// A key as the user presses it, and the repaint it causes, all inside the timed region.
+inline void key(QWidget* w, int k) {
+    QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier);
+    QApplication::sendEvent(w, &press);
+    QKeyEvent release(QEvent::KeyRelease, k, Qt::NoModifier);
+    QApplication::sendEvent(w, &release);
+    paintPending();
+}
+
+struct Keys {
+    double pageDowns = 0, downs = 0, end = 0, home = 0;
+};
+
+// Every timed key moves the highlight or the page, on both sides and at every size: 100 x Page Down as
+// twice 50 from the top (1 000 records hold about 60 pages), 100 x Down from the top (down the first
+// page, then a record at a time), End from the top, Home from the end.
+inline Keys timeKeys(int runs, QWidget* target) {
+    Keys k;
+    auto home = [&] { key(target, Qt::Key_Home); };
+    auto end = [&] { key(target, Qt::Key_End); };
+    k.pageDowns = 2 * bestMs(runs, home, [&] {
+        for (int i = 0; i < 50; ++i) key(target, Qt::Key_PageDown);
+    });
+    k.downs = bestMs(runs, home, [&] {
+        for (int i = 0; i < 100; ++i) key(target, Qt::Key_Down);
+    });
+    k.end = bestMs(runs, home, end);
+    k.home = bestMs(runs, end, home);
+    return k;
+}
+// Apart, so that a profiler can take either side alone.
+[[gnu::noipa]] inline Keys timeListKeys(int runs, QWidget* target) { return timeKeys(runs, target); }
+[[gnu::noipa]] inline Keys timeBareKeys(int runs, QWidget* target) { return timeKeys(runs, target); }
+
+// The best a plain table can do: the same texts and headers, already in memory.
+class BareModel : public QAbstractTableModel {
+public:
+    BareModel(std::vector<QString> cells, std::vector<QString> headers)
+        : cells_(std::move(cells)), headers_(std::move(headers)), columns_(static_cast<int>(headers_.size())) {}
+    int rowCount(const QModelIndex& = {}) const override { return static_cast<int>(cells_.size()) / columns_; }
+    int columnCount(const QModelIndex& = {}) const override { return columns_; }
+    QVariant data(const QModelIndex& i, int role) const override {
+        if (role != Qt::DisplayRole) return {};
+        return cells_[static_cast<std::size_t>(i.row() * columns_ + i.column())];
+    }
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+        if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
+        return headers_[static_cast<std::size_t>(section)];
+    }
+
+private:
+    std::vector<QString> cells_;
+    std::vector<QString> headers_;
+    int columns_;
+};
+
+// A plain table whose Home and End go to the first and last row, as the list's do; its own go along
+// the row (or, with Ctrl, to the last cell), which would scroll it sideways.
+class BareView : public QTableView {
+protected:
+    // Only whole rows, as the list shows: the rest of the height stays blank.
+    void updateGeometries() override {
+        QTableView::updateGeometries();
+        QMargins m = viewportMargins();
+        int blank = (viewport()->height() + m.bottom()) % verticalHeader()->defaultSectionSize();
+        if (m.bottom() != blank) setViewportMargins(m.left(), m.top(), m.right(), blank);
+    }
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override {
+        if (action != MoveHome && action != MoveEnd) return QTableView::moveCursor(action, modifiers);
+        return model()->index(action == MoveHome ? 0 : model()->rowCount() - 1, currentIndex().column());
+    }
+};
+
+// The keys on a bare table of cells (row by row, as many to a row as the list has columns), put in
+// an MDI child of the list's frame exactly over the list's table, so both paint through the same
+// window and neither is cut off by the frame's edge.
+inline Keys timeBareView(int runs, PageTableView* table, QMdiSubWindow* listWindow, std::vector<QString> cells) {
+    std::vector<QString> headers;
+    for (int c = 0; c < table->model()->columnCount(); ++c)
+        headers.push_back(table->model()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString());
+    BareModel model(std::move(cells), std::move(headers));
+    auto* bare = new BareView;
+    bare->setFont(table->font());
+    bare->setModel(&model);
+    bare->setShowGrid(false);
+    bare->setWordWrap(false);
+    // Texts cut at the cell's edge as in the list, not shortened with an ellipsis.
+    bare->setTextElideMode(Qt::ElideNone);
+    bare->horizontalHeader()->setHighlightSections(false);
+    bare->setSelectionBehavior(QAbstractItemView::SelectRows);
+    bare->setSelectionMode(QAbstractItemView::SingleSelection);
+    bare->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    bare->verticalHeader()->hide();
+    bare->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    bare->verticalHeader()->setDefaultSectionSize(table->verticalHeader()->defaultSectionSize());
+    for (int c = 0; c < model.columnCount(); ++c) bare->setColumnWidth(c, table->columnWidth(c));
+    QMdiSubWindow* holder = listWindow->mdiArea()->addSubWindow(bare);
+    holder->show();
+    holder->resize(holder->size() - bare->size() + table->size());
+    holder->move(listWindow->pos() + table->mapTo(listWindow, QPoint()) - bare->mapTo(holder, QPoint()));
+    settle();
+    if (bare->size() != table->size())
+        std::fprintf(stderr, "bare view %dx%d, list %dx%d\n", bare->width(), bare->height(), table->width(),
+                     table->height());
+    bare->setFocus();
+    bare->setCurrentIndex(model.index(0, 0));
+    Keys k = timeBareKeys(runs, bare);
+    delete holder; // before the model goes
+    settle();
+    return k;
+}
+
+} // namespace dorv::bench
