@@ -1,5 +1,5 @@
-// The list's table shows each new page by moving the rows it keeps and drawing only the others: what
-// is on the screen afterwards must be what a full repaint draws.
+// The list's table: the cells' texts, and each new page shown by moving the rows it keeps and drawing
+// only the others, where what is on the screen afterwards must be what a full repaint draws.
 #include <QHeaderView>
 #include <QImage>
 #include <QScreen>
@@ -51,6 +51,22 @@ class ListManagerTest : public QObject {
 
 private Q_SLOTS:
     void initTestCase() { test::useProgramFonts(); }
+
+    void cellsShowOneLineWithoutThePadding() {
+        const struct {
+            const char* text;
+            const char* shown;
+        } cases[] = {
+            {"Name      ", "Name"},
+            {"  leading kept", "  leading kept"},
+            {"two\r\nlines  ", "two  lines"},
+            {"line end\r\n   \r\n", "line end"},
+            {"     ", ""},
+            {"", ""},
+        };
+        for (const auto& c : cases) QCOMPARE(cellText(c.text), QString::fromLatin1(c.shown));
+        QCOMPARE(cellText("\xcf\xc0\xce \xc1\xe0\xed\xea   "), QStringLiteral("ПАО Банк"));
+    }
 
     void newPagesLookAsIfDrawnAfresh() {
         const std::vector<Case> cases = {
