@@ -111,10 +111,9 @@ void PageModel::setPage(std::vector<QString> cells, int shift) {
 }
 
 QString cellText(std::string text) {
-    // Cut before converting: a picture pads its text to the field's full width.
-    std::size_t end = text.find_last_not_of(" \r\n");
-    text.resize(end == std::string::npos ? 0 : end + 1);
-    std::replace_if(text.begin(), text.end(), [](char ch) { return ch == '\r' || ch == '\n'; }, ' ');
+    for (char& ch : text)
+        if (ch == '\r' || ch == '\n') ch = ' ';
+    while (!text.empty() && text.back() == ' ') text.pop_back();
     return qs(text);
 }
 
