@@ -1,5 +1,5 @@
-// The list's table shows each new page by moving the rows it keeps and drawing only the others: what
-// is on the screen afterwards must be what a full repaint draws.
+// The list's table: the cells' texts, and each new page shown by moving the rows it keeps and drawing
+// only the others, where what is on the screen afterwards must be what a full repaint draws.
 #include <QHeaderView>
 #include <QImage>
 #include <QScreen>
@@ -31,6 +31,7 @@ struct Step {
     int highlight;    // below 0: counted from the last row (-1 is the last)
     int rows = -1;    // -1: as many as the table shows
     int altered = -1; // a record whose texts another user changed
+    bool painted = true; // false: the next key comes before the repaint, as with a held key
 };
 
 struct Case {
@@ -52,6 +53,22 @@ class ListManagerTest : public QObject {
 private Q_SLOTS:
     void initTestCase() { test::useProgramFonts(); }
 
+    void cellsShowOneLineWithoutThePadding() {
+        const struct {
+            const char* text;
+            const char* shown;
+        } cases[] = {
+            {"Name      ", "Name"},
+            {"  leading kept", "  leading kept"},
+            {"two\r\nlines  ", "two  lines"},
+            {"line end\r\n   \r\n", "line end"},
+            {"     ", ""},
+            {"", ""},
+        };
+        for (const auto& c : cases) QCOMPARE(cellText(c.text), QString::fromLatin1(c.shown));
+        QCOMPARE(cellText("\xcf\xc0\xce \xc1\xe0\xed\xea   "), QStringLiteral("ПАО Банк"));
+    }
+
     void newPagesLookAsIfDrawnAfresh() {
         const std::vector<Case> cases = {
             {"down a record at the last row", {{0, -1}, {1, -1}, {2, -1}}},
@@ -65,6 +82,9 @@ private Q_SLOTS:
             {"a page that shares no row", {{0, 4}, {100, 4}}},
             {"fewer rows at the end of the list and back", {{0, 1}, {0, 1, 5}, {1, 1}}},
             {"down a record with the columns scrolled", {{0, -1}, {1, -1}}, 60},
+            {"a held key: pages come faster than the repaints",
+             {{0, -1}, {1, -1, -1, -1, false}, {2, -1, -1, -1, false}, {4, -1}, {3, 0, -1, -1, false}, {2, 0}}},
+            {"a changed row, then a move before the repaint", {{0, 3}, {0, 3, -1, 5, false}, {1, 3}}},
         };
         for (const Case& c : cases) {
             QWidget window;
@@ -89,6 +109,7 @@ private Q_SLOTS:
                 view->showPage(page(s.start, n, s.altered));
                 view->setPageBarVisible(n == rows);
                 view->highlightRow(s.highlight < 0 ? n + s.highlight : s.highlight);
+                if (!s.painted) continue;
                 QCoreApplication::processEvents();
                 QCoreApplication::processEvents();
             }

@@ -12,8 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "app/inifile.h"
-#include "app/localetexts.h"
 #include "data/cp1251.h"
 #include "data/datepicture.h"
 #include "data/errormanager.h"
@@ -23,57 +21,13 @@
 #include "platform/services.h"
 #include "registers/ui/browsedorvenki.h"
 #include "support/guisupport.h"
-#include "support/scriptedanswerer.h"
-#include "support/tempdir.h"
+#include "support/programrun.h"
 
 namespace dorv::test {
 
 inline QString u(const char* s) { return QString::fromUtf8(s); }
 
-struct RecordingBar : NavigationBar {
-    struct State {
-        bool enabled = false;
-        QString tooltip;
-    };
-    std::map<int, State> states;
-    void setCommandState(int command, bool enabled, const QString& tooltip) override {
-        states[command] = {enabled, tooltip};
-    }
-};
-
-struct OrderRun {
-    TempDir dir;
-    LocaleTexts locale;
-    ScriptedAnswerer answerer;
-    std::unique_ptr<ErrorManager> errors;
-    std::unique_ptr<FileAccess> files;
-    std::unique_ptr<IniFile> ini;
-    std::unique_ptr<LongDateMask> longDate;
-    RecordingBar bar;
-    QMainWindow frame;
-    QMdiArea* mdi = new QMdiArea;
-    Services services;
-
-    OrderRun() {
-        locale.installStandard();
-        errors = std::make_unique<ErrorManager>(locale, answerer, [] { qFatal("fatal message"); });
-        files = std::make_unique<FileAccess>(*errors, dir.path());
-        ini = std::make_unique<IniFile>(dir.file("Dorvenka.ini"));
-        longDate = std::make_unique<LongDateMask>(cp1251("d MMMM yyyy"), DateOrder::DayMonthYear, locale);
-        frame.setCentralWidget(mdi);
-        frame.resize(1200, 900);
-        frame.show();
-        frame.activateWindow();
-        if (!QTest::qWaitForWindowActive(&frame)) qWarning("frame not active");
-        services.locale = &locale;
-        services.answerer = &answerer;
-        services.errors = errors.get();
-        services.files = files.get();
-        services.ini = ini.get();
-        services.longDate = longDate.get();
-        services.navigation = &bar;
-        services.mdi = mdi;
-    }
+struct OrderRun : ProgramRun {
     // Forms left open by a failed check go first, without saving, before the lists whose tasks they use.
     ~OrderRun() {
         answerer.script(std::vector<ButtonRole>(8, ButtonRole::No));
@@ -84,22 +38,7 @@ struct OrderRun {
         }
     }
 
-    static void settle() {
-        QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCoreApplication::processEvents();
-    }
-
-    // Records written straight through the file access, as another window would.
-    int addPayee(const char* name) {
-        Task t("Setup");
-        files->OpenForUse(t, FileId::DataFile);
-        files->PrepareNew(t, FileId::DataFile);
-        t.DTF.NAME = cp1251(name);
-        files->AddNew(t, FileId::DataFile);
-        files->CloseAfterUse(t, FileId::DataFile);
-        return t.DTF.POLUCH_ID;
-    }
+    // An order written straight through the file access, as another window would; its number.
     int addOrder(StandardDate date, int payee, const char* sum = "") {
         Task t("Setup");
         files->OpenForUse(t, FileId::Dorvenki);

@@ -31,8 +31,7 @@
 #include "registers/ui/browsedatafile.h"
 #include "registers/ui/updatedatafile.h"
 #include "support/guisupport.h"
-#include "support/scriptedanswerer.h"
-#include "support/tempdir.h"
+#include "support/programrun.h"
 
 using namespace dorv;
 
@@ -40,69 +39,13 @@ namespace {
 
 QString u(const char* s) { return QString::fromUtf8(s); }
 
-struct RecordingBar : NavigationBar {
-    struct State {
-        bool enabled = false;
-        QString tooltip;
-    };
-    std::map<int, State> states;
-    void setCommandState(int command, bool enabled, const QString& tooltip) override {
-        states[command] = {enabled, tooltip};
-    }
-};
-
-// One program run in a fresh folder: a frame with its MDI area, the file access and scripted boxes.
-struct Run {
-    test::TempDir dir;
-    LocaleTexts locale;
-    test::ScriptedAnswerer answerer;
-    std::unique_ptr<ErrorManager> errors;
-    std::unique_ptr<FileAccess> files;
-    std::unique_ptr<IniFile> ini;
-    RecordingBar bar;
-    QMainWindow frame;
-    QMdiArea* mdi = new QMdiArea;
-    Services services;
-
-    Run() {
-        locale.installStandard();
-        errors = std::make_unique<ErrorManager>(locale, answerer, [] { qFatal("fatal message"); });
-        files = std::make_unique<FileAccess>(*errors, dir.path());
-        ini = std::make_unique<IniFile>(dir.file("Dorvenka.ini"));
-        frame.setCentralWidget(mdi);
-        frame.resize(1200, 900);
-        frame.show();
-        frame.activateWindow();
-        if (!QTest::qWaitForWindowActive(&frame)) qWarning("frame not active");
-        services.locale = &locale;
-        services.answerer = &answerer;
-        services.errors = errors.get();
-        services.files = files.get();
-        services.ini = ini.get();
-        services.navigation = &bar;
-        services.mdi = mdi;
-    }
+// One program run in a fresh folder; lists opened in it close with it.
+struct Run : test::ProgramRun {
     ~Run() {
         mdi->closeAllSubWindows();
         settle();
     }
 
-    static void settle() {
-        QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-
-    // Payees written straight through the file access, as another window would.
-    int addPayee(const char* name, const char* inn = "") {
-        Task t("Setup");
-        files->OpenForUse(t, FileId::DataFile);
-        files->PrepareNew(t, FileId::DataFile);
-        t.DTF.NAME = cp1251(name);
-        t.DTF.INN = cp1251(inn);
-        files->AddNew(t, FileId::DataFile);
-        files->CloseAfterUse(t, FileId::DataFile);
-        return t.DTF.POLUCH_ID;
-    }
     void addOrderFor(int payee) {
         Task t("Setup");
         files->OpenForUse(t, FileId::Dorvenki);
