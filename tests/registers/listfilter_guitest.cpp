@@ -32,6 +32,7 @@
 #include "registers/ui/browsedatafile.h"
 #include "support/guisupport.h"
 #include "support/menutext.h"
+#include "support/programrun.h"
 #include "support/scriptedanswerer.h"
 #include "support/tempdir.h"
 
@@ -45,33 +46,12 @@ FilterCondition cond(const char* field, FilterOperator op, const char* value) {
     return {cp1251(field), op, cp1251(value)};
 }
 
-// The program's services over one folder; the settings file and the index of saved filters can be
-// dropped and read again, as a new run of the program does.
-struct Program {
-    test::TempDir dir;
-    LocaleTexts locale;
-    test::ScriptedAnswerer answerer;
-    std::unique_ptr<ErrorManager> errors;
-    std::unique_ptr<FileAccess> files;
-    std::unique_ptr<IniFile> ini;
+// A program run whose settings file and index of saved filters can be dropped and read again, as a
+// new run of the program does.
+struct Program : test::ProgramRun {
     std::unique_ptr<FilterIndex> index;
-    QMainWindow frame;
-    Services services;
 
-    Program() {
-        locale.installStandard();
-        errors = std::make_unique<ErrorManager>(locale, answerer, [] { qFatal("fatal message"); });
-        files = std::make_unique<FileAccess>(*errors, dir.path());
-        services.locale = &locale;
-        services.answerer = &answerer;
-        services.errors = errors.get();
-        services.files = files.get();
-        services.mdi = new QMdiArea;
-        frame.setCentralWidget(services.mdi);
-        frame.resize(1200, 900);
-        frame.show();
-        startSettings();
-    }
+    Program() { startSettings(); }
     ~Program() { quit(); }
 
     void startSettings() {
@@ -83,7 +63,7 @@ struct Program {
     }
     // What the end of a run does: every window closed, the index written, the settings let go.
     void quit() {
-        services.mdi->closeAllSubWindows();
+        mdi->closeAllSubWindows();
         settle();
         if (index) index->write(*ini);
         services.filters = nullptr;
@@ -96,29 +76,16 @@ struct Program {
         startSettings();
     }
 
-    static void settle() {
-        QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-
     void addPayees(std::initializer_list<const char*> names) {
-        Task t("Setup");
-        files->OpenForUse(t, FileId::DataFile);
-        for (const char* name : names) {
-            files->PrepareNew(t, FileId::DataFile);
-            t.DTF.NAME = cp1251(name);
-            files->AddNew(t, FileId::DataFile);
-        }
-        files->CloseAfterUse(t, FileId::DataFile);
+        for (const char* name : names) addPayee(name);
     }
-
     BrowseDataFileWindow* openList() {
         BrowseDataFile(services);
         settle();
-        return static_cast<BrowseDataFileWindow*>(services.mdi->subWindowList().back()->widget());
+        return static_cast<BrowseDataFileWindow*>(mdi->subWindowList().back()->widget());
     }
     QMdiSubWindow* form() {
-        for (auto* s : services.mdi->subWindowList())
+        for (auto* s : mdi->subWindowList())
             if (s->windowTitle() == u("Изменение записи файла получателя платежа")) return s;
         return nullptr;
     }
@@ -213,7 +180,7 @@ private Q_SLOTS:
         QCOMPARE(highlightedName(w), u("Бета"));
         QVERIFY(!w->popup()->menu()->isVisible());
         w->navigationCommand(CmdFind); // the window open already is only raised
-        QCOMPARE(p.services.mdi->window()->findChildren<FilterWindow*>().size(), 1);
+        QCOMPARE(p.mdi->window()->findChildren<FilterWindow*>().size(), 1);
         setCondition(w->filterWindow(), 0, cond("Получатель", FilterOperator::BeginsWith, "Ал"));
         buttonIn(w->filterWindow(), "&OK")->click();
         Program::settle();
