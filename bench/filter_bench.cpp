@@ -124,12 +124,13 @@ void measurePageReads(KeyedView<DorvenkiRecord>& view, const ListFilter<Dorvenki
             auto t0 = Clock::now();
             for (int k = 0; k < per; ++k) sink = sink + view.after(starts[static_cast<std::size_t>(b * per + k) % starts.size()], kPage).size();
             auto t1 = Clock::now();
-            view.setFilter([&](const DorvenkiRecord& r) {
-                ++read;
-                bool ok = predicate(r);
-                passed += ok;
-                return ok;
-            });
+            // Counting, with the fields named as the list's own predicate names them.
+            view.setFilter(FieldFilter<DorvenkiRecord>{*fields.fieldsRead({s.condition}), [&](const DorvenkiRecord& r) {
+                                                           ++read;
+                                                           bool ok = predicate(r);
+                                                           passed += ok;
+                                                           return ok;
+                                                       }});
             for (int k = 0; k < per; ++k) sink = sink + view.after(starts[static_cast<std::size_t>(b * per + k) % starts.size()], kPage).size();
             auto t2 = Clock::now();
             plain.push_back(micros(t0, t1) / per);

@@ -89,20 +89,25 @@ struct Layout<DorvenkiRecord> {
         bindText(st, 12, r.OHER_PL.text());
         bindText(st, 13, r.REZ_POLE.text());
     }
-    static void read(sqlite3_stmt* st, DorvenkiRecord& r) {
-        r.PL_ID = static_cast<std::uint32_t>(sqlite3_column_int64(st, 2));
-        r.PL_DATA = static_cast<StandardDate>(sqlite3_column_int64(st, 3));
-        readText(st, 4, r.VID_PLATEZA);
-        r.POLUCHATEL_ID = static_cast<std::int32_t>(sqlite3_column_int64(st, 5));
-        readText(st, 6, r.SUMMA);
-        readText(st, 7, r.SUMMAPROP);
-        readText(st, 8, r.VID_OPL);
-        readText(st, 9, r.NAZN_PL);
-        readText(st, 10, r.NAZ_PL);
-        readText(st, 11, r.KOD);
-        readText(st, 12, r.SROK_PL);
-        readText(st, 13, r.OHER_PL);
-        readText(st, 14, r.REZ_POLE);
+    // One field, numbered as fieldText numbers them; its column comes after rowid and version.
+    static void readField(sqlite3_stmt* st, int field, DorvenkiRecord& r) {
+        const int c = field + 2;
+        switch (field) {
+        case 0: r.PL_ID = static_cast<std::uint32_t>(sqlite3_column_int64(st, c)); break;
+        case 1: r.PL_DATA = static_cast<StandardDate>(sqlite3_column_int64(st, c)); break;
+        case 2: readText(st, c, r.VID_PLATEZA); break;
+        case 3: r.POLUCHATEL_ID = static_cast<std::int32_t>(sqlite3_column_int64(st, c)); break;
+        case 4: readText(st, c, r.SUMMA); break;
+        case 5: readText(st, c, r.SUMMAPROP); break;
+        case 6: readText(st, c, r.VID_OPL); break;
+        case 7: readText(st, c, r.NAZN_PL); break;
+        case 8: readText(st, c, r.NAZ_PL); break;
+        case 9: readText(st, c, r.KOD); break;
+        case 10: readText(st, c, r.SROK_PL); break;
+        case 11: readText(st, c, r.OHER_PL); break;
+        case 12: readText(st, c, r.REZ_POLE); break;
+        default: break;
+        }
     }
 };
 
@@ -127,16 +132,25 @@ struct Layout<DataFileRecord> {
         std::string key = nameSortKey(r.NAME.text());
         sqlite3_bind_blob(st, 8, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
     }
-    static void read(sqlite3_stmt* st, DataFileRecord& r) {
-        r.POLUCH_ID = static_cast<std::int32_t>(sqlite3_column_int64(st, 2));
-        readText(st, 3, r.NAME);
-        readText(st, 4, r.INN);
-        readText(st, 5, r.BANK);
-        readText(st, 6, r.KORR_SHET);
-        readText(st, 7, r.SHET);
-        readText(st, 8, r.BIK);
+    static void readField(sqlite3_stmt* st, int field, DataFileRecord& r) {
+        const int c = field + 2;
+        switch (field) {
+        case 0: r.POLUCH_ID = static_cast<std::int32_t>(sqlite3_column_int64(st, c)); break;
+        case 1: readText(st, c, r.NAME); break;
+        case 2: readText(st, c, r.INN); break;
+        case 3: readText(st, c, r.BANK); break;
+        case 4: readText(st, c, r.KORR_SHET); break;
+        case 5: readText(st, c, r.SHET); break;
+        case 6: readText(st, c, r.BIK); break;
+        default: break;
+        }
     }
 };
+
+template <typename Record>
+void readRecord(sqlite3_stmt* st, Record& r) {
+    for (int field = 0; field < Record::fieldCount; ++field) Layout<Record>::readField(st, field, r);
+}
 
 enum Slot { SlotReadAt, SlotInsert, SlotUpdate, SlotRemove, SlotAnyOrder, SlotMoveOrders, SlotBegin, SlotCommit,
             SlotRollback, SlotUnmark, SlotCount };
@@ -460,7 +474,7 @@ int KeyedFile::readAt(std::int64_t position, StoredRow<Record>& row) {
     if (rc == SQLITE_ROW) {
         row.position = sqlite3_column_int64(st, 0);
         row.version = sqlite3_column_int64(st, 1);
-        Layout<Record>::read(st, row.record);
+        readRecord(st, row.record);
         return rc;
     }
     if (rc != SQLITE_DONE) fail(rc);
@@ -577,13 +591,21 @@ template <typename Row>
 int KeyedFile::stepRows(sqlite3_stmt* st, int& remaining,
                         const std::function<bool(const decltype(Row::record)&)>& filter, std::vector<Row>& out) {
     using Record = decltype(Row::record);
+    // A filter that names its fields is tested on them alone: under a filter that passes few rows,
+    // decoding every column of every row would cost more than the scan itself.
+    const auto* lean = filter ? filter.template target<FieldFilter<Record>>() : nullptr;
+    Record probe;
     int rc;
     while (remaining > 0 && (rc = sqlite3_step(st)) == SQLITE_ROW) {
+        if (lean) {
+            for (int field : lean->fields) Layout<Record>::readField(st, field, probe);
+            if (!lean->test(probe)) continue;
+        }
         Row& row = out.emplace_back();
         row.position = sqlite3_column_int64(st, 0);
         if constexpr (requires { row.version; }) row.version = sqlite3_column_int64(st, 1);
-        Layout<Record>::read(st, row.record);
-        if (filter && !filter(row.record)) {
+        readRecord(st, row.record);
+        if (!lean && filter && !filter(row.record)) {
             out.pop_back();
             continue;
         }

@@ -18,6 +18,15 @@ struct sqlite3_stmt;
 
 namespace dorv {
 
+// A row filter that names the record fields it reads (numbered as Record::fieldText numbers them):
+// a keyed file decodes only those to test a row, and the whole row once it passes.
+template <typename Record>
+struct FieldFilter {
+    std::vector<int> fields;
+    std::function<bool(const Record&)> test;
+    bool operator()(const Record& r) const { return test(r); }
+};
+
 // A key's value: a number, or the stored sort-key bytes of the name key.
 struct KeyValue {
     bool isBytes = false;

@@ -16,6 +16,7 @@
 
 #include "data/dates.h"
 #include "data/fixedstring.h"
+#include "data/keyedfile.h"
 #include "data/picture.h"
 
 namespace dorv {
@@ -137,13 +138,16 @@ public:
             tests.push_back({access_[i], *ValueMatcher::make(fields_[i].picture, c.op, c.value, today)});
         }
         if (tests.empty()) return Predicate();
-        return Predicate([tests = std::move(tests)](const Record& r) {
+        Predicate test = [tests = std::move(tests)](const Record& r) {
             for (const Test& t : tests) {
                 bool ok = t.access.text ? t.matcher.matchText(t.access.text(r)) : t.matcher.matchNumber(t.access.number(r));
                 if (!ok) return false;
             }
             return true;
-        });
+        };
+        // Naming the fields lets the store decode only them for the rows the filter leaves out.
+        if (auto fields = fieldsRead(conditions)) return Predicate(FieldFilter<Record>{std::move(*fields), std::move(test)});
+        return test;
     }
 
 private:

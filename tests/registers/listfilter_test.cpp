@@ -4,6 +4,8 @@
 #include "data/cp1251.h"
 #include "data/datepicture.h"
 #include "data/records.h"
+#include "data/storefixture.h"
+#include "data/task.h"
 #include "registers/filterfields.h"
 #include "registers/listfilter.h"
 
@@ -195,4 +197,37 @@ void eachFieldReachesItsMember() {
 TEST(FilterFields, EachNumberedFieldReachesItsMember) {
     eachFieldReachesItsMember<DataFileRecord>();
     eachFieldReachesItsMember<DorvenkiRecord>();
+}
+
+// Through a real file, a filter that names its fields passes the same rows, each read whole.
+TEST(FilterFields, TheStoreReadsThePassingRowsWhole) {
+    test::TempDir dir;
+    test::User user(dir.path());
+    Task t("Check");
+    ASSERT_EQ(user.files.OpenForUse(t, FileId::Dorvenki), ResultOk);
+    for (int i = 0; i < 8; ++i) {
+        user.files.PrepareNew(t, FileId::Dorvenki);
+        t.DOR.PL_DATA = 80000 + i;
+        t.DOR.POLUCHATEL_ID = 1 + i % 3;
+        t.DOR.SUMMA = i % 2 ? "15,00" : "20,00";
+        for (int f : {2, 5, 6, 7, 8, 9, 10, 11, 12}) t.DOR.setFieldText(f, cp1251("Поле ") + std::to_string(f * 10 + i));
+        ASSERT_EQ(user.files.AddNew(t, FileId::Dorvenki), ResultOk);
+    }
+    ListFilter<DorvenkiRecord> fields;
+    addFilterField(fields, "sum", *Picture::parse("@s20"), 4);
+    addFilterField(fields, "payee", *Picture::parse("@n_4"), 3);
+    const std::vector<FilterCondition> conditions = {{"sum", FilterOperator::Equal, "15,00"},
+                                                     {"payee", FilterOperator::AtLeast, "2"}};
+    auto predicate = *fields.predicate(conditions, kToday);
+    ASSERT_NE(predicate.target<FieldFilter<DorvenkiRecord>>(), nullptr);
+    auto view = user.files.orderView(t, KeyId::DOR_ONDATA);
+    std::vector<DorvenkiRecord> expected;
+    for (auto& row : view->first(100))
+        if (predicate(row.record)) expected.push_back(row.record);
+    ASSERT_EQ(expected.size(), 3u);
+    view->setFilter(predicate);
+    std::vector<DorvenkiRecord> got;
+    for (auto& row : view->first(100)) got.push_back(row.record);
+    EXPECT_EQ(got, expected);
+    user.files.CloseAfterUse(t, FileId::Dorvenki);
 }
