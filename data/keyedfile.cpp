@@ -152,6 +152,23 @@ void readRecord(sqlite3_stmt* st, Record& r) {
     for (int field = 0; field < Record::fieldCount; ++field) Layout<Record>::readField(st, field, r);
 }
 
+// The columns of a row with only its position and the fields in mask; the others read as NULL, so
+// every field keeps its column number (the version, last in the row, would make every row be read to
+// its end).
+template <typename Record>
+std::string columnsOnly(std::uint32_t mask) {
+    std::string_view all = Layout<Record>::columns;
+    std::string out;
+    for (int i = 0; !all.empty(); ++i) {
+        std::size_t comma = all.find(", ");
+        std::string_view name = all.substr(0, comma);
+        all = comma == std::string_view::npos ? std::string_view() : all.substr(comma + 2);
+        if (!out.empty()) out += ", ";
+        out += i == 0 || (i >= 2 && (mask >> (i - 2) & 1)) ? std::string(name) : std::string("NULL");
+    }
+    return out;
+}
+
 enum Slot { SlotReadAt, SlotInsert, SlotUpdate, SlotRemove, SlotAnyOrder, SlotMoveOrders, SlotBegin, SlotCommit,
             SlotRollback, SlotUnmark, SlotCount };
 
@@ -159,9 +176,9 @@ enum Slot { SlotReadAt, SlotInsert, SlotUpdate, SlotRemove, SlotAnyOrder, SlotMo
 enum Variant { VFirst, VLast, VTieAfter, VGt, VTieBefore, VLt, VGe, VLe, VEq, VHighest, VariantCount };
 
 template <typename Record>
-std::string keySql(const KeyInfo& k, int variant) {
+std::string keySql(const KeyInfo& k, int variant, const std::string& select = Layout<Record>::columns) {
     std::string col = k.column;
-    std::string head = std::string("SELECT ") + Layout<Record>::columns + " FROM " + Layout<Record>::table +
+    std::string head = "SELECT " + select + " FROM " + Layout<Record>::table +
                        " INDEXED BY " + k.index + " WHERE " + k.included;
     std::string asc = " ORDER BY " + col + ", rowid";
     std::string desc = " ORDER BY " + col + " DESC, rowid DESC";
@@ -254,6 +271,8 @@ void KeyedFile::close() {
         sqlite3_finalize(st);
         st = nullptr;
     }
+    for (auto& [id, st] : leanStatements_) sqlite3_finalize(st);
+    leanStatements_.clear();
     if (db_) sqlite3_close_v2(db_);
     db_ = nullptr;
     ordersAttached_ = false;
@@ -302,6 +321,22 @@ sqlite3_stmt* KeyedFile::keyStatement(KeyId key, int variant) {
             st = nullptr;
         }
     }
+    return st;
+}
+
+sqlite3_stmt* KeyedFile::leanStatement(KeyId key, int variant, std::uint32_t mask) {
+    const std::uint64_t id = (static_cast<std::uint64_t>(static_cast<int>(key) * VariantCount + variant) << 32) | mask;
+    if (auto it = leanStatements_.find(id); it != leanStatements_.end()) return it->second;
+    const KeyInfo& k = keyInfo(key);
+    std::string sql = k.file == FileId::Dorvenki ? keySql<DorvenkiRecord>(k, variant, columnsOnly<DorvenkiRecord>(mask))
+                                                 : keySql<DataFileRecord>(k, variant, columnsOnly<DataFileRecord>(mask));
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v3(db_, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr);
+    if (rc != SQLITE_OK) {
+        fail(rc);
+        return nullptr;
+    }
+    leanStatements_[id] = st;
     return st;
 }
 
@@ -591,8 +626,9 @@ template <typename Row>
 int KeyedFile::stepRows(sqlite3_stmt* st, int& remaining,
                         const std::function<bool(const decltype(Row::record)&)>& filter, std::vector<Row>& out) {
     using Record = decltype(Row::record);
-    // A filter that names its fields is tested on them alone: under a filter that passes few rows,
-    // decoding every column of every row would cost more than the scan itself.
+    // A filter that names its fields is tested on them alone (the statement reads no other column):
+    // under a filter that passes few rows, reading every column of every row would cost more than the
+    // scan itself. A row that passes is read whole by its position, in the same read transaction.
     const auto* lean = filter ? filter.template target<FieldFilter<Record>>() : nullptr;
     Record probe;
     int rc;
@@ -600,12 +636,21 @@ int KeyedFile::stepRows(sqlite3_stmt* st, int& remaining,
         if (lean) {
             for (int field : lean->fields) Layout<Record>::readField(st, field, probe);
             if (!lean->test(probe)) continue;
+            StoredRow<Record> whole;
+            int read = readAt(sqlite3_column_int64(st, 0), whole);
+            if (read != SQLITE_ROW) return read == SQLITE_DONE ? fail(SQLITE_CORRUPT) : read;
+            Row& row = out.emplace_back();
+            row.position = whole.position;
+            if constexpr (requires { row.version; }) row.version = whole.version;
+            row.record = whole.record;
+            --remaining;
+            continue;
         }
         Row& row = out.emplace_back();
         row.position = sqlite3_column_int64(st, 0);
         if constexpr (requires { row.version; }) row.version = sqlite3_column_int64(st, 1);
         readRecord(st, row.record);
-        if (!lean && filter && !filter(row.record)) {
+        if (filter && !filter(row.record)) {
             out.pop_back();
             continue;
         }
@@ -631,11 +676,17 @@ int KeyedFile::fetch(KeyId key, Seek seek, const KeyValue& value, std::int64_t p
     case Seek::AtMost: first = VLe; break;
     case Seek::Equal: first = VEq; break;
     }
+    using Record = decltype(Row::record);
+    const auto* lean = filter ? filter.template target<FieldFilter<Record>>() : nullptr;
+    std::uint32_t mask = 0;
+    if (lean)
+        for (int field : lean->fields)
+            if (field >= 0 && field < Record::fieldCount) mask |= 1u << field;
     out.reserve(out.size() + static_cast<std::size_t>(count));
     int remaining = count;
     for (int variant : {first, second}) {
         if (variant < 0 || remaining == 0) continue;
-        sqlite3_stmt* st = keyStatement(key, variant);
+        sqlite3_stmt* st = lean ? leanStatement(key, variant, mask) : keyStatement(key, variant);
         if (!st) return lastCode_ ? lastCode_ : SQLITE_ERROR;
         Use use{st};
         if (variant != VFirst && variant != VLast) bindKey(st, 1, value);

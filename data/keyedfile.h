@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -125,6 +126,8 @@ public:
 private:
     sqlite3_stmt* statement(int slot, const char* sql);
     sqlite3_stmt* keyStatement(KeyId key, int variant);
+    // The same with only the fields in mask read (the filter's), the others NULL.
+    sqlite3_stmt* leanStatement(KeyId key, int variant, std::uint32_t mask);
     bool exec(const char* sql);
     int fail(int code);
     bool createLayout();
@@ -155,6 +158,7 @@ private:
     FileError lastError_;
     std::vector<sqlite3_stmt*> statements_;
     std::array<sqlite3_stmt*, 5 * 10> keyStatements_{};
+    std::map<std::uint64_t, sqlite3_stmt*> leanStatements_;
     Busy busy_;
 };
 
