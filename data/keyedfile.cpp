@@ -1,5 +1,6 @@
 #include "data/keyedfile.h"
 
+#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <chrono>
@@ -89,9 +90,8 @@ struct Layout<DorvenkiRecord> {
         bindText(st, 12, r.OHER_PL.text());
         bindText(st, 13, r.REZ_POLE.text());
     }
-    // One field, numbered as fieldText numbers them; its column comes after rowid and version.
-    static void readField(sqlite3_stmt* st, int field, DorvenkiRecord& r) {
-        const int c = field + 2;
+    // One field, numbered as fieldText numbers them, from column c.
+    static void readField(sqlite3_stmt* st, int field, int c, DorvenkiRecord& r) {
         switch (field) {
         case 0: r.PL_ID = static_cast<std::uint32_t>(sqlite3_column_int64(st, c)); break;
         case 1: r.PL_DATA = static_cast<StandardDate>(sqlite3_column_int64(st, c)); break;
@@ -132,8 +132,7 @@ struct Layout<DataFileRecord> {
         std::string key = nameSortKey(r.NAME.text());
         sqlite3_bind_blob(st, 8, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
     }
-    static void readField(sqlite3_stmt* st, int field, DataFileRecord& r) {
-        const int c = field + 2;
+    static void readField(sqlite3_stmt* st, int field, int c, DataFileRecord& r) {
         switch (field) {
         case 0: r.POLUCH_ID = static_cast<std::int32_t>(sqlite3_column_int64(st, c)); break;
         case 1: readText(st, c, r.NAME); break;
@@ -147,14 +146,14 @@ struct Layout<DataFileRecord> {
     }
 };
 
+// The fields follow the position and the version.
 template <typename Record>
 void readRecord(sqlite3_stmt* st, Record& r) {
-    for (int field = 0; field < Record::fieldCount; ++field) Layout<Record>::readField(st, field, r);
+    for (int field = 0; field < Record::fieldCount; ++field) Layout<Record>::readField(st, field, field + 2, r);
 }
 
-// The columns of a row with only its position and the fields in mask; the others read as NULL, so
-// every field keeps its column number (the version, last in the row, would make every row be read to
-// its end).
+// The position and the fields in mask, in field order: no other column is read (the version, last in
+// the row, would make every row be read to its end).
 template <typename Record>
 std::string columnsOnly(std::uint32_t mask) {
     std::string_view all = Layout<Record>::columns;
@@ -163,11 +162,21 @@ std::string columnsOnly(std::uint32_t mask) {
         std::size_t comma = all.find(", ");
         std::string_view name = all.substr(0, comma);
         all = comma == std::string_view::npos ? std::string_view() : all.substr(comma + 2);
-        if (!out.empty()) out += ", ";
-        out += i == 0 || (i >= 2 && (mask >> (i - 2) & 1)) ? std::string(name) : std::string("NULL");
+        if (i == 0 || (i >= 2 && (mask >> (i - 2) & 1))) out += (out.empty() ? "" : ", ") + std::string(name);
     }
     return out;
 }
+
+template <typename Record>
+std::uint32_t fieldMask(const std::vector<int>& fields) {
+    std::uint32_t mask = 0;
+    for (int field : fields)
+        if (field >= 0 && field < Record::fieldCount) mask |= 1u << field;
+    return mask;
+}
+
+// Where a field of mask stands among columnsOnly's columns.
+int columnOnly(std::uint32_t mask, int field) { return 1 + std::popcount(mask & ((1u << field) - 1)); }
 
 enum Slot { SlotReadAt, SlotInsert, SlotUpdate, SlotRemove, SlotAnyOrder, SlotMoveOrders, SlotBegin, SlotCommit,
             SlotRollback, SlotUnmark, SlotCount };
@@ -630,11 +639,14 @@ int KeyedFile::stepRows(sqlite3_stmt* st, int& remaining,
     // under a filter that passes few rows, reading every column of every row would cost more than the
     // scan itself. A row that passes is read whole by its position, in the same read transaction.
     const auto* lean = filter ? filter.template target<FieldFilter<Record>>() : nullptr;
+    const std::uint32_t mask = lean ? fieldMask<Record>(lean->fields) : 0;
     Record probe;
     int rc;
     while (remaining > 0 && (rc = sqlite3_step(st)) == SQLITE_ROW) {
         if (lean) {
-            for (int field : lean->fields) Layout<Record>::readField(st, field, probe);
+            for (int field : lean->fields)
+                if (field >= 0 && field < Record::fieldCount)
+                    Layout<Record>::readField(st, field, columnOnly(mask, field), probe);
             if (!lean->test(probe)) continue;
             StoredRow<Record> whole;
             int read = readAt(sqlite3_column_int64(st, 0), whole);
@@ -678,10 +690,7 @@ int KeyedFile::fetch(KeyId key, Seek seek, const KeyValue& value, std::int64_t p
     }
     using Record = decltype(Row::record);
     const auto* lean = filter ? filter.template target<FieldFilter<Record>>() : nullptr;
-    std::uint32_t mask = 0;
-    if (lean)
-        for (int field : lean->fields)
-            if (field >= 0 && field < Record::fieldCount) mask |= 1u << field;
+    const std::uint32_t mask = lean ? fieldMask<Record>(lean->fields) : 0;
     out.reserve(out.size() + static_cast<std::size_t>(count));
     int remaining = count;
     for (int variant : {first, second}) {
