@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
+#include <cstring>
 
 #include "data/collation.h"
 #include "data/cp1251.h"
@@ -12,9 +14,16 @@ namespace {
 
 std::string quoted(std::string_view cp1251Text) { return cp1251("«") + std::string(cp1251Text) + cp1251("»"); }
 
+// Eight blanks at a time: a fixed-width field is mostly padding, and this runs for every row read.
 std::string_view trimRight(std::string_view s) {
-    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-    return s;
+    constexpr std::uint64_t kBlanks = 0x2020202020202020ull;
+    std::size_t n = s.size();
+    for (std::uint64_t w; n >= 8; n -= 8) {
+        std::memcpy(&w, s.data() + n - 8, 8);
+        if (w != kBlanks) break;
+    }
+    while (n > 0 && s[n - 1] == ' ') --n;
+    return s.substr(0, n);
 }
 
 // The longest field is 200 bytes; upper-casing into a stack buffer keeps the per-row test free of

@@ -96,7 +96,8 @@ public:
     // A column bound straight to a record member: a fixed string, a number or a date.
     template <std::size_t N>
     void add(std::string header, Picture picture, FixedString<N> Record::*member, int field = -1) {
-        addText(std::move(header), std::move(picture), [member](const Record& r) { return (r.*member).text(); }, field);
+        // With its padding: the matcher drops trailing blanks itself.
+        addText(std::move(header), std::move(picture), [member](const Record& r) { return (r.*member).raw(); }, field);
     }
     template <typename Number>
         requires std::is_integral_v<Number>
