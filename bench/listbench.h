@@ -15,6 +15,7 @@
 #include <functional>
 #include <vector>
 
+#include "app/ui/frame.h"
 #include "platform/listmanager.h"
 
 namespace dorv::bench {
@@ -22,6 +23,15 @@ namespace dorv::bench {
 inline void settle() {
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// The program's own frame, shown at a list bench's size without its splash: the list sets the
+// frame's toolbar on every refresh, as in the program.
+inline void showFrame(MainFrame& frame) {
+    frame.resize(1200, 900);
+    frame.show();
+    settle();
+    if (frame.splash()) frame.splash()->close();
 }
 
 // The fastest of several runs of f, each after an untimed setup: the cost itself, least disturbed by
@@ -120,14 +130,10 @@ protected:
     }
 };
 
-// The keys on a bare table of cells (row by row, as many to a row as the list has columns), put in
-// an MDI child of the list's frame exactly over the list's table, so both paint through the same
-// window and neither is cut off by the frame's edge.
-inline Keys timeBareView(int runs, PageTableView* table, QMdiSubWindow* listWindow, std::vector<QString> cells) {
-    std::vector<QString> headers;
-    for (int c = 0; c < table->model()->columnCount(); ++c)
-        headers.push_back(table->model()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString());
-    BareModel model(std::move(cells), std::move(headers));
+// A bare table over model, put in an MDI child of the list's frame exactly over the list's table, so
+// both paint through the same window and neither is cut off by the frame's edge. Deleting the child
+// deletes the view; the model must outlive it.
+inline QMdiSubWindow* placeBareView(PageTableView* table, QMdiSubWindow* listWindow, BareModel& model) {
     auto* bare = new BareView;
     bare->setFont(table->font());
     bare->setModel(&model);
@@ -153,10 +159,36 @@ inline Keys timeBareView(int runs, PageTableView* table, QMdiSubWindow* listWind
                      table->height());
     bare->setFocus();
     bare->setCurrentIndex(model.index(0, 0));
+    return holder;
+}
+
+inline BareModel bareModel(PageTableView* table, std::vector<QString> cells) {
+    std::vector<QString> headers;
+    for (int c = 0; c < table->model()->columnCount(); ++c)
+        headers.push_back(table->model()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString());
+    return BareModel(std::move(cells), std::move(headers));
+}
+
+// The keys on a bare table of cells (row by row, as many to a row as the list has columns) over the
+// list's table; then whatever else the caller times on the same view.
+inline Keys timeBareView(int runs, PageTableView* table, QMdiSubWindow* listWindow, std::vector<QString> cells,
+                         const std::function<void(QTableView*)>& alsoTime = {}) {
+    BareModel model = bareModel(table, std::move(cells));
+    QMdiSubWindow* holder = placeBareView(table, listWindow, model);
+    auto* bare = static_cast<QTableView*>(holder->widget());
     Keys k = timeBareKeys(runs, bare);
+    if (alsoTime) alsoTime(bare);
     delete holder; // before the model goes
     settle();
     return k;
+}
+
+// What a seek shows, done on a bare table that already knows the row: the row highlighted at the top.
+inline void showAtTop(QTableView* bare, int row) {
+    QModelIndex target = bare->model()->index(row, 0);
+    bare->setCurrentIndex(target);
+    bare->scrollTo(target, QAbstractItemView::PositionAtTop);
+    paintPending();
 }
 
 } // namespace dorv::bench

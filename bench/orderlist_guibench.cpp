@@ -1,28 +1,26 @@
 // The order list through its real window on the offscreen platform, at 1 000 and at 1 000 000
-// orders entered day by day (a few hundred a day, 1 000 payees): opening, 100 x Page Down, End, Home,
-// a number seek and a date seek, each key timed with its repaint. Beside it in the same run a bare
-// QTableView over an in-memory model with the same cells, font, row height, column widths and size.
-// Prints the best of several runs and the ratios; asserts nothing.
-#include <QAbstractTableModel>
+// orders entered day by day (a few hundred a day, 1 000 payees): opening, 100 x Page Down, 100 x Down,
+// End, Home, a number seek and a date seek, each key timed with the repaint it causes, against each
+// other and against a bare QTableView over an in-memory model that shows the same cells at the same
+// size, measured in the same run. Prints the best of several runs and the ratios; asserts nothing.
 #include <QApplication>
-#include <QHeaderView>
-#include <QKeyEvent>
 #include <QLineEdit>
-#include <QMainWindow>
 #include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QTabWidget>
-#include <QTableView>
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include <unistd.h>
+
 #include "app/localetexts.h"
+#include "app/ui/startup.h"
+#include "bench/listbench.h"
 #include "data/cp1251.h"
 #include "data/datepicture.h"
 #include "data/errormanager.h"
@@ -31,15 +29,12 @@
 #include "data/messagebox.h"
 #include "data/picture.h"
 #include "data/task.h"
-#include "platform/dialogunits.h"
 #include "platform/listmanager.h"
 #include "platform/services.h"
-#include "platform/text.h"
 #include "registers/orderlist.h"
 #include "registers/ui/browsedorvenki.h"
 
 using namespace dorv;
-using Clock = std::chrono::steady_clock;
 
 namespace {
 
@@ -103,76 +98,16 @@ StandardDate makeFiles(const std::string& folder, int count) {
     return date;
 }
 
-double bestMs(int runs, const std::function<void()>& f) {
-    std::vector<double> t;
-    for (int i = 0; i < runs; ++i) {
-        auto a = Clock::now();
-        f();
-        t.push_back(std::chrono::duration<double, std::milli>(Clock::now() - a).count());
-    }
-    // The fastest run: the cost itself, least disturbed by the machine's other load.
-    return *std::min_element(t.begin(), t.end());
-}
-
-void settle() {
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
-// A key and the repaint it causes, painted at once (the update it posted then finds nothing left).
-void key(QWidget* target, QAbstractItemView* view, int k) {
-    QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier);
-    QApplication::sendEvent(target, &press);
-    QKeyEvent release(QEvent::KeyRelease, k, Qt::NoModifier);
-    QApplication::sendEvent(target, &release);
-    view->repaint();
-}
-
-// The same texts the window shows, all rows at once, without a pager.
-class BareModel : public QAbstractTableModel {
-public:
-    BareModel(std::vector<QString> headers, std::vector<QString> cells)
-        : headers_(std::move(headers)), cells_(std::move(cells)) {}
-    int rowCount(const QModelIndex& = {}) const override { return static_cast<int>(cells_.size() / headers_.size()); }
-    int columnCount(const QModelIndex& = {}) const override { return static_cast<int>(headers_.size()); }
-    QVariant data(const QModelIndex& i, int role) const override {
-        if (role != Qt::DisplayRole) return {};
-        return cells_[static_cast<std::size_t>(i.row()) * headers_.size() + static_cast<std::size_t>(i.column())];
-    }
-    QVariant headerData(int s, Qt::Orientation o, int role) const override {
-        if (o != Qt::Horizontal || role != Qt::DisplayRole) return {};
-        return headers_[static_cast<std::size_t>(s)];
-    }
-
-private:
-    std::vector<QString> headers_;
-    std::vector<QString> cells_;
-};
-
 struct Figures {
-    double open = 0, pageDowns = 0, end = 0, home = 0, numberSeek = 0, dateSeek = 0;
+    double open = 0, numberSeek = 0, dateSeek = 0;
+    bench::Keys keys;
 };
 
-// Home, then blocks of 25 Page Downs: 100 in all, never past the end of the smallest file.
-double hundredPageDowns(int runs, QWidget* target, QAbstractItemView* view) {
-    double withHome = bestMs(runs, [&] {
-        for (int b = 0; b < 4; ++b) {
-            key(target, view, Qt::Key_Home);
-            for (int i = 0; i < 25; ++i) key(target, view, Qt::Key_PageDown);
-        }
-    });
-    return withHome - 4 * bestMs(runs, [&] { key(target, view, Qt::Key_Home); });
-}
-
-void print(const char* what, int count, int rows, const Figures& f) {
-    std::printf("%-7s %9d orders, page %d rows: open %.2f ms, 100 x PgDn %.2f ms, End %.3f ms, Home %.3f ms, "
-                "number seek %.3f ms, date seek %.3f ms\n",
-                what, count, rows, f.open, f.pageDowns, f.end, f.home, f.numberSeek, f.dateSeek);
-}
-
-std::pair<Figures, Figures> measure(int count) {
+std::pair<Figures, Figures> measure(int count, int runs) {
     namespace fs = std::filesystem;
-    std::string folder = (fs::temp_directory_path() / ("orderbench-" + std::to_string(count))).string();
+    // Of this process alone: other runs of the bench may be at work on the same machine.
+    std::string folder = (fs::temp_directory_path() /
+                          ("orderbench-" + std::to_string(::getpid()) + "-" + std::to_string(count))).string();
     fs::remove_all(folder);
     fs::create_directories(folder);
     const StandardDate lastDay = makeFiles(folder, count);
@@ -183,139 +118,103 @@ std::pair<Figures, Figures> measure(int count) {
     ErrorManager errors(locale, answers, [] { std::exit(2); });
     FileAccess files(errors, folder);
     LongDateMask longDate(cp1251("d MMMM yyyy"), DateOrder::DayMonthYear, locale);
-    QMainWindow frame;
-    auto* mdi = new QMdiArea;
-    frame.setCentralWidget(mdi);
-    frame.resize(1200, 900);
-    frame.show();
     Services services;
     services.locale = &locale;
     services.answerer = &answers;
     services.errors = &errors;
     services.files = &files;
     services.longDate = &longDate;
-    services.mdi = mdi;
+    MainFrame frame(services);
+    bench::showFrame(frame);
+    QMdiArea* mdi = frame.mdiArea();
 
-    const int runs = 21;
-    const std::string middleNumber = std::to_string(count / 2);
-    const Ymd middle = ymdFromDate(kFirstDay + (lastDay - kFirstDay) / 2);
+    // The middle order, or the deepest one the four-digit number locator takes.
+    const std::uint32_t middleId = static_cast<std::uint32_t>(std::min(count / 2, 9999));
+    const QString middleNumber = QString::number(middleId);
+    const StandardDate middleDay = kFirstDay + (lastDay - kFirstDay) / 2;
+    const Ymd middle = ymdFromDate(middleDay);
     const QString middleDate = QString::asprintf("%02d.%02d.%04d", middle.day, middle.month, middle.year);
     auto noPrint = [](Services&, Task&) {};
     Figures win, bare;
 
     // Warm the file's pages once, as a second opening of the window would find them.
     openBrowseDorvenki(services, noPrint);
-    settle();
+    bench::settle();
     mdi->closeAllSubWindows();
-    settle();
-    win.open = bestMs(runs, [&] {
-        auto* w = openBrowseDorvenki(services, noPrint);
-        w->table()->repaint();
-        settle();
+    bench::settle();
+    win.open = bench::bestMs(runs, [&] {
+        openBrowseDorvenki(services, noPrint);
+        bench::settle();
         mdi->closeAllSubWindows();
-        settle();
+        bench::settle();
     });
 
     auto* w = openBrowseDorvenki(services, noPrint);
-    settle();
+    bench::settle();
     PageTableView* table = w->table();
-    const int rows = w->list().pager().pageSize();
-    win.pageDowns = hundredPageDowns(runs, table, table);
-    win.end = bestMs(runs, [&] { key(table, table, Qt::Key_End); });
-    win.home = bestMs(runs, [&] { key(table, table, Qt::Key_Home); });
-    auto* number = w->findChild<QLineEdit*>(QStringLiteral("numberLocator"));
-    win.numberSeek = bestMs(runs, [&] {
-        number->setText(QString::fromStdString(middleNumber));
-        key(number, table, Qt::Key_Return);
-    });
-    w->findChild<QTabWidget*>(QStringLiteral("sheet"))->setCurrentIndex(1);
-    auto* date = w->findChild<QLineEdit*>(QStringLiteral("dateLocator"));
-    win.dateSeek = bestMs(runs, [&] {
-        date->setText(middleDate);
-        key(date, table, Qt::Key_Return);
-    });
+    table->setFocus();
+    win.keys = bench::timeListKeys(runs, table);
+    const int page = w->list().pager().pageSize();
 
-    // The bare view: the same cells (the first 120 pages and the last one), the same look and size.
+    // Each seek from the top: a second seek to the same place would change nothing on the screen.
+    auto seek = [&](const char* locatorName, const QString& text, const std::function<bool(const DorvenkiRecord&)>& found) {
+        auto* locator = w->findChild<QLineEdit*>(QString::fromLatin1(locatorName));
+        double ms = bench::bestMs(
+            runs, [&] { bench::key(table, Qt::Key_Home); },
+            [&] {
+                locator->setText(text);
+                bench::key(locator, Qt::Key_Return);
+            });
+        // A seek the locator refused would time nothing.
+        const auto* at = w->list().pager().current();
+        if (!at || !found(at->record)) std::fprintf(stderr, "%s: \"%s\" not found\n", locatorName, qPrintable(text));
+        return ms;
+    };
+    auto* sheet = w->findChild<QTabWidget*>(QStringLiteral("sheet"));
+    win.numberSeek = seek("numberLocator", middleNumber, [&](const DorvenkiRecord& r) { return r.PL_ID == middleId; });
+    sheet->setCurrentIndex(1);
+    bench::settle();
+    win.dateSeek = seek("dateLocator", middleDate, [&](const DorvenkiRecord& r) { return r.PL_DATA == middleDay; });
+    sheet->setCurrentIndex(0);
+    bench::settle();
+
+    // The bare view: the rows 100 pages cover, formatted by the same column pictures.
     {
         Task task("Bench");
         files.OpenForUse(task, FileId::Dorvenki);
         auto view = files.orderView(task, KeyId::DOR_ONID);
         auto d = orderListDescription();
         std::vector<Picture> pictures;
-        std::vector<QString> headers;
-        for (const auto& c : d.columns) {
-            pictures.push_back(*Picture::parse(c.picture, &longDate));
-            headers.push_back(QString::fromUtf8(c.header));
-        }
-        auto records = view->first(std::min(count, 120 * rows));
+        for (const auto& c : d.columns) pictures.push_back(*Picture::parse(c.picture, &longDate));
         std::vector<QString> cells;
-        for (const auto& r : records)
+        for (const auto& r : view->first(page * 102))
             for (std::size_t c = 0; c < pictures.size(); ++c)
                 cells.push_back(cellText(pictures[c].display(r.record.fieldText(d.columns[c].field))));
         files.CloseAfterUse(task, FileId::Dorvenki);
-        BareModel model(headers, cells);
-        // The window's look, taken before it goes.
-        const QFont font = w->font();
-        const int rowHeight = table->verticalHeader()->defaultSectionSize();
-        std::vector<int> widths;
-        for (int c = 0; c < model.columnCount(); ++c) widths.push_back(table->horizontalHeader()->sectionSize(c));
-        const QSize tableSize = table->size();
 
-        auto makeBare = [&] {
-            auto* t = new QTableView;
-            t->setFont(font);
-            t->setModel(&model);
-            t->setShowGrid(false);
-            t->setWordWrap(false);
-            t->setSelectionBehavior(QAbstractItemView::SelectRows);
-            t->setSelectionMode(QAbstractItemView::SingleSelection);
-            t->setEditTriggers(QAbstractItemView::NoEditTriggers);
-            t->verticalHeader()->hide();
-            t->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-            t->verticalHeader()->setDefaultSectionSize(rowHeight);
-            t->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-            t->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-            for (int c = 0; c < model.columnCount(); ++c)
-                t->horizontalHeader()->resizeSection(c, widths[static_cast<std::size_t>(c)]);
-            auto* sub = mdi->addSubWindow(t);
-            sub->show();
-            // The child's frame around a view of exactly the list's size.
-            sub->resize(sub->size() - t->size() + tableSize);
-            settle();
-            if (t->size() != tableSize) std::fprintf(stderr, "bare view %dx%d, list %dx%d\n", t->width(), t->height(),
-                                                     tableSize.width(), tableSize.height());
-            t->setFocus();
-            t->setCurrentIndex(model.index(0, 0));
-            return t;
-        };
-        mdi->closeAllSubWindows();
-        settle();
-        bare.open = bestMs(runs, [&] {
-            auto* t = makeBare();
-            t->repaint();
-            settle();
-            mdi->closeAllSubWindows();
-            settle();
+        // Opening: a view over cells already in memory, placed and painted.
+        {
+            bench::BareModel model = bench::bareModel(table, cells);
+            bare.open = bench::bestMs(runs, [&] {
+                delete bench::placeBareView(table, w->subWindow(), model);
+                bench::settle();
+            });
+        }
+        // A seek on a table that knows its rows: the middle one shown at the top, from the top.
+        bare.keys = bench::timeBareView(runs, table, w->subWindow(), std::move(cells), [&](QTableView* t) {
+            const int row = t->model()->rowCount() / 2;
+            bare.numberSeek =
+                bench::bestMs(runs, [&] { bench::key(t, Qt::Key_Home); }, [&] { bench::showAtTop(t, row); });
         });
-        QTableView* t = makeBare();
-        settle();
-        bare.pageDowns = hundredPageDowns(runs, t, t);
-        bare.end = bestMs(runs, [&] { key(t, t, Qt::Key_End); });
-        bare.home = bestMs(runs, [&] { key(t, t, Qt::Key_Home); });
-        // A seek on the bare view: the highlight moved to a row it holds, shown at the top.
-        auto seek = [&] {
-            QModelIndex target = model.index(model.rowCount() / 2, 0);
-            t->setCurrentIndex(target);
-            t->scrollTo(target, QAbstractItemView::PositionAtTop);
-            t->repaint();
-        };
-        bare.numberSeek = bestMs(runs, seek);
         bare.dateSeek = bare.numberSeek;
-        mdi->closeAllSubWindows(); // before the model goes
-        settle();
     }
-    print("window", count, rows, win);
-    print("bare", count, rows, bare);
+    mdi->closeAllSubWindows();
+    bench::settle();
+    for (const auto* f : {&win, &bare})
+        std::printf("%-6s %9d orders, page %d rows: open %.2f ms, 100 x PgDn %.2f ms, 100 x Down %.2f ms, End %.3f ms, "
+                    "Home %.3f ms, number seek %.3f ms, date seek %.3f ms\n",
+                    f == &win ? "window" : "bare", count, page, f->open, f->keys.pageDowns, f->keys.downs,
+                    f->keys.end, f->keys.home, f->numberSeek, f->dateSeek);
     fs::remove_all(folder);
     return {win, bare};
 }
@@ -325,20 +224,23 @@ std::pair<Figures, Figures> measure(int count) {
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", QByteArray("offscreen"));
     QApplication app(argc, argv);
-    QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
+    installProgramFonts();
     int large = argc > 1 ? std::atoi(argv[1]) : 1000000;
-    auto [small, smallBare] = measure(1000);
-    auto [big, bigBare] = measure(large);
+    // Fewer runs for a profiler, which counts instructions and needs no best of many.
+    int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 31;
+    auto [small, smallBare] = measure(1000, runs);
+    auto [big, bigBare] = measure(large, runs);
     auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
-    std::printf("ratio %d / 1000: open %.2f, 100 x PgDn %.2f, End %.2f, Home %.2f, number seek %.2f, date seek %.2f "
-                "(goal <= 1.5)\n",
-                large, ratio(big.open, small.open), ratio(big.pageDowns, small.pageDowns), ratio(big.end, small.end),
-                ratio(big.home, small.home), ratio(big.numberSeek, small.numberSeek),
-                ratio(big.dateSeek, small.dateSeek));
-    std::printf("ratio window / bare QTableView at %d: open %.2f, 100 x PgDn %.2f, End %.2f, Home %.2f, number seek "
-                "%.2f, date seek %.2f (goal <= 1.3)\n",
-                large, ratio(big.open, bigBare.open), ratio(big.pageDowns, bigBare.pageDowns),
-                ratio(big.end, bigBare.end), ratio(big.home, bigBare.home), ratio(big.numberSeek, bigBare.numberSeek),
-                ratio(big.dateSeek, bigBare.dateSeek));
+    auto line = [&](const char* what, const Figures& a, const Figures& b, const char* goal) {
+        std::printf("ratio %s: open %.2f, 100 x PgDn %.2f, 100 x Down %.2f, End %.2f, Home %.2f, number seek %.2f, "
+                    "date seek %.2f (goal <= %s)\n",
+                    what, ratio(a.open, b.open), ratio(a.keys.pageDowns, b.keys.pageDowns),
+                    ratio(a.keys.downs, b.keys.downs), ratio(a.keys.end, b.keys.end), ratio(a.keys.home, b.keys.home),
+                    ratio(a.numberSeek, b.numberSeek), ratio(a.dateSeek, b.dateSeek), goal);
+    };
+    const std::string largeName = std::to_string(large);
+    line((largeName + " / 1000").c_str(), big, small, "1.5");
+    line("window / bare view at 1000", small, smallBare, "1.3");
+    line(("window / bare view at " + largeName).c_str(), big, bigBare, "1.3");
     return 0;
 }
