@@ -321,6 +321,8 @@ private:
     }
 
     void setRows(std::vector<Row> rows, int highlight) {
+        // A read that failed has shown its message: the page the user had stays, rather than look empty.
+        if (view_->failed() && !rows_.empty()) return;
         rows_ = std::move(rows);
         highlight_ = rows_.empty() ? -1 : std::clamp(highlight, 0, static_cast<int>(rows_.size()) - 1);
         bounds_.reset();

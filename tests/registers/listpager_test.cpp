@@ -29,6 +29,8 @@ public:
     void removeId(int id) {
         std::erase_if(rows_, [&](const Row& r) { return r.record.POLUCH_ID == id; });
     }
+    bool failing = false; // every read fails, as when another user holds the file too long
+    bool failed() const override { return failing; }
     int reads = 0; // rows handed out, to show a page never reads the file
     int scanned = 0; // rows looked at, the filter's rejects included
 
@@ -69,6 +71,7 @@ private:
     }
     std::vector<Row> take(std::vector<Row>::iterator it, int count) {
         std::vector<Row> out;
+        if (failing) return out;
         for (; it != rows_.end() && static_cast<int>(out.size()) < count; ++it)
             if (passes(*it)) out.push_back(*it);
         reads += static_cast<int>(out.size());
@@ -77,6 +80,7 @@ private:
     // The count rows that pass before end, in key order.
     std::vector<Row> takeBack(std::vector<Row>::iterator end, int count) {
         std::vector<Row> out;
+        if (failing) return out;
         for (auto it = end; it != rows_.begin() && static_cast<int>(out.size()) < count;)
             if (passes(*--it)) out.insert(out.begin(), *it);
         reads += static_cast<int>(out.size());
@@ -469,4 +473,19 @@ TEST(BusyWhileFiltered, ShowsTheIndicatorAroundReadsOnlyUnderAFilter) {
     view.setFilter({});
     view.last(1);
     EXPECT_EQ(shown.size(), 4u);
+}
+
+TEST_F(Pager, AFailedReadKeepsThePageInsteadOfShowingAnEmptyList) {
+    fill(20);
+    open(5);
+    pager.pageDown();
+    const auto shown = ids(pager);
+    byId.failing = true;
+    pager.home();
+    pager.refresh();
+    pager.end();
+    EXPECT_EQ(ids(pager), shown);
+    byId.failing = false;
+    pager.home();
+    EXPECT_EQ(ids(pager), (std::vector<int>{1, 2, 3, 4, 5}));
 }
