@@ -9,8 +9,6 @@
 #include <QShortcut>
 #include <QTabWidget>
 #include <QTableWidget>
-#include <QTimer>
-#include <QValidator>
 
 #include "data/messagebox.h"
 #include "platform/dialogunits.h"
@@ -39,22 +37,6 @@ QString problemsText(const std::vector<std::string>& problems) {
     return text;
 }
 
-// Refuses characters Windows-1251 cannot hold, typed or pasted, with a short message afterwards.
-class RefusingValidator : public QValidator {
-public:
-    RefusingValidator(std::function<void(const QString&)> refuse, QObject* parent)
-        : QValidator(parent), refuse_(std::move(refuse)) {}
-    State validate(QString& input, int&) const override {
-        QString bad = firstUnrepresentable(input);
-        if (bad.isEmpty()) return Acceptable;
-        // Not from inside the validator: the edit is still in progress.
-        QTimer::singleShot(0, parent(), [refuse = refuse_, bad] { refuse(bad); });
-        return Invalid;
-    }
-
-private:
-    std::function<void(const QString&)> refuse_;
-};
 
 } // namespace
 
@@ -93,7 +75,7 @@ FilterWindow::FilterWindow(const FilterFieldList& fields, SavedFilters& saved, M
     name_->setObjectName(QStringLiteral("name"));
     name_->setGeometry(du.rect(56, 5, 168, 12));
     name_->setMaxLength(static_cast<int>(SavedFilters::kMaxNameLength));
-    name_->setValidator(new RefusingValidator([this](const QString& bad) { refuse(bad); }, name_));
+    name_->setValidator(new Cp1251Validator(&answerer_, name_));
     nameLabel->setBuddy(name_);
     names_ = new QListWidget(savedPage);
     names_->setObjectName(QStringLiteral("names"));
@@ -169,7 +151,7 @@ void FilterWindow::addRow(const FilterCondition* c) {
     for (const std::string& name : filterOperatorNames()) op->addItem(qs(name));
     auto* value = new QLineEdit;
     value->setMaxLength(255);
-    value->setValidator(new RefusingValidator([this](const QString& bad) { refuse(bad); }, value));
+    value->setValidator(new Cp1251Validator(&answerer_, value));
     if (c) {
         field->setCurrentText(qs(c->field));
         op->setCurrentIndex(static_cast<int>(c->op));
@@ -315,12 +297,6 @@ void FilterWindow::nameChanged() {
 }
 
 void FilterWindow::say(const QString& text) { tell(answerer_, saved_.family(), text); }
-
-void FilterWindow::refuse(const QString& bad) {
-    // The character itself cannot go into a Windows-1251 text; its code can.
-    say(QStringLiteral("Символ U+%1 нельзя ввести: его нет в кодировке Windows-1251.")
-            .arg(QString::number(bad.toUcs4().value(0), 16).toUpper(), 4, QLatin1Char('0')));
-}
 
 bool FilterWindow::askYesNo(const QString& text) {
     MessageBoxRequest box;

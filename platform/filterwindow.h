@@ -60,7 +60,6 @@ private:
     void refreshNames();
     void nameChanged();
     void say(const QString& text);
-    void refuse(const QString& bad);
     bool askYesNo(const QString& text);
     void chainFocus();
 

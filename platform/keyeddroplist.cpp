@@ -10,7 +10,6 @@
 #include <QStyleOption>
 #include <QTimer>
 #include <QToolButton>
-#include <QValidator>
 #include <QWheelEvent>
 
 #include "data/messagebox.h"
@@ -18,33 +17,6 @@
 
 namespace dorv {
 namespace {
-
-void tellRefused(MessageAnswerer* answerer, const QString& bad) {
-    if (!answerer) return;
-    MessageBoxRequest box;
-    box.title = toCp1251(QStringLiteral("Недопустимый символ")).value_or(std::string());
-    // The character itself cannot go into a Windows-1251 text; its code can.
-    box.text = toCp1251(QStringLiteral("Символ U+%1 нельзя ввести: его нет в кодировке Windows-1251.")
-                            .arg(QString::number(bad.toUcs4().value(0), 16).toUpper(), 4, QLatin1Char('0')))
-                   .value_or(std::string());
-    answerer->ask(box);
-}
-
-// Pasted or dropped text; typed characters are refused before they reach the entry.
-class PasteGuard : public QValidator {
-public:
-    PasteGuard(MessageAnswerer** answerer, QObject* parent) : QValidator(parent), answerer_(answerer) {}
-    State validate(QString& input, int&) const override {
-        QString bad = firstUnrepresentable(input);
-        if (bad.isEmpty()) return Acceptable;
-        // Told after the edit, not from inside the validator.
-        QTimer::singleShot(0, parent(), [a = answerer_, bad] { tellRefused(*a, bad); });
-        return Invalid;
-    }
-
-private:
-    MessageAnswerer** answerer_;
-};
 
 bool isCharacterKey(const QKeyEvent* key) {
     if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
@@ -168,7 +140,7 @@ KeyedDropList::KeyedDropList(int columnChars, QString header, QWidget* parent)
     : QWidget(parent), columnChars_(columnChars), header_(std::move(header)) {
     entry_ = new QLineEdit(this);
     entry_->setMaxLength(columnChars); // one Windows-1251 byte is one character
-    entry_->setValidator(new PasteGuard(&answerer_, entry_));
+    setAnswerer(nullptr);
     entry_->installEventFilter(this);
     button_ = new QToolButton(this);
     button_->setArrowType(Qt::DownArrow);
@@ -240,10 +212,17 @@ void KeyedDropList::showChosen(bool announce) {
     if (announce) Q_EMIT chosen();
 }
 
+void KeyedDropList::setAnswerer(MessageAnswerer* answerer) {
+    answerer_ = answerer;
+    // Pasted or dropped text; typed characters are refused before they reach the entry.
+    delete entry_->validator();
+    entry_->setValidator(new Cp1251Validator(answerer, entry_));
+}
+
 bool KeyedDropList::refused(const QString& text) {
     QString bad = firstUnrepresentable(text);
     if (bad.isEmpty()) return false;
-    tellRefused(answerer_, bad);
+    tellRefusedCharacter(answerer_, bad);
     return true;
 }
 

@@ -40,7 +40,7 @@ public:
     ~KeyedDropList() override;
 
     // Where the refusal of a character Windows-1251 lacks is told; without one it is refused silently.
-    void setAnswerer(MessageAnswerer* answerer) { answerer_ = answerer; }
+    void setAnswerer(MessageAnswerer* answerer);
 
     QLineEdit* entry() const { return entry_; }
     // Empties the entry and gives it the focus (the payee form was cancelled); the chosen record is

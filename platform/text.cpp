@@ -27,17 +27,20 @@ QString firstUnrepresentable(const QString& text) {
     return QString::fromUtf8(bad.data(), static_cast<qsizetype>(bad.size()));
 }
 
-void refuseCharacter(MessageAnswerer* answerer, QObject* context, const QString& bad) {
+void tellRefusedCharacter(MessageAnswerer* answerer, const QString& bad) {
     if (!answerer) return;
     // The character itself cannot go into a Windows-1251 text; its code can.
     QString code = QString::number(bad.toUcs4().value(0), 16).toUpper().rightJustified(4, QLatin1Char('0'));
+    MessageBoxRequest box;
+    box.title = cp1251("Недопустимый символ");
+    box.text = cp1251("Символ U+") + code.toStdString() + cp1251(" нельзя ввести: его нет в кодировке Windows-1251.");
+    answerer->ask(box);
+}
+
+void refuseCharacter(MessageAnswerer* answerer, QObject* context, const QString& bad) {
+    if (!answerer) return;
     // Not from inside the edit that brought the character: a box there would re-enter it.
-    QTimer::singleShot(0, context, [answerer, code] {
-        MessageBoxRequest box;
-        box.title = cp1251("Недопустимый символ");
-        box.text = cp1251("Символ U+") + code.toStdString() + cp1251(" нельзя ввести: его нет в кодировке Windows-1251.");
-        answerer->ask(box);
-    });
+    QTimer::singleShot(0, context, [answerer, bad] { tellRefusedCharacter(answerer, bad); });
 }
 
 std::string recordBreaks(const std::string& text) {

@@ -23,7 +23,9 @@ std::optional<std::string> toCp1251(const QString& text);
 // The first character of text that Windows-1251 cannot hold; empty when all fit.
 QString firstUnrepresentable(const QString& text);
 
-// The short message that names the refused character; shown after the event that brought it.
+// The short message that names the refused character, shown at once: for a key not yet let in.
+void tellRefusedCharacter(MessageAnswerer* answerer, const QString& bad);
+// The same message shown after the event that brought the character (from inside an edit).
 void refuseCharacter(MessageAnswerer* answerer, QObject* context, const QString& bad);
 
 // A line breaks as the record holds it ("\r\n") and as a text box shows it ("\n").
