@@ -113,9 +113,9 @@ std::string LocaleTexts::errorText(int number) const {
     return (unknown != errors_.end() ? unknown->second : std::string()) + " : " + std::to_string(number);
 }
 
-std::string LocaleTexts::driverErrorText(int driverCode) const {
+std::string LocaleTexts::driverErrorText(std::string_view driverCode) const {
     auto it = errors_.find(90);
-    return (it != errors_.end() ? it->second : std::string()) + " : " + std::to_string(driverCode);
+    return (it != errors_.end() ? it->second : std::string()) + " : " + std::string(driverCode);
 }
 
 } // namespace dorv

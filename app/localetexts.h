@@ -28,7 +28,7 @@ public:
     // Unknown numbers give the text of 81 followed by " : " and the number; 0 counts as 81.
     std::string errorText(int number) const;
     // A driver's own error without a text of its own: the text of 90, " : " and its code.
-    std::string driverErrorText(int driverCode) const;
+    std::string driverErrorText(std::string_view driverCode) const;
     bool hasErrorText(int number) const { return errors_.count(number) != 0; }
 
 private:

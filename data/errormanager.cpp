@@ -75,13 +75,13 @@ const MessageEntry* ErrorManager::find(MessageId id) {
 std::string ErrorManager::errorText(const FileError& error) const {
     if (error.number == kErrorDriver) {
         std::string text = error.driverText.empty() ? locale_.driverErrorText(error.driverCode) : error.driverText;
-        return text + " (" + std::to_string(error.driverCode) + ")";
+        return text + " (" + error.driverCode + ")";
     }
     return locale_.errorText(error.number) + " (" + std::to_string(error.number) + ")";
 }
 
 bool ErrorManager::show(MessageId id, std::string_view fileName, int errorNumber, std::string_view message) {
-    return show(id, fileName, FileError{errorNumber, 0, {}}, message);
+    return show(id, fileName, FileError{errorNumber}, message);
 }
 
 bool ErrorManager::show(MessageId id, std::string_view fileName, const FileError& error, std::string_view message) {

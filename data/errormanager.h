@@ -54,10 +54,16 @@ enum ErrorNumber : int {
 };
 
 // What went wrong in a file operation: an error number of the locale table, or 90 with the driver's
-// own code and message.
+// own code (a number, or a server's five-character state) and message.
 struct FileError {
+    FileError() = default;
+    FileError(int errorNumber, std::string code = {}, std::string text = {})
+        : number(errorNumber), driverCode(std::move(code)), driverText(std::move(text)) {}
+    // A driver code is text: a number here would be read as a null pointer.
+    FileError(int, int, std::string = {}) = delete;
+
     int number = 0;
-    int driverCode = 0;
+    std::string driverCode;
     std::string driverText; // Windows-1251; empty: the locale text of 90 with the code
 };
 

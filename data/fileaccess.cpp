@@ -3,13 +3,11 @@
 #include <array>
 #include <limits>
 #include <map>
-#include <sqlite3.h>
 
 #include "data/cp1251.h"
 #include "data/dictionary.h"
 #include "data/errormanager.h"
-#include "data/keyedfile.h"
-#include "data/storeerrors.h"
+#include "data/store.h"
 
 namespace dorv {
 namespace {
@@ -78,7 +76,7 @@ struct TaskState {
 };
 
 struct SharedFile {
-    std::shared_ptr<KeyedFile> store;
+    std::shared_ptr<Store> store;
     bool readOnly = false;
     bool deniedShown = false;
     int openTasks = 0;
@@ -86,30 +84,33 @@ struct SharedFile {
 
 int slot(FileId f) { return f == FileId::DataFile ? 0 : 1; }
 
+// Worth another attempt: another user held the file, or took the number first.
+bool transient(StoreStatus status) { return status == StoreStatus::Busy || status == StoreStatus::Duplicate; }
+
 template <typename Record>
 class StoreView : public KeyedView<Record> {
 public:
     using Row = typename KeyedView<Record>::Row;
     using Filter = typename KeyedView<Record>::Filter;
-    StoreView(std::shared_ptr<KeyedFile> store, KeyId key, std::function<void(int)> onError)
+    StoreView(std::shared_ptr<Store> store, KeyId key, std::function<void(StoreStatus)> onError)
         : store_(std::move(store)), key_(key), onError_(std::move(onError)) {}
 
-    std::vector<Row> first(int count) override { return run(KeyedFile::Seek::First, {}, 0, count, false); }
-    std::vector<Row> last(int count) override { return run(KeyedFile::Seek::Last, {}, 0, count, true); }
+    std::vector<Row> first(int count) override { return run(Seek::First, {}, 0, count, false); }
+    std::vector<Row> last(int count) override { return run(Seek::Last, {}, 0, count, true); }
     std::vector<Row> after(const Row& row, int count) override {
-        return run(KeyedFile::Seek::After, keyValueOf(key_, row.record), row.position, count, false);
+        return run(Seek::After, keyValueOf(key_, row.record), row.position, count, false);
     }
     std::vector<Row> before(const Row& row, int count) override {
-        return run(KeyedFile::Seek::Before, keyValueOf(key_, row.record), row.position, count, true);
+        return run(Seek::Before, keyValueOf(key_, row.record), row.position, count, true);
     }
     std::vector<Row> from(const Record& keyValue, int count) override {
-        return run(KeyedFile::Seek::AtLeast, keyValueOf(key_, keyValue), 0, count, false);
+        return run(Seek::AtLeast, keyValueOf(key_, keyValue), 0, count, false);
     }
     std::optional<Row> reread(std::int64_t position) override {
         StoredRow<Record> row;
-        int rc = store_->readAt(position, row);
-        report(rc == SQLITE_ROW ? SQLITE_DONE : rc);
-        if (rc == SQLITE_ROW) return Row{row.position, row.record};
+        StoreStatus rc = store_->readAt(position, row);
+        report(rc == StoreStatus::Row ? StoreStatus::Done : rc);
+        if (rc == StoreStatus::Row) return Row{row.position, row.record};
         return std::nullopt;
     }
     void setFilter(Filter filter) override { filter_ = std::move(filter); }
@@ -117,24 +118,24 @@ public:
     int lastError() const override { return lastError_; }
 
 private:
-    std::vector<Row> run(KeyedFile::Seek seek, const KeyValue& value, std::int64_t position, int count, bool reverse) {
+    std::vector<Row> run(Seek seek, const KeyValue& value, std::int64_t position, int count, bool reverse) {
         std::vector<Row> out;
-        report(store_->fetch<Row>(key_, seek, value, position, count, filter_, out));
+        report(store_->fetch(key_, seek, value, position, count, filter_, out));
         if (reverse) std::reverse(out.begin(), out.end());
         return out;
     }
     // Remembered before the message is shown, so the caller can tell a failure from the end.
-    void report(int rc) {
+    void report(StoreStatus rc) {
         lastError_ = 0;
-        if (rc == SQLITE_DONE) return;
+        if (rc == StoreStatus::Done) return;
         lastError_ = store_->lastError().number ? store_->lastError().number : 90;
         onError_(rc);
     }
 
-    std::shared_ptr<KeyedFile> store_;
+    std::shared_ptr<Store> store_;
     KeyId key_;
     Filter filter_;
-    std::function<void(int)> onError_;
+    std::function<void(StoreStatus)> onError_;
     int lastError_ = 0;
 };
 
@@ -142,7 +143,7 @@ private:
 
 struct FileAccess::Impl {
     ErrorManager& errors;
-    std::string folder;
+    StoreFactory makeStore;
     std::array<SharedFile, 2> shared;
     std::map<const Task*, TaskState> tasks;
     std::function<void(bool)> busy;
@@ -161,11 +162,10 @@ struct FileAccess::Impl {
         BusyScope& operator=(const BusyScope&) = delete;
     };
 
-    Impl(ErrorManager& e, std::string f) : errors(e), folder(std::move(f)) {}
+    Impl(ErrorManager& e, StoreFactory f) : errors(e), makeStore(std::move(f)) {}
 
     FileState& state(Task& task, FileId file) { return tasks[&task].files[static_cast<std::size_t>(slot(file))]; }
     SharedFile& sharedOf(FileId file) { return shared[static_cast<std::size_t>(slot(file))]; }
-    std::string pathOf(FileId file) const { return folder + "/" + fileInfo(file).label + ".DAT"; }
 
     // Shows a message in the task's procedure; false for No of a question and after a fatal one.
     bool message(Task& task, MessageId id, FileId file, const FileError& error = {}, std::string_view text = {}) {
@@ -199,25 +199,25 @@ struct FileAccess::Impl {
     Result openPhysical(Task& task, FileId file) {
         SharedFile& sh = sharedOf(file);
         if (sh.store && sh.store->isOpen()) return ResultOk;
-        sh.store = std::make_shared<KeyedFile>(file, pathOf(file));
-        KeyedFile& store = *sh.store;
+        sh.store = makeStore(file);
+        Store& store = *sh.store;
         for (int attempt = 0; attempt < 2; ++attempt) {
             bool writable = !sh.readOnly;
             auto outcome = store.open(writable);
             // The store's own answer to a lock: one more try before giving up on writing. A file
             // another user holds past one wait gets that try as well.
-            if (outcome == KeyedFile::Open::Denied || (outcome == KeyedFile::Open::Failed && isBusy(store.lastCode())))
+            if (outcome == StoreOpen::Denied || (outcome == StoreOpen::Failed && store.lastStatus() == StoreStatus::Busy))
                 outcome = store.open(writable);
             switch (outcome) {
-            case KeyedFile::Open::Ok: return ResultOk;
-            case KeyedFile::Open::Missing:
+            case StoreOpen::Ok: return ResultOk;
+            case StoreOpen::Missing:
                 if (!store.create()) {
                     FileError error = store.lastError();
                     sh.store.reset();
                     return fatal(task, MessageId::CreateFailed, file, error);
                 }
                 break;
-            case KeyedFile::Open::Denied:
+            case StoreOpen::Denied:
                 if (!writable) {
                     FileError error = store.lastError();
                     sh.store.reset();
@@ -229,7 +229,7 @@ struct FileAccess::Impl {
                     message(task, MessageId::ReadOnly, file);
                 }
                 break;
-            case KeyedFile::Open::KeysDamaged:
+            case StoreOpen::KeysDamaged:
                 message(task, MessageId::KeysDamaged, file);
                 if (!store.rebuildKeys()) {
                     FileError error = store.lastError();
@@ -237,7 +237,7 @@ struct FileAccess::Impl {
                     return fatal(task, MessageId::KeysNotRebuilt, file, error);
                 }
                 break;
-            case KeyedFile::Open::Failed: {
+            case StoreOpen::Failed: {
                 FileError error = store.lastError();
                 sh.store.reset();
                 return fatal(task, MessageId::OpenFailed, file, error);
@@ -253,7 +253,7 @@ struct FileAccess::Impl {
     // The first touch of a file on a task opens it; a file without a registered use is a mistake.
     Result touch(Task& task, FileId file) {
         FileState& fs = state(task, file);
-        if (fs.uses == 0) return fatal(task, MessageId::UsedBeforeOpening, file, FileError{kErrorNotOpen, 0, {}});
+        if (fs.uses == 0) return fatal(task, MessageId::UsedBeforeOpening, file, FileError{kErrorNotOpen});
         if (fs.open && sharedOf(file).store) return ResultOk;
         Result r = openPhysical(task, file);
         if (r != ResultOk) return r;
@@ -279,16 +279,16 @@ struct FileAccess::Impl {
     Result relationReady(Task& task) {
         Result r = touch(task, FileId::Dorvenki);
         if (r != ResultOk) return r;
-        KeyedFile& payees = *sharedOf(FileId::DataFile).store;
-        if (!payees.attachOrders(pathOf(FileId::Dorvenki))) {
+        Store& payees = *sharedOf(FileId::DataFile).store;
+        if (!payees.relateOrders()) {
             message(task, MessageId::TransactionFailed, FileId::DataFile, payees.lastError());
             return ResultFailed;
         }
         return ResultOk;
     }
 
-    void readFailed(Task& task, FileId file, int code, const FileError& error) {
-        message(task, isBusy(code) ? MessageId::RecordHeld : MessageId::ReadFailed, file, error);
+    void readFailed(Task& task, FileId file, StoreStatus status, const FileError& error) {
+        message(task, status == StoreStatus::Busy ? MessageId::RecordHeld : MessageId::ReadFailed, file, error);
     }
 
     template <typename Record>
@@ -303,36 +303,39 @@ struct FileAccess::Impl {
     template <typename Record>
     Result autoNumber(Task& task, FileId file) {
         FileState& fs = state(task, file);
-        KeyedFile& store = *sharedOf(file).store;
+        Store& store = *sharedOf(file).store;
         Record& buffer = bufferOf<Record>(task);
         const Record prepared = buffer;
         const KeyId key = fileInfo(file).primary;
         for (;;) {
             FileError error;
             for (int attempt = 0; attempt < 3; ++attempt) {
-                // One write transaction holds the highest number and our claim on the next together.
-                WriteTransaction transaction(store);
-                if (!transaction.started()) {
+                // One transaction holds the highest number and our claim on the next together, under
+                // the numbering lock: no file needs to wait for it.
+                WriteTransaction transaction(store, {});
+                if (!transaction.started() || !store.lockNumbering()) {
                     error = store.lastError();
-                    if (isTransient(store.lastCode())) continue;
+                    const StoreStatus status = store.lastStatus();
+                    transaction.rollback();
+                    if (transient(status)) continue;
                     message(task, MessageId::AddFailed, file, error);
                     return ResultFailed;
                 }
                 std::int64_t highest = 0;
-                int rc = store.highest(key, highest);
-                if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+                StoreStatus rc = store.highest(key, highest);
+                if (rc != StoreStatus::Row && rc != StoreStatus::Done) {
                     error = store.lastError();
                     transaction.rollback();
-                    if (isBusy(rc)) continue;
+                    if (rc == StoreStatus::Busy) continue;
                     message(task, MessageId::ReadFailed, file, error);
                     return ResultFailed;
                 }
                 // Numbers below 1 (written by other tools) do not count: 0 would leave the key.
-                std::int64_t next = rc == SQLITE_ROW && highest > 0 ? highest + 1 : 1;
+                std::int64_t next = rc == StoreStatus::Row && highest > 0 ? highest + 1 : 1;
                 buffer = prepared;
                 if (next > primaryLimit(buffer)) {
                     transaction.rollback();
-                    message(task, MessageId::AddFailed, file, FileError{kErrorDuplicateKey, 0, {}});
+                    message(task, MessageId::AddFailed, file, FileError{kErrorDuplicateKey});
                     return ResultFailed;
                 }
                 setPrimary(buffer, next);
@@ -346,9 +349,9 @@ struct FileAccess::Impl {
                     return ResultOk;
                 }
                 error = store.lastError();
-                int code = store.lastCode();
+                const StoreStatus status = store.lastStatus();
                 transaction.rollback();
-                if (!isTransient(code)) {
+                if (!transient(status)) {
                     message(task, MessageId::AddFailed, file, error);
                     return ResultFailed;
                 }
@@ -379,9 +382,9 @@ struct FileAccess::Impl {
         const std::int64_t position = fs.reserved, current = fs.position, version = fs.version, link = fs.savedLink;
         fs.reserved = 0;
         StoredRow<Record> row;
-        int rc = sharedOf(file).store->readAt(position, row);
+        StoreStatus rc = sharedOf(file).store->readAt(position, row);
         // Someone removed it already, or filled it in (written since it was stored at version 0).
-        if (rc == SQLITE_DONE || (rc == SQLITE_ROW && row.version != 0)) {
+        if (rc == StoreStatus::Done || (rc == StoreStatus::Row && row.version != 0)) {
             if (current == position) fs.position = 0;
             return ResultOk;
         }
@@ -404,15 +407,15 @@ struct FileAccess::Impl {
             r = autoNumber<Record>(task, file);
             if (r != ResultOk) return r;
         }
-        KeyedFile& store = *sharedOf(file).store;
+        Store& store = *sharedOf(file).store;
         const Record& buffer = bufferOf<Record>(task);
         std::int64_t position = fs.reserved;
         // Only while the reservation is as stored (version 0): another user may have filled it in or
         // removed it, and its position may since hold someone else's record.
-        int changed = store.update(position, 0, buffer);
+        int changed = store.update(position, 0, buffer, nullptr);
         if (changed == 0 && !store.insert(buffer, position)) changed = -1;
         if (changed < 0) {
-            if (isUniqueClash(store.lastCode()))
+            if (store.lastStatus() == StoreStatus::Duplicate)
                 message(task, MessageId::DuplicateKey, file, store.lastError(), cp1251(keyInfo(fileInfo(file).primary).description));
             else
                 message(task, MessageId::AddFailed, file, store.lastError());
@@ -420,7 +423,7 @@ struct FileAccess::Impl {
         }
         fs.reserved = 0;
         StoredRow<Record> row;
-        if (store.readAt(position, row) == SQLITE_ROW) {
+        if (store.readAt(position, row) == StoreStatus::Row) {
             fs.position = row.position;
             fs.version = row.version;
             fs.savedLink = primaryOf(row.record);
@@ -439,9 +442,9 @@ struct FileAccess::Impl {
         const std::int64_t oldLink = fs.savedLink, newLink = primaryOf(buffer);
         const bool cascade = file == FileId::DataFile && oldLink != 0 && newLink != oldLink;
         if (cascade && (r = relationReady(task)) != ResultOk) return r;
-        KeyedFile& store = *sharedOf(file).store;
+        Store& store = *sharedOf(file).store;
         if (fs.position == 0) {
-            message(task, MessageId::WriteFailed, file, FileError{kErrorRecordNotFound, 0, {}});
+            message(task, MessageId::WriteFailed, file, FileError{kErrorRecordNotFound});
             return ResultFailed;
         }
         WriteTransaction transaction(store);
@@ -458,9 +461,9 @@ struct FileAccess::Impl {
         }
         if (changed == 0) {
             StoredRow<Record> row;
-            int rc = store.readAt(fs.position, row);
+            StoreStatus rc = store.readAt(fs.position, row);
             transaction.rollback();
-            if (rc == SQLITE_ROW) makeCurrent(fs, task, row);
+            if (rc == StoreStatus::Row) makeCurrent(fs, task, row);
             message(task, fromForm ? MessageId::ChangedElsewhereInForm : MessageId::ChangedElsewhere, file);
             return ResultFailed;
         }
@@ -489,29 +492,29 @@ struct FileAccess::Impl {
         FileState& fs = state(task, file);
         for (;;) {
             if (file == FileId::DataFile && (r = relationReady(task)) != ResultOk) return r;
-            KeyedFile& store = *sharedOf(file).store;
+            Store& store = *sharedOf(file).store;
             WriteTransaction transaction(store);
             if (!transaction.started()) {
                 message(task, MessageId::TransactionFailed, file, store.lastError());
                 return ResultFailed;
             }
-            FileError error{kErrorRecordNotFound, 0, {}};
+            FileError error{kErrorRecordNotFound};
             StoredRow<Record> row;
-            int rc = store.readAt(fs.position, row);
+            StoreStatus rc = store.readAt(fs.position, row);
             bool removed = false;
-            if (rc == SQLITE_ROW) {
+            if (rc == StoreStatus::Row) {
                 if constexpr (std::is_same_v<Record, DataFileRecord>) {
                     if (row.record.POLUCH_ID != 0) {
-                        int found = store.anyOrderOf(row.record.POLUCH_ID);
-                        if (found == SQLITE_ROW) {
+                        StoreStatus found = store.anyOrderOf(row.record.POLUCH_ID);
+                        if (found == StoreStatus::Row) {
                             transaction.rollback();
                             message(task, MessageId::RelatedRecords, FileId::Dorvenki);
                             return ResultFailed;
                         }
-                        if (found != SQLITE_DONE) rc = found;
+                        if (found != StoreStatus::Done) rc = found;
                     }
                 }
-                if (rc != SQLITE_ROW) {
+                if (rc != StoreStatus::Row) {
                     error = store.lastError();
                 } else if (int changed = store.remove(fs.position); changed < 0) {
                     error = store.lastError();
@@ -519,7 +522,7 @@ struct FileAccess::Impl {
                     removed = transaction.commit();
                     if (!removed) error = store.lastError();
                 }
-            } else if (rc != SQLITE_DONE) {
+            } else if (rc != StoreStatus::Done) {
                 error = store.lastError();
             }
             if (removed) {
@@ -544,10 +547,10 @@ struct FileAccess::Impl {
         if (keyInfo(key).file != file) return ResultFailed;
         KeyValue value = keyValueOf(key, buffer);
         std::vector<StoredRow<Record>> rows;
-        int rc = SQLITE_DONE;
+        StoreStatus rc = StoreStatus::Done;
         const bool excludedZero = std::string_view(keyInfo(key).included) != "1" && value.isZero();
-        if (!excludedZero) rc = sharedOf(file).store->fetch<StoredRow<Record>>(key, KeyedFile::Seek::Equal, value, 0, 1, {}, rows);
-        if (rc != SQLITE_DONE) {
+        if (!excludedZero) rc = sharedOf(file).store->fetch(key, Seek::Equal, value, 0, 1, {}, rows);
+        if (rc != StoreStatus::Done) {
             readFailed(task, file, rc, sharedOf(file).store->lastError());
             return ResultFailed;
         }
@@ -584,20 +587,19 @@ struct FileAccess::Impl {
             fs.start = KeyValue{};
             if (fs.orderKey == KeyId::DTF_KEYNAME) fs.start.isBytes = true;
         }
-        KeyedFile& store = *sharedOf(file).store;
+        Store& store = *sharedOf(file).store;
         std::vector<StoredRow<Record>> rows;
-        int rc;
-        using Seek = KeyedFile::Seek;
+        StoreStatus rc;
         if (fs.haveCursor) {
-            rc = store.fetch<StoredRow<Record>>(fs.orderKey, forward ? Seek::After : Seek::Before, fs.cursorKey,
+            rc = store.fetch(fs.orderKey, forward ? Seek::After : Seek::Before, fs.cursorKey,
                                      fs.cursorPosition, 1, {}, rows);
         } else if (forward) {
-            rc = store.fetch<StoredRow<Record>>(fs.orderKey, Seek::AtLeast, fs.start, 0, 1, {}, rows);
+            rc = store.fetch(fs.orderKey, Seek::AtLeast, fs.start, 0, 1, {}, rows);
         } else {
             bool fromEnd = fs.start.isBytes ? fs.start.bytes.empty() : fs.start.number == 0;
-            rc = store.fetch<StoredRow<Record>>(fs.orderKey, fromEnd ? Seek::Last : Seek::AtMost, fs.start, 0, 1, {}, rows);
+            rc = store.fetch(fs.orderKey, fromEnd ? Seek::Last : Seek::AtMost, fs.start, 0, 1, {}, rows);
         }
-        if (rc != SQLITE_DONE) {
+        if (rc != StoreStatus::Done) {
             readFailed(task, file, rc, store.lastError());
             return ResultFailed;
         }
@@ -618,13 +620,13 @@ struct FileAccess::Impl {
         Result r = touch(task, file);
         if (r != ResultOk) return r;
         StoredRow<Record> row;
-        KeyedFile& store = *sharedOf(file).store;
-        int rc = store.readAt(position, row);
-        if (rc == SQLITE_ROW) {
+        Store& store = *sharedOf(file).store;
+        StoreStatus rc = store.readAt(position, row);
+        if (rc == StoreStatus::Row) {
             makeCurrent(state(task, file), task, row);
             return ResultOk;
         }
-        readFailed(task, file, rc, rc == SQLITE_DONE ? FileError{kErrorRecordNotFound, 0, {}} : store.lastError());
+        readFailed(task, file, rc, rc == StoreStatus::Done ? FileError{kErrorRecordNotFound} : store.lastError());
         return ResultFailed;
     }
 
@@ -663,8 +665,10 @@ static decltype(auto) dispatch(FileId file, F&& f) {
     return f(static_cast<DataFileRecord*>(nullptr));
 }
 
-FileAccess::FileAccess(ErrorManager& errors, std::string folder)
-    : impl_(std::make_unique<Impl>(errors, std::move(folder))) {}
+FileAccess::FileAccess(ErrorManager& errors, std::string folder) : FileAccess(errors, localFiles(std::move(folder))) {}
+
+FileAccess::FileAccess(ErrorManager& errors, StoreFactory stores)
+    : impl_(std::make_unique<Impl>(errors, std::move(stores))) {}
 
 FileAccess::~FileAccess() = default;
 
@@ -737,9 +741,9 @@ static std::unique_ptr<KeyedView<Record>> makeView(FileAccess::Impl& impl, Task&
     constexpr FileId file = fileOf<Record>();
     if (keyInfo(key).file != file) return nullptr;
     if (impl.touch(task, file) != ResultOk) return nullptr;
-    std::shared_ptr<KeyedFile> store = impl.sharedOf(file).store;
-    KeyedFile* raw = store.get();
-    return std::make_unique<StoreView<Record>>(std::move(store), key, [&impl, &task, raw](int code) {
+    std::shared_ptr<Store> store = impl.sharedOf(file).store;
+    Store* raw = store.get();
+    return std::make_unique<StoreView<Record>>(std::move(store), key, [&impl, &task, raw](StoreStatus code) {
         impl.readFailed(task, file, code, raw->lastError());
     });
 }

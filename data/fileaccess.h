@@ -22,12 +22,18 @@ enum class FileId { DataFile, Dorvenki };
 // The five keys, in the dictionary's order.
 enum class KeyId { DOR_ONID, DOR_ONDATA, DOR_ONPOLUCH, DTF_KEYCUST_ID, DTF_KEYNAME };
 
+class Store;
+// Makes the store of one file (see store.h); the file access layer opens it when a task first uses it.
+using StoreFactory = std::function<std::unique_ptr<Store>(FileId file)>;
+
 class FileAccess {
 public:
     // folder holds DORVENKI.DAT and DATAFILE.DAT (the current folder in the program). Its lifetime is
     // that of the dictionary: it opens nothing until a task uses a file. State is kept per Task
     // object, so a task ends every use it registered before it goes.
     FileAccess(ErrorManager& errors, std::string folder = ".");
+    // The same over the stores the factory makes (the local files, or a database server).
+    FileAccess(ErrorManager& errors, StoreFactory stores);
     ~FileAccess();
 
     Result OpenForUse(Task& task, FileId file);

@@ -394,14 +394,14 @@ KeyedFile::Open KeyedFile::open(bool writable) {
     if (appId == 0 && layout == 0 && objects == 0) {
         // Created by someone who never got to lay it out (or an empty file): ours to lay out.
         if (readOnly_ || !createLayout()) {
-            if (readOnly_) lastError_ = FileError{kErrorWrongLayout, 0, {}};
+            if (readOnly_) lastError_ = FileError{kErrorWrongLayout};
             close();
             return Open::Failed;
         }
         layout = fi.layout;
     } else if (appId != kApplicationId || (layout != fi.layout && layout != fi.previousLayout)) {
         lastCode_ = SQLITE_MISMATCH;
-        lastError_ = FileError{kErrorWrongLayout, 0, {}};
+        lastError_ = FileError{kErrorWrongLayout};
         close();
         return Open::Failed;
     }
@@ -431,7 +431,7 @@ bool KeyedFile::create() {
         // the real reason.
         std::string folder = path_.substr(0, path_.find_last_of('/') + 1);
         if ((rc & 0xff) == SQLITE_CANTOPEN && ::faccessat(AT_FDCWD, folder.empty() ? "." : folder.c_str(), W_OK, AT_EACCESS) != 0)
-            lastError_ = FileError{errno == ENOENT ? kErrorPathMissing : kErrorDenied, 0, {}};
+            lastError_ = FileError{errno == ENOENT ? kErrorPathMissing : kErrorDenied};
         return false;
     }
     sqlite3_busy_handler(db_, busyWait, &busy_);
@@ -472,28 +472,6 @@ void KeyedFile::rollback() {
 }
 
 bool KeyedFile::inTransaction() const { return db_ && sqlite3_get_autocommit(db_) == 0; }
-
-WriteTransaction::WriteTransaction(KeyedFile& file) : file_(file) {
-    if (file_.readOnly()) {
-        started_ = true;
-        return;
-    }
-    active_ = started_ = file_.begin();
-}
-
-bool WriteTransaction::commit() {
-    if (!active_) return started_;
-    active_ = false;
-    if (file_.commit()) return true;
-    file_.rollback();
-    return false;
-}
-
-void WriteTransaction::rollback() {
-    if (!active_) return;
-    active_ = false;
-    file_.rollback();
-}
 
 bool KeyedFile::unmarkName(std::int64_t position) {
     if (file_ != FileId::DataFile || !currentLayout_) return true;

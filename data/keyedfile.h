@@ -13,50 +13,17 @@
 #include "data/errormanager.h"
 #include "data/keyedview.h"
 #include "data/records.h"
+#include "data/store.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
 
 namespace dorv {
 
-// A row filter that names the record fields it reads (numbered as Record::fieldText numbers them):
-// a keyed file decodes only those to test a row, and the whole row once it passes.
-template <typename Record>
-struct FieldFilter {
-    std::vector<int> fields;
-    std::function<bool(const Record&)> test;
-    bool operator()(const Record& r) const { return test(r); }
-};
-
-// A key's value: a number, or the stored sort-key bytes of the name key.
-struct KeyValue {
-    bool isBytes = false;
-    std::int64_t number = 0;
-    std::string bytes;
-    bool isZero() const { return !isBytes && number == 0; }
-};
-
-KeyValue keyValueOf(KeyId key, const DorvenkiRecord& r);
-KeyValue keyValueOf(KeyId key, const DataFileRecord& r);
-
-// A row with the version it was read at, for change watching.
-template <typename Record>
-struct StoredRow : PageRow<Record> {
-    std::int64_t version = 0;
-};
-
-template <typename Record>
-constexpr FileId fileOf();
-template <>
-constexpr FileId fileOf<DorvenkiRecord>() { return FileId::Dorvenki; }
-template <>
-constexpr FileId fileOf<DataFileRecord>() { return FileId::DataFile; }
-
 class KeyedFile {
 public:
-    enum class Open { Ok, Missing, Denied, KeysDamaged, Failed };
-    // Where a keyset query starts. After/Before continue from a row (key value and position).
-    enum class Seek { First, Last, After, Before, AtLeast, AtMost, Equal };
+    using Open = StoreOpen;
+    using Seek = dorv::Seek;
 
     KeyedFile(FileId file, std::string path);
     ~KeyedFile();
@@ -160,27 +127,6 @@ private:
     std::array<sqlite3_stmt*, 5 * 10> keyStatements_{};
     std::map<std::uint64_t, sqlite3_stmt*> leanStatements_;
     Busy busy_;
-};
-
-// A write transaction for a scope: committed only when told, rolled back when the scope ends without
-// it. On a read-only file it does nothing, so each write there fails with the driver's own error.
-class WriteTransaction {
-public:
-    explicit WriteTransaction(KeyedFile& file);
-    ~WriteTransaction() { rollback(); }
-    WriteTransaction(const WriteTransaction&) = delete;
-    WriteTransaction& operator=(const WriteTransaction&) = delete;
-
-    // False when it could not start in time (the file's lastError tells why).
-    bool started() const { return started_; }
-    // False when the commit failed; the transaction is rolled back then.
-    bool commit();
-    // At once, before a message box, so no lock is held while the user reads it.
-    void rollback();
-
-private:
-    KeyedFile& file_;
-    bool active_ = false, started_ = false;
 };
 
 } // namespace dorv

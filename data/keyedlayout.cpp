@@ -105,7 +105,7 @@ KeyedFile::Open KeyedFile::unreadable() {
 
 KeyedFile::Open KeyedFile::keysDamaged() {
     lastCode_ = SQLITE_CORRUPT_INDEX;
-    lastError_ = FileError{kErrorKeysDamaged, 0, {}};
+    lastError_ = FileError{kErrorKeysDamaged};
     return Open::KeysDamaged;
 }
 
@@ -245,8 +245,8 @@ bool KeyedFile::upgradeLayout() {
 
 bool KeyedFile::rebuildKeys() {
     if (!db_ || readOnly_) {
-        if (!db_) lastError_ = FileError{kErrorNotOpen, 0, {}};
-        else lastError_ = FileError{kErrorDenied, 0, {}};
+        if (!db_) lastError_ = FileError{kErrorNotOpen};
+        else lastError_ = FileError{kErrorDenied};
         return false;
     }
     if (recreateKeys()) return true;

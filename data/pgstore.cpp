@@ -134,7 +134,11 @@ template <typename Record>
 std::string updateSql() {
     std::string s = std::string("UPDATE ") + tableOf<Record>() + " SET ";
     const std::size_t n = Record::fields.size();
-    for (std::size_t i = 0; i < n; ++i) s += (i ? ", " : "") + lower(Record::fields[i].name) + " = $" + std::to_string(i + 1);
+    // A field passed as NULL keeps what is stored: it was not changed, and may hold text we cannot show.
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::string column = lower(Record::fields[i].name);
+        s += (i ? ", " : "") + column + " = coalesce($" + std::to_string(i + 1) + ", " + column + ")";
+    }
     std::string pos = "$" + std::to_string(n + 1), version = "$" + std::to_string(n + 2) + "::bigint";
     return s + " WHERE pos = " + pos + " AND (" + version + " < 0 OR version = " + version + ")";
 }
@@ -318,6 +322,7 @@ StoreStatus statusOfSqlState(std::string_view sqlState) {
 struct PgStore::Params {
     std::vector<std::string> values;
     std::vector<int> formats;
+    std::vector<bool> nulls;
     void number(std::int64_t v) {
         values.push_back(decimal(v));
         formats.push_back(0);
@@ -331,10 +336,17 @@ struct PgStore::Params {
         values.push_back(v.bytes);
         formats.push_back(1);
     }
+    // Fields equal to those of asRead go as NULL.
     template <typename Record>
-    void record(const Record& r) {
+    void record(const Record& r, const Record* asRead = nullptr) {
         for (int i = 0; i < Record::fieldCount; ++i) {
             std::string v = r.fieldText(i);
+            if (asRead && v == asRead->fieldText(i)) {
+                text({});
+                nulls.resize(values.size());
+                nulls.back() = true;
+                continue;
+            }
             if (Record::fields[static_cast<std::size_t>(i)].kind == FieldKind::String) {
                 v = toUtf8(v);
                 // The server's texts hold no NUL; what is stored is what comes back.
@@ -378,7 +390,7 @@ void PgStore::fail(const PGresult* result) {
     // The connection went without a word from the server.
     if (sqlState.empty()) sqlState = (!conn_ || PQstatus(conn_) == CONNECTION_BAD) ? "08006" : "XX000";
     const int number = errorNumberOfSqlState(sqlState);
-    failWith(statusOfSqlState(sqlState), FileError{number, 0, number == 90 ? cp1251(text) : std::string()}, sqlState);
+    failWith(statusOfSqlState(sqlState), FileError{number, number == 90 ? sqlState : std::string(), number == 90 ? cp1251(text) : std::string()}, sqlState);
 }
 
 bool PgStore::connect() {
@@ -392,7 +404,7 @@ bool PgStore::connect() {
     const char* values[] = {options_.conninfo.c_str(), "UTF8", settings.c_str(), "dorvenka", nullptr};
     conn_ = PQconnectStartParams(keys, values, 1);
     if (!conn_) {
-        failWith(StoreStatus::Failed, FileError{8, 0, {}}, {});
+        failWith(StoreStatus::Failed, FileError{8}, {});
         return false;
     }
     // So that a refusal comes with its SQLSTATE.
@@ -403,7 +415,7 @@ bool PgStore::connect() {
         auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         pollfd fd{PQsocket(conn_), static_cast<short>(state == PGRES_POLLING_READING ? POLLIN : POLLOUT), 0};
         if (left.count() <= 0 || ::poll(&fd, 1, static_cast<int>(left.count())) == 0) {
-            failWith(StoreStatus::Failed, FileError{90, 0, cp1251("timeout expired")}, "08001");
+            failWith(StoreStatus::Failed, FileError{90, "08001", cp1251("timeout expired")}, "08001");
             disconnect();
             return false;
         }
@@ -416,7 +428,7 @@ bool PgStore::connect() {
             text = firstLine(message.c_str());
         }
         const int number = errorNumberOfSqlState(sqlState);
-        failWith(statusOfSqlState(sqlState), FileError{number, 0, number == 90 ? cp1251(text) : std::string()}, sqlState);
+        failWith(statusOfSqlState(sqlState), FileError{number, number == 90 ? sqlState : std::string(), number == 90 ? cp1251(text) : std::string()}, sqlState);
         disconnect();
         return false;
     }
@@ -438,7 +450,7 @@ bool PgStore::connected() {
     if (conn_ && PQstatus(conn_) == CONNECTION_OK) return true;
     // A new connection would run the rest of the transaction's statements on their own.
     if (inTransaction_) {
-        failWith(StoreStatus::Failed, FileError{90, 0, cp1251("connection lost inside a transaction")}, "08006");
+        failWith(StoreStatus::Failed, FileError{90, "08006", cp1251("connection lost inside a transaction")}, "08006");
         return false;
     }
     return connect();
@@ -456,13 +468,14 @@ PgStore::Result PgStore::run(int slot, const std::function<std::string()>& sql, 
     }
     constexpr int kMaxParams = 24; // the widest statement: an order's fields, its position and version
     if (n > kMaxParams) {
-        failWith(StoreStatus::Failed, FileError{78, 0, {}}, {});
+        failWith(StoreStatus::Failed, FileError{78}, {});
         return {};
     }
     const char* values[kMaxParams];
     int lengths[kMaxParams];
     for (int i = 0; i < n; ++i) {
-        values[i] = params.values[static_cast<std::size_t>(i)].data();
+        const bool null = static_cast<std::size_t>(i) < params.nulls.size() && params.nulls[static_cast<std::size_t>(i)];
+        values[i] = null ? nullptr : params.values[static_cast<std::size_t>(i)].data();
         lengths[i] = static_cast<int>(params.values[static_cast<std::size_t>(i)].size());
     }
     Result r(PQexecPrepared(conn_, name, n, values, lengths, params.formats.data(), 0));
@@ -500,19 +513,19 @@ PgStore::Open PgStore::open(bool writable) {
                        p);
     if (!r) return Open::Failed;
     if (r.value(0, 0) != "t") {
-        failWith(StoreStatus::Failed, FileError{2, 0, {}}, {});
+        failWith(StoreStatus::Failed, FileError{2}, {});
         return Open::Missing;
     }
     if (r.value(0, 1) != layoutMark(file_)) {
-        failWith(StoreStatus::Failed, FileError{47, 0, {}}, {});
+        failWith(StoreStatus::Failed, FileError{47}, {});
         return Open::Failed;
     }
     if (r.value(0, 2) != "t") {
-        failWith(StoreStatus::Failed, FileError{5, 0, {}}, "42501");
+        failWith(StoreStatus::Failed, FileError{5}, "42501");
         return Open::Failed;
     }
     if (writable && (r.value(0, 3) != "t" || r.value(0, 4) == "t")) {
-        failWith(StoreStatus::Failed, FileError{5, 0, {}}, r.value(0, 4) == "t" ? "25006" : "42501");
+        failWith(StoreStatus::Failed, FileError{5}, r.value(0, 4) == "t" ? "25006" : "42501");
         return Open::Denied;
     }
     bool damaged = false;
@@ -520,7 +533,7 @@ PgStore::Open PgStore::open(bool writable) {
     open_ = true;
     readOnly_ = !writable;
     if (damaged) {
-        failWith(StoreStatus::Failed, FileError{46, 0, {}}, {});
+        failWith(StoreStatus::Failed, FileError{46}, {});
         return Open::KeysDamaged;
     }
     return Open::Ok;
@@ -596,7 +609,7 @@ bool PgStore::create() {
 
 bool PgStore::rebuildKeys() {
     if (!open_ || readOnly_) {
-        failWith(StoreStatus::Failed, FileError{open_ ? 5 : 37, 0, {}}, {});
+        failWith(StoreStatus::Failed, FileError{open_ ? 5 : 37}, {});
         return false;
     }
     return layOut(false);
@@ -647,7 +660,7 @@ bool PgStore::commit() {
     inTransaction_ = false;
     // A transaction spoilt by an earlier failure ends in a rollback, not a commit.
     if (std::string_view(PQcmdStatus(r.res)) != "COMMIT") {
-        failWith(StoreStatus::Failed, FileError{90, 0, cp1251("transaction rolled back")}, "25P02");
+        failWith(StoreStatus::Failed, FileError{90, "25P02", cp1251("transaction rolled back")}, "25P02");
         return false;
     }
     return true;
@@ -684,9 +697,9 @@ bool PgStore::insert(const Record& record, std::int64_t& position) {
 }
 
 template <typename Record>
-int PgStore::update(std::int64_t position, std::int64_t expectedVersion, const Record& record) {
+int PgStore::update(std::int64_t position, std::int64_t expectedVersion, const Record& record, const Record* asRead) {
     Params p;
-    p.record(record);
+    p.record(record, asRead);
     p.number(position);
     p.number(expectedVersion);
     Result r = run(SlotUpdate, [] { return updateSql<Record>(); }, p);
@@ -717,7 +730,7 @@ bool PgStore::relateOrders() {
     Result r = runText("SELECT to_regclass('dorvenki') IS NOT NULL", {});
     if (!r) return false;
     if (r.value(0, 0) != "t") {
-        failWith(StoreStatus::Failed, FileError{2, 0, {}}, "42P01");
+        failWith(StoreStatus::Failed, FileError{2}, "42P01");
         return false;
     }
     return ordersRelated_ = true;
@@ -798,8 +811,8 @@ template StoreStatus PgStore::readAt(std::int64_t, StoredRow<DorvenkiRecord>&);
 template StoreStatus PgStore::readAt(std::int64_t, StoredRow<DataFileRecord>&);
 template bool PgStore::insert(const DorvenkiRecord&, std::int64_t&);
 template bool PgStore::insert(const DataFileRecord&, std::int64_t&);
-template int PgStore::update(std::int64_t, std::int64_t, const DorvenkiRecord&);
-template int PgStore::update(std::int64_t, std::int64_t, const DataFileRecord&);
+template int PgStore::update(std::int64_t, std::int64_t, const DorvenkiRecord&, const DorvenkiRecord*);
+template int PgStore::update(std::int64_t, std::int64_t, const DataFileRecord&, const DataFileRecord*);
 #define DORV_PGFETCH(Row)                                                                                   \
     template StoreStatus PgStore::fetch(KeyId, Seek, const KeyValue&, std::int64_t, int,                  \
                                         const std::function<bool(const decltype(Row::record)&)>&, std::vector<Row>&);

@@ -12,7 +12,7 @@
 
 #include "data/dictionary.h"
 #include "data/errormanager.h"
-#include "data/keyedfile.h"
+#include "data/store.h"
 #include "data/records.h"
 
 typedef struct pg_conn PGconn;
@@ -20,24 +20,12 @@ typedef struct pg_result PGresult;
 
 namespace dorv {
 
-// What an operation came to, in terms every store can give: a row, no (more) rows, or the kind of
-// failure the caller decides on (another user holds the file, a unique key clash, anything else).
-enum class StoreStatus { Row, Done, Busy, Duplicate, Failed };
-
-struct PgOptions {
-    std::string conninfo; // libpq connection string (see storesettings.h)
-    // How long a transaction waits for another workstation's lock on a file.
-    std::chrono::milliseconds lockWait{2000};
-    // A workstation that stops inside a transaction loses it (and its locks) after this long.
-    std::chrono::milliseconds idleLimit{10000};
-    std::chrono::milliseconds connectLimit{10000};
-};
+using PgOptions = ServerOptions;
 
 class PgStore {
 public:
-    enum class Open { Ok, Missing, Denied, KeysDamaged, Failed };
-    // Where a keyset query starts. After/Before continue from a row (key value and position).
-    enum class Seek { First, Last, After, Before, AtLeast, AtMost, Equal };
+    using Open = StoreOpen;
+    using Seek = dorv::Seek;
 
     PgStore(FileId file, PgOptions options);
     ~PgStore();
@@ -56,7 +44,7 @@ public:
     void close();
 
     // The last failure: its kind, what it reads as (number 90: the server's message in driverText,
-    // driverCode 0), and the server's SQLSTATE (five characters; empty when none).
+    // driverCode the SQLSTATE), and the server's SQLSTATE (five characters; empty when none).
     StoreStatus lastStatus() const { return lastStatus_; }
     const FileError& lastError() const { return lastError_; }
     const std::string& lastSqlState() const { return lastSqlState_; }
@@ -82,9 +70,10 @@ public:
     template <typename Record>
     bool insert(const Record& record, std::int64_t& position);
     // Writes when the version still matches (any version when expectedVersion < 0). Rows changed, or
-    // -1 on error.
+    // -1 on error. Given the record as it was read, only the fields that differ from it are written.
     template <typename Record>
-    int update(std::int64_t position, std::int64_t expectedVersion, const Record& record);
+    int update(std::int64_t position, std::int64_t expectedVersion, const Record& record,
+               const Record* asRead = nullptr);
     int remove(std::int64_t position);
     // The highest value present in a key: Row, Done when the key is empty, or a failure.
     StoreStatus highest(KeyId key, std::int64_t& value);

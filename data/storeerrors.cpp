@@ -55,7 +55,7 @@ FileError fileErrorOf(int extendedCode, int sysErrno, std::string_view driverMes
     FileError error;
     error.number = number;
     if (number == kErrorDriver) {
-        error.driverCode = extendedCode;
+        error.driverCode = std::to_string(extendedCode);
         error.driverText = cp1251(driverMessage); // UTF-8 from the driver; a trigger's text may be Cyrillic
     }
     return error;

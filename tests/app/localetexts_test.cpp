@@ -34,7 +34,7 @@ TEST_F(LocaleTextsTest, ErrorTextsAndFallbacks) {
         {301, "Неизвестная ошибка драйвера баз данных : 301"},
     };
     for (auto& c : cases) EXPECT_EQ(texts.errorText(c.number), cp1251(c.text)) << c.number;
-    EXPECT_EQ(texts.driverErrorText(17), cp1251("Ошибка драйвера баз данных : 17"));
+    EXPECT_EQ(texts.driverErrorText("17"), cp1251("Ошибка драйвера баз данных : 17"));
 }
 
 TEST_F(LocaleTextsTest, ListValuesAreCutAndLaterSettingsReplace) {

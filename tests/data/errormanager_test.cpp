@@ -49,14 +49,17 @@ TEST(ErrorManager, PlaceholdersAreFilledOnceWithTheirValues) {
         const char* text;
     } cases[] = {
         {MessageId::DuplicateKey, "", {}, "%File по Номеру", "Добавление этой записи создает дублирование для ключа: %File по Номеру"},
-        {MessageId::ReadFailed, "Dorvenki", {89, 0, {}}, "",
+        {MessageId::ReadFailed, "Dorvenki", {89}, "",
          "Ошибка: (Запись была изменена другим пользователем (89)) возникла при доступе к файлу Dorvenki.  "
          "Возвращаемся к предыдущему окну."},
-        {MessageId::WriteFailed, "DataFile", {90, 778, "disk I/O error"}, "",
+        {MessageId::WriteFailed, "DataFile", {90, "778", "disk I/O error"}, "",
          "Возникла ошибка (disk I/O error (778)) при внесении изменений в файл DataFile."},
-        {MessageId::WriteFailed, "DataFile", {90, 13, {}}, "",
+        {MessageId::WriteFailed, "DataFile", {90, "13"}, "",
          "Возникла ошибка (Ошибка драйвера баз данных : 13 (13)) при внесении изменений в файл DataFile."},
-        {MessageId::AddFailed, "", {99, 0, {}}, "", "Возникла ошибка при создании записи. Ошибка: Неизвестная ошибка драйвера баз данных : 99 (99)."},
+        // A database server's failure carries its five-character state.
+        {MessageId::WriteFailed, "Dorvenki", {90, "23514", cp1251("нарушение ограничения")}, "",
+         "Возникла ошибка (нарушение ограничения (23514)) при внесении изменений в файл Dorvenki."},
+        {MessageId::AddFailed, "", {99}, "", "Возникла ошибка при создании записи. Ошибка: Неизвестная ошибка драйвера баз данных : 99 (99)."},
     };
     for (const Case& c : cases) {
         user.errors.show(c.id, c.file, c.error, cp1251(c.message));
@@ -80,7 +83,7 @@ TEST(StoreErrors, SqliteResultsReadAsErrorNumbers) {
         FileError e = fileErrorOf(c.code, c.sysErrno, sqlite3_errstr(c.code));
         EXPECT_EQ(e.number, c.number) << "code " << c.code;
         if (e.number == 90) {
-            EXPECT_EQ(e.driverCode, c.code);
+            EXPECT_EQ(e.driverCode, std::to_string(c.code));
         }
     }
     // The driver's message is UTF-8; another tool's trigger may put Cyrillic into it.
