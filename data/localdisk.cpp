@@ -36,10 +36,11 @@ bool onNetworkFileSystem(const std::string& folder) {
 }
 
 std::string networkFolderWarning() {
-    return cp1251("Файлы данных DORVENKI.DAT и DATAFILE.DAT находятся на сетевом диске. Если с ними работают "
-                  "несколько рабочих станций, файлы могут быть повреждены: держите их на локальном диске, а для "
-                  "совместной работы укажите сервер базы данных в разделе [Store] файла Dorvenka.ini "
-                  "(Driver=PostgreSQL, Host=, Database=, User=).");
+    return cp1251("Файлы данных DORVENKI.DAT и DATAFILE.DAT находятся на сетевом диске. Там программа не может "
+                  "надёжно защитить их от одновременной записи, и при работе нескольких рабочих станций данные "
+                  "могут быть испорчены. Храните эти файлы на локальном диске компьютера. Для совместной работы с "
+                  "общими данными укажите сервер базы данных в разделе [Store] файла Dorvenka.ini: "
+                  "Driver=PostgreSQL, а также Service= или Host=, Port=, Database=, User=.");
 }
 
 } // namespace dorv

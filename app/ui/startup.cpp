@@ -13,9 +13,11 @@
 #include "app/filterindex.h"
 #include "app/inifile.h"
 #include "app/localetexts.h"
+#include "app/storechoice.h"
 #include "app/ui/frame.h"
 #include "data/errormanager.h"
 #include "data/fileaccess.h"
+#include "data/localdisk.h"
 #include "data/payerdetails.h"
 #include "data/records.h"
 #include "platform/busycursor.h"
@@ -39,6 +41,12 @@ void installProgramFonts() {
 }
 
 int runProgram(QApplication& app, const std::function<void(MainFrame&)>& onOpened) {
+    ProgramHooks hooks;
+    hooks.onOpened = onOpened;
+    return runProgram(app, hooks);
+}
+
+int runProgram(QApplication& app, const ProgramHooks& hooks) {
     Services services;
 
     // 1. Locale texts.
@@ -62,7 +70,7 @@ int runProgram(QApplication& app, const std::function<void(MainFrame&)>& onOpene
         QCoreApplication::installTranslator(&qtTexts);
 
     QtMessageAnswerer answerer(locale);
-    services.answerer = &answerer;
+    services.answerer = hooks.answerer ? hooks.answerer : &answerer;
 
     // The long-date pattern and date order of the system, read once.
     const LongDateMask longDate = systemLongDateMask(locale);
@@ -92,9 +100,16 @@ int runProgram(QApplication& app, const std::function<void(MainFrame&)>& onOpene
     filters.read(*ini);
     services.filters = &filters;
 
-    // 7. The data dictionary and file access; the files open when first used.
+    // 7. The data dictionary and file access over the store the settings name; the files open when
+    // first used, so a server that cannot be reached is reported then, by the file access.
+    StoreChoice store = chooseStore(*ini, ".");
+    if (!store.stores) {
+        // Nothing has been written yet, and nothing is: the settings file stays as the user left it.
+        services.answerer->ask(storeProblemBox(store.problem));
+        return 0;
+    }
     std::optional<FileAccess> files;
-    files.emplace(*errors, ".");
+    files.emplace(*errors, std::move(store.stores));
     services.files = &*files;
     files->setBusyIndicator(showBusyCursor);
 
@@ -102,8 +117,17 @@ int runProgram(QApplication& app, const std::function<void(MainFrame&)>& onOpene
     services.startBrowseDataFile = [&services] { BrowseDataFile(services); };
     services.startBrowseDorvenki = [&services] { BrowseDorvenki(services); };
 
+    // Several workstations on local files that lie on a share may damage them: said once, over the
+    // frame, and the program goes on.
+    const bool onNetwork =
+        store.localFiles && (hooks.onNetworkDisk ? hooks.onNetworkDisk(".") : onNetworkFileSystem("."));
+    const std::function<void(MainFrame&)> opened = [&](MainFrame& frame) {
+        if (onNetwork) services.answerer->ask(networkFolderBox());
+        if (hooks.onOpened) hooks.onOpened(frame);
+    };
+
     // 8. The frame, until it has closed.
-    Main(services, onOpened);
+    Main(services, opened);
 
     // 9. The payer details, changed or not.
     storePayerDetails(*ini, payer);

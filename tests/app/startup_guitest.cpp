@@ -6,15 +6,23 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <filesystem>
 #include <functional>
 #include <string>
 
 #include "app/ui/frame.h"
 #include "app/ui/startup.h"
 #include "data/cp1251.h"
+#include "data/errormanager.h"
+#include "data/fileaccess.h"
+#include "data/localdisk.h"
+#include "data/pgserver.h"
 #include "data/records.h"
+#include "data/store.h"
+#include "data/task.h"
 #include "platform/dialogunits.h"
 #include "platform/services.h"
+#include "support/scriptedanswerer.h"
 #include "support/tempdir.h"
 
 using namespace dorv;
@@ -22,11 +30,33 @@ using namespace dorv;
 namespace {
 
 // Runs the program; `whileOpen` acts on the open frame, then "Вы&ход" closes it.
-int runAndExit(const std::function<void(MainFrame&)>& whileOpen = {}) {
-    return runProgram(*qApp, [whileOpen](MainFrame& frame) {
+int runAndExit(const std::function<void(MainFrame&)>& whileOpen = {}, ProgramHooks hooks = {}) {
+    hooks.onOpened = [whileOpen](MainFrame& frame) {
         if (whileOpen) whileOpen(frame);
         QTimer::singleShot(30, &frame, [&frame] { frame.action(QStringLiteral("actionExit"))->trigger(); });
-    });
+    };
+    return runProgram(*qApp, hooks);
+}
+
+bool dataFilesExist(const test::TempDir& dir) {
+    return std::filesystem::exists(dir.file("DORVENKI.DAT")) || std::filesystem::exists(dir.file("DATAFILE.DAT"));
+}
+
+MainFrame* visibleFrame() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* frame = qobject_cast<MainFrame*>(w); frame && frame->isVisible()) return frame;
+    return nullptr;
+}
+
+// A payee added through the program's file access, as the payee form would; its number.
+int addPayee(FileAccess& files, const std::string& name) {
+    Task t("Setup");
+    files.OpenForUse(t, FileId::DataFile);
+    files.PrepareNew(t, FileId::DataFile);
+    t.DTF.NAME = name;
+    files.AddNew(t, FileId::DataFile);
+    files.CloseAfterUse(t, FileId::DataFile);
+    return t.DTF.POLUCH_ID;
 }
 
 // The lines of one section, without its header.
@@ -143,6 +173,111 @@ class StartupTest : public QObject {
         QVERIFY(again.Name == seen.Name);
         QVERIFY(again.INN == std::string_view("7701234567"));
         QCOMPARE(dir.readFile("Dorvenka.ini"), ini);
+    }
+
+    // A [Store] section that cannot be used ends the program after one box, before the frame: no
+    // data file is made in the folder, and the settings file keeps every byte.
+    void unusableStoreSectionEndsBeforeTheFrame() {
+        const struct {
+            const char* store;
+            const char* named; // in the box
+        } cases[] = {
+            {"Driver=Foo\r\n", "\"Foo\""},
+            {"Driver=PostgreSQL\r\nHost=srv\r\nPort=54x\r\n", "\"54x\""},
+        };
+        for (const auto& c : cases) {
+            test::TempDir dir;
+            const std::string settings = "[Preserved]\r\nCNST:Name=" + cp1251("ООО Ромашка") + "\r\n[Store]\r\n" + c.store;
+            dir.writeFile("Dorvenka.ini", settings);
+            test::ScriptedAnswerer answerer;
+            ProgramHooks hooks;
+            hooks.answerer = &answerer;
+            int networkChecks = 0;
+            hooks.onNetworkDisk = [&](const std::string&) { return ++networkChecks, false; };
+            bool opened = false;
+            const int code = runAndExit([&](MainFrame&) { opened = true; }, hooks);
+            QCOMPARE(code, 0);
+            QVERIFY(!opened);
+            QCOMPARE(answerer.asked.size(), std::size_t(1));
+            const QString text = QString::fromStdString(toUtf8(answerer.asked[0].text));
+            QVERIFY2(text.contains(QString::fromUtf8(c.named)) && text.contains(QStringLiteral("[Store]")) &&
+                         text.contains(QStringLiteral("завершает работу")),
+                     qPrintable(text));
+            QCOMPARE(networkChecks, 0);
+            QVERIFY(!dataFilesExist(dir));
+            QCOMPARE(dir.readFile("Dorvenka.ini"), settings);
+        }
+    }
+
+    // Local files on a network disk: one notice over the open frame, however many files the windows
+    // open, and the program runs on as usual.
+    void networkFolderIsWarnedOnceOverTheFrame() {
+        test::TempDir dir;
+        test::ScriptedAnswerer answerer;
+        bool frameUnderBox = false;
+        answerer.whileShown = [&] { frameUnderBox = visibleFrame() != nullptr; };
+        ProgramHooks hooks;
+        hooks.answerer = &answerer;
+        std::vector<std::string> checked;
+        hooks.onNetworkDisk = [&](const std::string& folder) { return checked.push_back(folder), true; };
+        const int code = runAndExit(
+            [](MainFrame& frame) {
+                frame.action(QStringLiteral("actionPayeeList"))->trigger();
+                QTest::mouseClick(frame.buttonByImage(QStringLiteral("Member.ico")), Qt::LeftButton);
+                QTest::qWait(50);
+                addPayee(*frame.services().files, cp1251("ООО Ромашка"));
+            },
+            hooks);
+        QCOMPARE(code, 0);
+        QCOMPARE(checked, std::vector<std::string>{"."});
+        QCOMPARE(answerer.asked.size(), std::size_t(1));
+        QCOMPARE(answerer.asked[0].text, networkFolderWarning());
+        QVERIFY(frameUnderBox);
+        QVERIFY(std::filesystem::exists(dir.file("DATAFILE.DAT")));
+        QVERIFY(dir.readFile("Dorvenka.ini").find("[Preserved]") != std::string::npos);
+    }
+
+    // With the server named in [Store] the data go to its database, none to the folder; the local
+    // disk is not asked about.
+    void databaseServerHoldsTheData() {
+        test::PgServer server;
+        if (!server.ready()) QSKIP(("database server store not tried: " + server.problem()).c_str());
+        const std::string database = server.createDatabase();
+        std::string section = "[Store]\r\nDriver=PostgreSQL\r\n";
+        const std::pair<const char*, const char*> keys[] = {
+            {"host=", "Host="}, {"port=", "Port="}, {"dbname=", "Database="}, {"user=", "User="}};
+        const std::string conninfo = server.conninfo(database);
+        for (const auto& [parameter, key] : keys) {
+            const std::size_t at = conninfo.find(parameter) + std::string_view(parameter).size();
+            section += key + conninfo.substr(at, conninfo.find(' ', at) - at) + "\r\n";
+        }
+        test::TempDir dir;
+        dir.writeFile("Dorvenka.ini", section);
+        test::ScriptedAnswerer answerer;
+        ProgramHooks hooks;
+        hooks.answerer = &answerer;
+        bool networkChecked = false;
+        hooks.onNetworkDisk = [&](const std::string&) { return networkChecked = true; };
+        const std::string name = cp1251("ООО Ромашка");
+        int number = 0;
+        runAndExit([&](MainFrame& frame) { number = addPayee(*frame.services().files, name); }, hooks);
+        QVERIFY(!networkChecked);
+        QVERIFY2(answerer.asked.empty(), answerer.asked.empty() ? "" : toUtf8(answerer.asked[0].text).c_str());
+        QVERIFY(number > 0);
+        QVERIFY(!dataFilesExist(dir));
+
+        ServerOptions options;
+        options.conninfo = conninfo;
+        LocaleTexts locale;
+        locale.installStandard();
+        ErrorManager errors(locale, answerer, [] { qFatal("fatal message"); });
+        FileAccess files(errors, databaseServer(options));
+        Task t("Check");
+        QCOMPARE(files.OpenForUse(t, FileId::DataFile), ResultOk);
+        t.DTF.POLUCH_ID = number;
+        QCOMPARE(files.ReadByKey(t, FileId::DataFile, KeyId::DTF_KEYCUST_ID), ResultOk);
+        QCOMPARE(t.DTF.NAME.str(), name);
+        files.CloseAfterUse(t, FileId::DataFile);
     }
 };
 
