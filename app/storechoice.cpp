@@ -26,7 +26,7 @@ StoreChoice chooseStore(const IniFile& ini, const std::string& folder) {
 MessageBoxRequest storeProblemBox(const std::string& problem) {
     MessageBoxRequest box;
     box.title = cp1251("Ошибка в файле настроек");
-    box.text = problem + "  " +
+    box.text = problem + "\n\n" +
                cp1251("Программа завершает работу, чтобы данные не попали в файлы на этом компьютере вместо "
                       "общей базы. Исправьте раздел [Store] и запустите программу снова.");
     return box;

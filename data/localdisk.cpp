@@ -38,9 +38,9 @@ bool onNetworkFileSystem(const std::string& folder) {
 std::string networkFolderWarning() {
     return cp1251("Файлы данных DORVENKI.DAT и DATAFILE.DAT находятся на сетевом диске. Там программа не может "
                   "надёжно защитить их от одновременной записи, и при работе нескольких рабочих станций данные "
-                  "могут быть испорчены. Храните эти файлы на локальном диске компьютера. Для совместной работы с "
-                  "общими данными укажите сервер базы данных в разделе [Store] файла Dorvenka.ini: "
-                  "Driver=PostgreSQL, а также Service= или Host=, Port=, Database=, User=.");
+                  "могут быть испорчены. Храните эти файлы на локальном диске компьютера.\n\n"
+                  "Для совместной работы с общими данными укажите сервер базы данных в разделе [Store] файла "
+                  "Dorvenka.ini: Driver=PostgreSQL, а также Service= или Host=, Port=, Database=, User=.");
 }
 
 } // namespace dorv
