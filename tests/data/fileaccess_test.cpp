@@ -536,33 +536,66 @@ TEST_F(ServerFileAccessTest, ADroppedConnectionIsShownWithItsStateAndTheNextOper
     ASSERT_EQ(files().OpenForUse(task, FileId::Dorvenki), ResultOk);
     newOrder();
     const std::int64_t position = files().currentPosition(task, FileId::Dorvenki);
+    // Inside a transaction: the server process ends itself in the middle of the write, once.
+    place.tool(FileId::Dorvenki, "CREATE SEQUENCE drops; CREATE FUNCTION drop_connection() RETURNS trigger LANGUAGE plpgsql AS "
+                                 "$$ BEGIN IF nextval('drops') = 1 THEN PERFORM pg_terminate_backend(pg_backend_pid()); "
+                                 "END IF; RETURN NEW; END $$; CREATE TRIGGER drop_connection BEFORE UPDATE ON dorvenki "
+                                 "FOR EACH ROW WHEN (new.summa = 'inside a save') EXECUTE FUNCTION drop_connection()");
     struct Case {
         const char* what;
+        bool betweenOperations; // ended by another tool before the operation starts
         std::function<Result()> operation;
+        Result failed;
         MessageId shown;
     };
     const Case cases[] = {
-        {"a read", [&] { return files().ReadForChange(task, FileId::Dorvenki, position); }, MessageId::ReadFailed},
-        {"a save", [&] { return files().SaveChanges(task, FileId::Dorvenki, true); }, MessageId::TransactionFailed},
+        {"a read", true, [&] { return files().ReadForChange(task, FileId::Dorvenki, position); }, ResultFailed,
+         MessageId::ReadFailed},
+        {"a save", true, [&] { return files().SaveChanges(task, FileId::Dorvenki, true); }, ResultFailed,
+         MessageId::TransactionFailed},
+        {"inside a save", false, [&] { return files().SaveChanges(task, FileId::Dorvenki, true); }, ResultRetry,
+         MessageId::WriteFailed},
     };
+    std::string stored = place.toolValue(FileId::Dorvenki, "SELECT summa FROM dorvenki");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const std::string pid = serverProcessOfTheFiles();
         ASSERT_NE(pid, "");
         ASSERT_EQ(pid.find(','), std::string::npos) << "one connection: " << pid;
-        place.tool(FileId::Dorvenki, "SELECT pg_terminate_backend(" + pid + ")");
-        for (int i = 0; i < 200 && serverProcessOfTheFiles() == pid; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (c.betweenOperations) {
+            place.tool(FileId::Dorvenki, "SELECT pg_terminate_backend(" + pid + ")");
+            for (int i = 0; i < 200 && serverProcessOfTheFiles() == pid; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
         task.DOR.SUMMA = c.what;
-        EXPECT_EQ(c.operation(), ResultFailed);
+        EXPECT_EQ(c.operation(), c.failed);
         const std::string text = user.lastText();
         EXPECT_TRUE(text.find("(57P01)") != std::string::npos || text.find("(08006)") != std::string::npos) << text;
         EXPECT_EQ(user.takeTitles(), Titles{titleOf(c.shown)});
+        EXPECT_EQ(place.toolValue(FileId::Dorvenki, "SELECT summa FROM dorvenki"), stored);
         EXPECT_EQ(c.operation(), ResultOk);
         EXPECT_EQ(user.takeTitles(), Titles{});
         EXPECT_NE(serverProcessOfTheFiles(), pid);
+        stored = place.toolValue(FileId::Dorvenki, "SELECT summa FROM dorvenki");
     }
-    EXPECT_EQ(place.toolValue(FileId::Dorvenki, "SELECT summa FROM dorvenki"), "a save");
+    EXPECT_EQ(stored, "inside a save");
+}
+
+TEST_F(ServerFileAccessTest, NumberingLockHeldThroughThreeWaitsAsks) {
+    ASSERT_EQ(files().OpenForUse(task, FileId::Dorvenki), ResultOk);
+    newOrder();
+    // Another workstation holds the orders' numbering lock and does not let go.
+    PgClient other(place.conninfo());
+    other.sql("BEGIN; SELECT pg_advisory_xact_lock(" + std::to_string(kApplicationId) + ", 18)");
+    user.answerer.script({ButtonRole::No});
+    EXPECT_EQ(files().PrepareNew(task, FileId::Dorvenki), ResultFailed);
+    EXPECT_EQ(user.lastText(), "Попытка автоматического нумерования этой записи привела к ошибке: Файл уже "
+                               "заблокирован (32). Попробовать еще раз?");
+    EXPECT_EQ(user.takeTitles(), Titles{titleOf(MessageId::AutoNumberFailed)});
+    EXPECT_FALSE(files().hasReservation(task, FileId::Dorvenki));
+    other.sql("COMMIT");
+    ASSERT_EQ(files().PrepareNew(task, FileId::Dorvenki), ResultOk);
+    EXPECT_EQ(task.DOR.PL_ID, 2u);
 }
 
 } // namespace
