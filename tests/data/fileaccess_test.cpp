@@ -2,9 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <filesystem>
 #include <functional>
-#include <sqlite3.h>
 #include <thread>
 
 #include "data/childprocess.h"

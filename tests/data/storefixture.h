@@ -109,7 +109,6 @@ public:
         conninfo_ = server.conninfo(server.createDatabase());
     }
 
-    StoreKind kind() const { return kind_; }
     bool local() const { return kind_ == StoreKind::LocalFiles; }
     // Why this place cannot be used; empty when it can. A test skips with it, visibly.
     const std::string& problem() const { return problem_; }
