@@ -121,7 +121,8 @@ void fill(PGconn* admin, long n) {
 // The program's path to the same tables: the file access layer over the database server, with its own
 // connection (found by its name among the server's processes).
 struct Lists {
-    struct Silent : MessageAnswerer {
+    // A box here means something failed: it is printed and answered with its default.
+    struct Printed : MessageAnswerer {
         ButtonRole ask(const MessageBoxRequest& box) override {
             std::fprintf(stderr, "box: %s\n", toUtf8(box.title).c_str());
             return box.defaultButton;
@@ -142,7 +143,7 @@ struct Lists {
         return o;
     }
     LocaleTexts texts;
-    Silent answerer;
+    Printed answerer;
     ErrorManager errors;
     FileAccess files;
     Task task{"BrowseDorvenki"};
