@@ -1,9 +1,11 @@
 // The database-server store against the best plain libpq does for the same result, on a private server
 // over its Unix socket, measured in one run:
-//   pages: 20 orders after a given row in each key, through the store and through the same prepared
+//   pages: 20 orders after a given row in each key, through the store, through the file access layer's
+//          view that the lists read (the store behind its contract), and through the same prepared
 //          keyset query read value by value;
-//   new records: a number taken under the numbering lock and the record stored, against a plain insert
-//          of the next number under the same lock.
+//   new records: a number taken under the numbering lock and the record stored, by the store alone and
+//          by the file access layer (reserved, then stored over), against a plain insert of the next
+//          number under the same lock.
 // Usage: pgstore_bench [sizes...]   (default 1000 1000000)
 #include <algorithm>
 #include <chrono>
@@ -11,13 +13,19 @@
 #include <cstdlib>
 #include <ctime>
 #include <fcntl.h>
+#include <functional>
 #include <random>
 #include <string>
 #include <unistd.h>
 #include <vector>
 
+#include "app/localetexts.h"
+#include "data/cp1251.h"
 #include "data/dictionary.h"
+#include "data/errormanager.h"
+#include "data/fileaccess.h"
 #include "data/pgstore.h"
+#include "data/store.h"
 #include "tests/data/pgserver.h"
 
 using namespace dorv;
@@ -110,8 +118,53 @@ void fill(PGconn* admin, long n) {
     exec(admin, "VACUUM ANALYZE dorvenki");
 }
 
-void pages(PgStore& store, PGconn* raw, long n) {
-    Meter storeMeter(store.serverProcess()), plainMeter(PQbackendPID(raw));
+// The program's path to the same tables: the file access layer over the database server, with its own
+// connection (found by its name among the server's processes).
+struct Lists {
+    // A box here means something failed: it is printed and answered with its default.
+    struct Printed : MessageAnswerer {
+        ButtonRole ask(const MessageBoxRequest& box) override {
+            std::fprintf(stderr, "box: %s\n", toUtf8(box.title).c_str());
+            return box.defaultButton;
+        }
+    };
+    Lists(const std::string& conninfo, PGconn* raw)
+        : errors(texts, answerer, [] { std::_Exit(3); }), files(errors, databaseServer(optionsFor(conninfo))) {
+        texts.installStandard();
+        files.OpenForUse(task, FileId::Dorvenki);
+        PGresult* r = PQexec(raw, "SELECT pid FROM pg_stat_activity WHERE application_name = 'dorvenka_lists'");
+        serverPid = PQntuples(r) == 1 ? std::atoi(PQgetvalue(r, 0, 0)) : 0;
+        PQclear(r);
+    }
+    ~Lists() { files.CloseAfterUse(task, FileId::Dorvenki); }
+    static ServerOptions optionsFor(const std::string& conninfo) {
+        ServerOptions o;
+        o.conninfo = conninfo + " application_name=dorvenka_lists";
+        return o;
+    }
+    LocaleTexts texts;
+    Printed answerer;
+    ErrorManager errors;
+    FileAccess files;
+    Task task{"BrowseDorvenki"};
+    int serverPid = 0;
+};
+
+// Contenders take turns call by call, so that all meet the same load, and at going first, since the
+// first finds the machine cold.
+template <std::size_t N>
+void inTurns(std::size_t turn, Meter* (&meters)[N], const std::function<void(std::size_t)>& call, Cost (&costs)[N]) {
+    for (std::size_t j = 0; j < N; ++j) {
+        const std::size_t who = (turn + j) % N;
+        costs[who] = (*meters[who])([&] { call(who); });
+    }
+}
+
+const char* kContenders[] = {"store", "lists", "plain"};
+
+void pages(PgStore& store, Lists& lists, PGconn* raw, long n) {
+    Meter storeMeter(store.serverProcess()), listsMeter(lists.serverPid), plainMeter(PQbackendPID(raw));
+    Meter* meters[] = {&storeMeter, &listsMeter, &plainMeter};
     std::mt19937 random(42);
     for (const KeyCase& k : kKeys) {
         // Start rows spread over the key, taken through the store itself.
@@ -124,62 +177,60 @@ void pages(PgStore& store, PGconn* raw, long n) {
             store.fetch(k.key, PgStore::Seek::AtLeast, v, 0, 1, {}, one);
             if (!one.empty()) starts.push_back(one.front());
         }
+        auto view = lists.files.orderView(lists.task, k.key);
         const std::string sql = std::string("SELECT ") + kColumns + " " + k.sql;
         const int params = k.ties ? 3 : 2;
         PQclear(PQprepare(raw, k.name, sql.c_str(), params, nullptr));
-        // Store and plain client take turns page by page, so that both meet the same load, and at going
-        // first, since the second finds the machine awake. Each page counts with its best wall time over the
-        // rounds; processor time with the median over all of them.
-        std::vector<double> bestStore(starts.size(), 1e300), bestPlain(starts.size(), 1e300), cpu[2];
-        std::size_t rows[2] = {0, 0}, bytes = 0;
+        // Each page counts with its best wall time over the rounds; processor time with the median over
+        // all of them.
+        std::vector<double> best[3], cpu[3];
+        for (auto& b : best) b.assign(starts.size(), 1e300);
+        std::size_t rows[3] = {0, 0, 0}, bytes = 0;
         for (int round = 0; round < kRounds; ++round) {
             for (std::size_t i = 0; i < starts.size(); ++i) {
                 const auto& s = starts[i];
-                std::vector<PageRow<DorvenkiRecord>> page;
-                auto viaStore = [&] {
-                    store.fetch(k.key, PgStore::Seek::After, keyValueOf(k.key, s.record), s.position, kPage, {}, page);
+                auto call = [&](std::size_t who) {
+                    if (who == 0) {
+                        std::vector<PageRow<DorvenkiRecord>> page;
+                        store.fetch(k.key, PgStore::Seek::After, keyValueOf(k.key, s.record), s.position, kPage, {}, page);
+                        rows[0] += page.size();
+                    } else if (who == 1) {
+                        rows[1] += view->after(s, kPage).size();
+                    } else {
+                        const std::string value = std::to_string(keyValueOf(k.key, s.record).number);
+                        const std::string position = std::to_string(s.position), limit = std::to_string(kPage);
+                        const char* values[] = {value.c_str(), k.ties ? position.c_str() : limit.c_str(), limit.c_str()};
+                        PGresult* r = PQexecPrepared(raw, k.name, params, values, nullptr, nullptr, 0);
+                        for (int row = 0; row < PQntuples(r); ++row)
+                            for (int c = 0; c < PQnfields(r); ++c)
+                                bytes += static_cast<std::size_t>(PQgetlength(r, row, c)) + static_cast<unsigned char>(*PQgetvalue(r, row, c));
+                        rows[2] += static_cast<std::size_t>(PQntuples(r));
+                        PQclear(r);
+                    }
                 };
-                auto viaPlain = [&] {
-                    const std::string value = std::to_string(keyValueOf(k.key, s.record).number);
-                    const std::string position = std::to_string(s.position), limit = std::to_string(kPage);
-                    const char* values[] = {value.c_str(), k.ties ? position.c_str() : limit.c_str(), limit.c_str()};
-                    PGresult* r = PQexecPrepared(raw, k.name, params, values, nullptr, nullptr, 0);
-                    for (int row = 0; row < PQntuples(r); ++row)
-                        for (int c = 0; c < PQnfields(r); ++c)
-                            bytes += static_cast<std::size_t>(PQgetlength(r, row, c)) + static_cast<unsigned char>(*PQgetvalue(r, row, c));
-                    rows[1] += static_cast<std::size_t>(PQntuples(r));
-                    PQclear(r);
-                };
-                Cost a, b;
-                if ((i + static_cast<std::size_t>(round)) % 2) {
-                    a = storeMeter(viaStore);
-                    b = plainMeter(viaPlain);
-                } else {
-                    b = plainMeter(viaPlain);
-                    a = storeMeter(viaStore);
+                Cost costs[3];
+                inTurns(i + static_cast<std::size_t>(round), meters, call, costs);
+                for (std::size_t who = 0; who < 3; ++who) {
+                    best[who][i] = std::min(best[who][i], costs[who].wall);
+                    cpu[who].push_back(costs[who].cpu);
                 }
-                rows[0] += page.size();
-                bestStore[i] = std::min(bestStore[i], a.wall);
-                bestPlain[i] = std::min(bestPlain[i], b.wall);
-                cpu[0].push_back(a.cpu);
-                cpu[1].push_back(b.cpu);
             }
         }
-        double best[2] = {0, 0};
-        for (std::size_t i = 0; i < starts.size(); ++i) {
-            best[0] += bestStore[i] / static_cast<double>(starts.size());
-            best[1] += bestPlain[i] / static_cast<double>(starts.size());
+        double wall[3] = {0, 0, 0}, cpuMedian[3];
+        for (std::size_t who = 0; who < 3; ++who) {
+            for (double b : best[who]) wall[who] += b / static_cast<double>(starts.size());
+            cpuMedian[who] = median(cpu[who]);
         }
-        const double cpuStore = median(cpu[0]), cpuPlain = median(cpu[1]);
         if (bytes == 1) std::puts("");
-        std::printf("  %-32s page: wall store %6.1f us plain %6.1f us ratio %.2f | cpu store %6.1f us plain %6.1f us "
-                    "ratio %.2f (rows %zu / %zu)\n",
-                    k.name, best[0], best[1], best[0] / best[1], cpuStore, cpuPlain, cpuStore / cpuPlain, rows[0],
-                    rows[1]);
+        std::printf("  %-32s page (rows %zu / %zu / %zu)\n", k.name, rows[0], rows[1], rows[2]);
+        for (std::size_t who = 0; who < 2; ++who)
+            std::printf("    %-5s / plain  wall %6.1f / %6.1f us ratio %.2f | cpu %6.1f / %6.1f us ratio %.2f\n",
+                        kContenders[who], wall[who], wall[2], wall[who] / wall[2], cpuMedian[who], cpuMedian[2],
+                        cpuMedian[who] / cpuMedian[2]);
     }
 }
 
-void newRecords(PgStore& store, PGconn* raw) {
+void newRecords(PgStore& store, Lists& lists, PGconn* raw) {
     constexpr int kCount = 100;
     const std::string app = std::to_string(kApplicationId);
     PQclear(PQprepare(raw, "begin", "BEGIN ISOLATION LEVEL READ COMMITTED", 0, nullptr));
@@ -189,39 +240,42 @@ void newRecords(PgStore& store, PGconn* raw) {
                       "FROM dorvenki WHERE pl_id <> 0",
                       0, nullptr));
     PQclear(PQprepare(raw, "commit", "COMMIT", 0, nullptr));
-    Meter storeMeter(store.serverProcess()), plainMeter(PQbackendPID(raw));
-    auto viaStore = [&] {
-        std::int64_t highest = 0, position = 0;
-        DorvenkiRecord r;
-        r.applyInitialValues();
-        bool ok = store.begin({}) && store.lockNumbering();
-        ok = ok && store.highest(KeyId::DOR_ONID, highest) != StoreStatus::Failed;
-        r.PL_ID = static_cast<std::uint32_t>(highest + 1);
-        ok = ok && store.insert(r, position) && store.commit();
-        if (!ok) std::fprintf(stderr, "store: %s\n", store.lastSqlState().c_str());
-    };
-    auto viaPlain = [&] {
-        for (const char* st : {"begin", "lock", "add", "commit"}) PQclear(PQexecPrepared(raw, st, 0, nullptr, nullptr, nullptr, 0));
+    Meter storeMeter(store.serverProcess()), listsMeter(lists.serverPid), plainMeter(PQbackendPID(raw));
+    Meter* meters[] = {&storeMeter, &listsMeter, &plainMeter};
+    auto call = [&](std::size_t who) {
+        if (who == 0) {
+            std::int64_t highest = 0, position = 0;
+            DorvenkiRecord r;
+            r.applyInitialValues();
+            bool ok = store.begin({}) && store.lockNumbering();
+            ok = ok && store.highest(KeyId::DOR_ONID, highest) != StoreStatus::Failed;
+            r.PL_ID = static_cast<std::uint32_t>(highest + 1);
+            ok = ok && store.insert(r, position) && store.commit();
+            if (!ok) std::fprintf(stderr, "store: %s\n", store.lastSqlState().c_str());
+        } else if (who == 1) {
+            // What a new order costs the program: its number reserved, then the record stored over it.
+            if (lists.files.PrepareNew(lists.task, FileId::Dorvenki) != ResultOk ||
+                lists.files.AddNew(lists.task, FileId::Dorvenki) != ResultOk)
+                std::fprintf(stderr, "lists: a new order failed\n");
+        } else {
+            for (const char* st : {"begin", "lock", "add", "commit"}) PQclear(PQexecPrepared(raw, st, 0, nullptr, nullptr, nullptr, 0));
+        }
     };
     // One record each in turn; the medians of each side's times.
-    std::vector<double> wall[2], cpu[2];
+    std::vector<double> wall[3], cpu[3];
     for (int i = 0; i < kCount * kRounds; ++i) {
-        Cost a, b;
-        if (i % 2) {
-            a = storeMeter(viaStore);
-            b = plainMeter(viaPlain);
-        } else {
-            b = plainMeter(viaPlain);
-            a = storeMeter(viaStore);
+        Cost costs[3];
+        inTurns(static_cast<std::size_t>(i), meters, call, costs);
+        for (std::size_t who = 0; who < 3; ++who) {
+            wall[who].push_back(costs[who].wall);
+            cpu[who].push_back(costs[who].cpu);
         }
-        wall[0].push_back(a.wall);
-        wall[1].push_back(b.wall);
-        cpu[0].push_back(a.cpu);
-        cpu[1].push_back(b.cpu);
     }
-    const double w0 = median(wall[0]), w1 = median(wall[1]), c0 = median(cpu[0]), c1 = median(cpu[1]);
-    std::printf("  %-32s new:  wall store %6.1f us plain %6.1f us ratio %.2f | cpu store %6.1f us plain %6.1f us ratio %.2f\n",
-                "reserve a number", w0, w1, w0 / w1, c0, c1, c0 / c1);
+    std::printf("  %-32s new record\n", "reserve a number (lists: and store)");
+    for (std::size_t who = 0; who < 2; ++who)
+        std::printf("    %-5s / plain  wall %6.1f / %6.1f us ratio %.2f | cpu %6.1f / %6.1f us ratio %.2f\n",
+                    kContenders[who], median(wall[who]), median(wall[2]), median(wall[who]) / median(wall[2]),
+                    median(cpu[who]), median(cpu[2]), median(cpu[who]) / median(cpu[2]));
 }
 
 } // namespace
@@ -247,11 +301,16 @@ int main(int argc, char** argv) {
     std::printf("store / plain libpq over the Unix socket, %d rounds, each %d pages of %d orders; cpu: client and its "
                 "server process\n",
                 kRounds, kStarts, kPage);
+    Lists lists(options.conninfo, raw);
+    if (lists.serverPid == 0) {
+        std::printf("the lists' connection was not found\n");
+        return 1;
+    }
     for (long n : sizes) {
         fill(raw, n);
         std::printf("%ld orders\n", n);
-        pages(store, raw, n);
-        newRecords(store, raw);
+        pages(store, lists, raw, n);
+        newRecords(store, lists, raw);
     }
     PQfinish(raw);
     return 0;

@@ -7,73 +7,42 @@
 #include <filesystem>
 #include <map>
 #include <set>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
 
+#include "data/childprocess.h"
 #include "data/storefixture.h"
-
-extern char** environ;
 
 using namespace dorv;
 using namespace dorv::test;
 
 namespace {
 
-const std::string kChild = std::string(DORVENKA_TEST_BIN_DIR) + "/store_child";
-
-struct Child {
-    pid_t pid = -1;
-    int out = -1; // its standard output
-
-    explicit Child(std::vector<std::string> args) {
-        args.insert(args.begin(), kChild);
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        int pipeFds[2];
-        if (pipe(pipeFds) != 0) return;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
-        posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
-        if (posix_spawn(&pid, kChild.c_str(), &actions, nullptr, argv.data(), environ) != 0) pid = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        close(pipeFds[1]);
-        out = pipeFds[0];
-    }
-    ~Child() {
-        if (out >= 0) close(out);
-    }
-    std::string readLine() {
-        std::string line;
-        char c;
-        while (read(out, &c, 1) == 1 && c != '\n') line += c;
-        return line;
-    }
-    int wait() {
-        int status = 0;
-        waitpid(pid, &status, 0);
-        return status;
-    }
+struct Child : ChildProcess {
+    explicit Child(std::vector<std::string> args) : ChildProcess("store_child", std::move(args)) {}
 };
 
-class ConcurrentUseTest : public ::testing::Test {
+class ConcurrentUseTest : public ::testing::TestWithParam<StoreKind> {
 protected:
+    void SetUp() override {
+        if (!place.problem().empty()) GTEST_SKIP() << place.problem();
+    }
+
     TempDir dir;
-    User user;
+    StorePlace place{GetParam()};
+    User user{place.stores()};
     Task task{"BrowseDorvenki"};
 };
 
-TEST_F(ConcurrentUseTest, TwoProcessesTakingNumbersAtOnceGetDistinctOnes) {
+INSTANTIATE_TEST_SUITE_P(, ConcurrentUseTest, bothStores(), storeName);
+
+TEST_P(ConcurrentUseTest, TwoProcessesTakingNumbersAtOnceGetDistinctOnes) {
     const int perProcess = 5000;
     // Both files exist before the race, so only numbering is contended.
     ASSERT_EQ(user.files.OpenForUse(task, FileId::Dorvenki), ResultOk);
     user.files.CloseAfterUse(task, FileId::Dorvenki);
     auto started = std::chrono::steady_clock::now();
-    Child a({"numbers", dir.path(), std::to_string(perProcess)});
-    Child b({"numbers", dir.path(), std::to_string(perProcess)});
+    Child a({"numbers", place.spec(), std::to_string(perProcess)});
+    Child b({"numbers", place.spec(), std::to_string(perProcess)});
     ASSERT_GT(a.pid, 0);
     ASSERT_GT(b.pid, 0);
     std::string resultA = a.readLine(), resultB = b.readLine();
@@ -81,8 +50,8 @@ TEST_F(ConcurrentUseTest, TwoProcessesTakingNumbersAtOnceGetDistinctOnes) {
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     EXPECT_EQ(resultA, "failures=0 boxes=0");
     EXPECT_EQ(resultB, "failures=0 boxes=0");
-    EXPECT_TRUE(WIFEXITED(statusA) && WEXITSTATUS(statusA) == 0);
-    EXPECT_TRUE(WIFEXITED(statusB) && WEXITSTATUS(statusB) == 0);
+    EXPECT_EQ(statusA, 0);
+    EXPECT_EQ(statusB, 0);
 
     ASSERT_EQ(user.files.OpenForUse(task, FileId::Dorvenki), ResultOk);
     auto view = user.files.orderView(task, KeyId::DOR_ONID);
@@ -95,18 +64,18 @@ TEST_F(ConcurrentUseTest, TwoProcessesTakingNumbersAtOnceGetDistinctOnes) {
     EXPECT_EQ(rows, 2u * perProcess);
     EXPECT_EQ(numbers.size(), 2u * perProcess);
     EXPECT_EQ(*numbers.rbegin(), 2u * perProcess);
-    std::printf("[ figures  ] %d new records in two processes: %.1f s, %.0f records/s\n", 2 * perProcess, seconds,
-                2 * perProcess / seconds);
+    std::printf("[ figures  ] %s: %d new records in two processes: %.1f s, %.0f records/s\n",
+                storeName({GetParam(), 0}).c_str(), 2 * perProcess, seconds, 2 * perProcess / seconds);
 }
 
-TEST_F(ConcurrentUseTest, ChangeByTheOtherProcessIsRefused) {
+TEST_P(ConcurrentUseTest, ChangeByTheOtherProcessIsRefused) {
     ASSERT_EQ(user.files.OpenForUse(task, FileId::Dorvenki), ResultOk);
     ASSERT_EQ(user.files.PrepareNew(task, FileId::Dorvenki), ResultOk);
     ASSERT_EQ(user.files.AddNew(task, FileId::Dorvenki), ResultOk);
     std::int64_t position = user.files.currentPosition(task, FileId::Dorvenki);
     ASSERT_EQ(user.files.ReadForChange(task, FileId::Dorvenki, position), ResultOk);
 
-    Child other({"change", dir.path(), std::to_string(position), "777"});
+    Child other({"change", place.spec(), std::to_string(position), "777"});
     EXPECT_EQ(other.readLine(), "failures=0 boxes=0");
     other.wait();
 
@@ -116,7 +85,7 @@ TEST_F(ConcurrentUseTest, ChangeByTheOtherProcessIsRefused) {
     EXPECT_EQ(task.DOR.SUMMA.text(), "777");
 }
 
-TEST_F(ConcurrentUseTest, ProcessKilledInTheMiddleOfACascadeLeavesAllOrNone) {
+TEST_P(ConcurrentUseTest, ProcessKilledInTheMiddleOfACascadeLeavesAllOrNone) {
     const int orders = 1000;
     ASSERT_EQ(user.files.OpenForUse(task, FileId::DataFile), ResultOk);
     ASSERT_EQ(user.files.PrepareNew(task, FileId::DataFile), ResultOk);
@@ -130,13 +99,13 @@ TEST_F(ConcurrentUseTest, ProcessKilledInTheMiddleOfACascadeLeavesAllOrNone) {
     int hotJournals = 0;
     std::set<std::int32_t> numbersSeen;
     for (int delayMs : {0, 3, 7, 12, 20, 31, 45}) {
-        Child child({"cascade", dir.path()});
+        Child child({"cascade", place.spec()});
         ASSERT_EQ(child.readLine(), "ready");
         std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
         kill(child.pid, SIGKILL);
         int status = child.wait();
         ASSERT_TRUE(WIFSIGNALED(status));
-        // A journal left behind means the kill came inside a transaction.
+        // A journal left behind means the kill came inside a transaction (a server leaves no trace).
         for (const char* journal : {"DATAFILE.DAT-journal", "DORVENKI.DAT-journal"})
             if (std::filesystem::exists(journal) && std::filesystem::file_size(journal) > 0) {
                 ++hotJournals;
@@ -158,7 +127,8 @@ TEST_F(ConcurrentUseTest, ProcessKilledInTheMiddleOfACascadeLeavesAllOrNone) {
         user.files.CloseAfterUse(check, FileId::DataFile);
     }
     EXPECT_TRUE(user.answerer.asked.empty());
-    std::printf("[ figures  ] 7 kills: %d inside a transaction, payee numbers seen afterwards: %zu\n", hotJournals,
+    std::printf("[ figures  ] %s: 7 kills: %s inside a transaction, payee numbers seen afterwards: %zu\n",
+                storeName({GetParam(), 0}).c_str(), place.local() ? std::to_string(hotJournals).c_str() : "?",
                 numbersSeen.size());
 }
 

@@ -1,8 +1,11 @@
+// The file access layer over each store: the local files and the tables of a database server.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <sqlite3.h>
+#include <chrono>
+#include <functional>
+#include <thread>
 
+#include "data/childprocess.h"
 #include "data/dictionary.h"
 #include "data/storefixture.h"
 
@@ -12,9 +15,15 @@ using Titles = std::vector<std::string>;
 
 namespace {
 
-class FileAccessTest : public ::testing::Test {
+class FileAccessFixture : public ::testing::Test {
 protected:
+    explicit FileAccessFixture(StoreKind kind) : place(kind), user(place.stores()) {}
+    void SetUp() override {
+        if (!place.problem().empty()) GTEST_SKIP() << place.problem();
+    }
+
     TempDir dir;
+    StorePlace place;
     User user;
     Task task{"BrowseDorvenki"};
 
@@ -41,19 +50,26 @@ protected:
     }
 };
 
-TEST_F(FileAccessTest, FirstUseCreatesBothFilesSilently) {
+class FileAccessTest : public FileAccessFixture, public ::testing::WithParamInterface<StoreKind> {
+protected:
+    FileAccessTest() : FileAccessFixture(GetParam()) {}
+};
+
+INSTANTIATE_TEST_SUITE_P(, FileAccessTest, bothStores(), storeName);
+
+TEST_P(FileAccessTest, FirstUseCreatesBothFilesSilently) {
     ASSERT_EQ(files().OpenForUse(task, FileId::Dorvenki), ResultOk);
-    EXPECT_TRUE(std::filesystem::exists("DORVENKI.DAT"));
+    EXPECT_TRUE(place.exists(FileId::Dorvenki));
     // The related file is registered but not opened until touched.
-    EXPECT_FALSE(std::filesystem::exists("DATAFILE.DAT"));
+    EXPECT_FALSE(place.exists(FileId::DataFile));
     auto payees = files().payeeView(task, KeyId::DTF_KEYNAME);
     ASSERT_TRUE(payees);
     EXPECT_TRUE(payees->first(20).empty());
-    EXPECT_TRUE(std::filesystem::exists("DATAFILE.DAT"));
+    EXPECT_TRUE(place.exists(FileId::DataFile));
     EXPECT_EQ(user.takeTitles(), Titles{});
 }
 
-TEST_F(FileAccessTest, AutoNumberSequence) {
+TEST_P(FileAccessTest, AutoNumberSequence) {
     ASSERT_EQ(files().OpenForUse(task, FileId::Dorvenki), ResultOk);
     EXPECT_EQ(newOrder(), 1u);
     EXPECT_EQ(newOrder(), 2u);
@@ -77,7 +93,7 @@ TEST_F(FileAccessTest, AutoNumberSequence) {
     EXPECT_EQ(user.takeTitles(), Titles{});
 }
 
-TEST_F(FileAccessTest, ZeroValuesStayOutOfExcludedKeys) {
+TEST_P(FileAccessTest, ZeroValuesStayOutOfExcludedKeys) {
     ASSERT_EQ(files().OpenForUse(task, FileId::Dorvenki), ResultOk);
     std::uint32_t withPayee = newOrder(7, 100);
     newOrder(0, 50);
@@ -97,7 +113,7 @@ TEST_F(FileAccessTest, ZeroValuesStayOutOfExcludedKeys) {
 
 namespace {
 
-TEST_F(FileAccessTest, NamesDifferingInCaseAreNeighbours) {
+TEST_P(FileAccessTest, NamesDifferingInCaseAreNeighbours) {
     ASSERT_EQ(files().OpenForUse(task, FileId::DataFile), ResultOk);
     for (const char* name : {"Яблоко", "бета", "Альфа", "БЕТА", "Ёж", "Бета", "Вега"}) newPayee(name);
     auto view = files().payeeView(task, KeyId::DTF_KEYNAME);
@@ -126,7 +142,7 @@ TEST_F(FileAccessTest, NamesDifferingInCaseAreNeighbours) {
     EXPECT_EQ(user.takeTitles(), Titles{});
 }
 
-TEST_F(FileAccessTest, DuplicateNumbers) {
+TEST_P(FileAccessTest, DuplicateNumbers) {
     ASSERT_EQ(files().OpenForUse(task, FileId::Dorvenki), ResultOk);
     newOrder();
     std::uint32_t second = newOrder();
@@ -149,7 +165,7 @@ TEST_F(FileAccessTest, DuplicateNumbers) {
     EXPECT_EQ(orderNumbers(KeyId::DOR_ONID), (std::vector<std::uint32_t>{1, 2}));
 }
 
-TEST_F(FileAccessTest, ErrorTextNamesTheDuplicateKeyError) {
+TEST_P(FileAccessTest, ErrorTextNamesTheDuplicateKeyError) {
     ASSERT_EQ(files().OpenForUse(task, FileId::DataFile), ResultOk);
     newPayee("Первый");
     newPayee("Второй");
@@ -161,6 +177,8 @@ TEST_F(FileAccessTest, ErrorTextNamesTheDuplicateKeyError) {
 class RelationTest : public FileAccessTest {
 protected:
     void SetUp() override {
+        FileAccessTest::SetUp();
+        if (IsSkipped()) return;
         ASSERT_EQ(files().OpenForUse(task, FileId::DataFile), ResultOk);
         payee = newPayee("Получатель");
         other = newPayee("Другой");
@@ -181,7 +199,9 @@ protected:
     std::int32_t payee = 0, other = 0;
 };
 
-TEST_F(RelationTest, ChangedPayeeNumberCascadesToItsOrders) {
+INSTANTIATE_TEST_SUITE_P(, RelationTest, bothStores(), storeName);
+
+TEST_P(RelationTest, ChangedPayeeNumberCascadesToItsOrders) {
     readPayee(payee);
     task.DTF.POLUCH_ID = 40;
     ASSERT_EQ(files().SaveChanges(task, FileId::DataFile, true), ResultOk);
@@ -189,7 +209,7 @@ TEST_F(RelationTest, ChangedPayeeNumberCascadesToItsOrders) {
     EXPECT_EQ(user.takeTitles(), Titles{});
 }
 
-TEST_F(RelationTest, PayeeWithOrdersCannotBeDeleted) {
+TEST_P(RelationTest, PayeeWithOrdersCannotBeDeleted) {
     // The busy cursor is on while the delete works and off while its box is answered.
     std::vector<std::string> pointer;
     files().setBusyIndicator([&](bool on) { pointer.push_back(on ? "busy" : "normal"); });
@@ -220,11 +240,11 @@ TEST_F(RelationTest, PayeeWithOrdersCannotBeDeleted) {
     EXPECT_EQ(files().ReadByKey(task, FileId::DataFile, KeyId::DTF_KEYCUST_ID), ResultFailed);
 }
 
-TEST_F(RelationTest, ReleasedPayeeThatAnOrderNamesStays) {
+TEST_P(RelationTest, ReleasedPayeeThatAnOrderNamesStays) {
     ASSERT_EQ(files().PrepareNew(task, FileId::DataFile), ResultOk);
     const std::int32_t reserved = task.DTF.POLUCH_ID;
     // Meanwhile another user picks the reserved payee for an order.
-    User second;
+    User second{place.stores()};
     Task theirs{"BrowseDorvenki"};
     ASSERT_EQ(second.files.OpenForUse(theirs, FileId::Dorvenki), ResultOk);
     ASSERT_EQ(second.files.PrepareNew(theirs, FileId::Dorvenki), ResultOk);
@@ -236,18 +256,23 @@ TEST_F(RelationTest, ReleasedPayeeThatAnOrderNamesStays) {
     readPayee(reserved);
 }
 
-TEST_F(RelationTest, DeclinedDeleteKeepsTheRecord) {
+TEST_P(RelationTest, DeclinedDeleteKeepsTheRecord) {
     readPayee(other);
     user.answerer.script({ButtonRole::No});
     EXPECT_EQ(files().DeleteCurrent(task, FileId::DataFile, true), ResultFailed);
     readPayee(other);
 }
 
-TEST_F(RelationTest, CascadeFailingHalfWayChangesNothing) {
+TEST_P(RelationTest, CascadeFailingHalfWayChangesNothing) {
     // Another tool's trigger refuses the fourth order's write, after three were already changed.
     files().CloseAfterUse(task, FileId::DataFile);
-    sql("DORVENKI.DAT", "CREATE TRIGGER refuse BEFORE UPDATE OF POLUCHATEL_ID ON DORVENKI WHEN old.PL_ID = 4 "
-                        "BEGIN SELECT RAISE(ABORT, 'refused'); END;");
+    place.tool(FileId::Dorvenki,
+               place.local() ? "CREATE TRIGGER refuse BEFORE UPDATE OF POLUCHATEL_ID ON DORVENKI WHEN old.PL_ID = 4 "
+                               "BEGIN SELECT RAISE(ABORT, 'refused'); END;"
+                             : "CREATE FUNCTION refuse() RETURNS trigger LANGUAGE plpgsql AS "
+                               "$$ BEGIN RAISE EXCEPTION 'refused'; END $$; "
+                               "CREATE TRIGGER refuse BEFORE UPDATE OF poluchatel_id ON dorvenki FOR EACH ROW "
+                               "WHEN (old.pl_id = 4) EXECUTE FUNCTION refuse()");
     ASSERT_EQ(files().OpenForUse(task, FileId::DataFile), ResultOk);
     readPayee(payee);
     task.DTF.POLUCH_ID = 40;
@@ -259,11 +284,11 @@ TEST_F(RelationTest, CascadeFailingHalfWayChangesNothing) {
     EXPECT_TRUE(task.DTF.BANK.empty());
 }
 
-TEST_F(FileAccessTest, ChangeByAnotherUserIsRefusedAndShown) {
+TEST_P(FileAccessTest, ChangeByAnotherUserIsRefusedAndShown) {
     ASSERT_EQ(files().OpenForUse(task, FileId::Dorvenki), ResultOk);
     newOrder();
     std::int64_t position = files().currentPosition(task, FileId::Dorvenki);
-    User second;
+    User second{place.stores()};
     Task theirs{"BrowseDorvenki"};
     ASSERT_EQ(second.files.OpenForUse(theirs, FileId::Dorvenki), ResultOk);
     for (bool fromForm : {false, true}) {
@@ -282,12 +307,12 @@ TEST_F(FileAccessTest, ChangeByAnotherUserIsRefusedAndShown) {
     EXPECT_EQ(user.answerer.asked.size(), 0u);
 }
 
-TEST_F(FileAccessTest, ReservedRecordTakenOverByAnotherUserIsNotOverwritten) {
+TEST_P(FileAccessTest, ReservedRecordTakenOverByAnotherUserIsNotOverwritten) {
     ASSERT_EQ(files().OpenForUse(task, FileId::Dorvenki), ResultOk);
     ASSERT_EQ(files().PrepareNew(task, FileId::Dorvenki), ResultOk);
     const std::int64_t position = files().currentPosition(task, FileId::Dorvenki);
     // The blank reserved order shows in the other user's list, and they fill it in.
-    User second;
+    User second{place.stores()};
     Task theirs{"BrowseDorvenki"};
     ASSERT_EQ(second.files.OpenForUse(theirs, FileId::Dorvenki), ResultOk);
     ASSERT_EQ(second.files.ReadForChange(theirs, FileId::Dorvenki, position), ResultOk);
@@ -302,17 +327,18 @@ TEST_F(FileAccessTest, ReservedRecordTakenOverByAnotherUserIsNotOverwritten) {
     EXPECT_EQ(theirs.DOR.SUMMA.text(), "theirs");
 }
 
-TEST_F(FileAccessTest, ChangeByAnotherToolIsWatchedToo) {
+TEST_P(FileAccessTest, ChangeByAnotherToolIsWatchedToo) {
     ASSERT_EQ(files().OpenForUse(task, FileId::Dorvenki), ResultOk);
     newOrder();
     ASSERT_EQ(files().ReadForChange(task, FileId::Dorvenki, files().currentPosition(task, FileId::Dorvenki)), ResultOk);
-    sql("DORVENKI.DAT", "UPDATE DORVENKI SET SUMMA = '9'");
+    place.tool(FileId::Dorvenki, "UPDATE DORVENKI SET SUMMA = '9'");
     task.DOR.SUMMA = "5";
     EXPECT_EQ(files().SaveChanges(task, FileId::Dorvenki, false), ResultFailed);
     EXPECT_EQ(task.DOR.SUMMA.text(), "9");
 }
 
-TEST_F(FileAccessTest, MessageSevenReadsAsWritten) {
+TEST(FileAccessMessageTest, MessageSevenReadsAsWritten) {
+    User user;
     user.errors.show(MessageId::ChangedElsewhereInForm);
     EXPECT_EQ(user.lastText(),
               "Эта запись была изменена другой рабочей станцией. Эти изменения сейчас отображены на экране. "
@@ -324,34 +350,38 @@ TEST_F(FileAccessTest, MessageSevenReadsAsWritten) {
 
 namespace {
 
-TEST_F(FileAccessTest, OnlyNegativeNumbersInTheFileStillGiveOne) {
+TEST_P(FileAccessTest, OnlyNegativeNumbersInTheFileStillGiveOne) {
     ASSERT_EQ(files().OpenForUse(task, FileId::DataFile), ResultOk);
-    sql("DATAFILE.DAT", "INSERT INTO DATAFILE(POLUCH_ID, NAME) VALUES(-3, 'x')");
+    place.tool(FileId::DataFile, "INSERT INTO DATAFILE(POLUCH_ID, NAME) VALUES(-3, 'x')");
     // 0 would leave the new record out of its own key.
     EXPECT_EQ(newPayee("Первый"), 1);
 }
 
-TEST_F(FileAccessTest, NamesWrittenByAnotherToolTakeTheirPlaceInNameOrder) {
+TEST_P(FileAccessTest, NamesWrittenByAnotherToolTakeTheirPlaceInNameOrder) {
     struct Case {
         const char* before; // what else the other tool did first
         Titles titles;
     };
-    for (const Case& c : {Case{"", {}},
-                          // Without the marks every name is looked at again, once.
-                          Case{"DROP TRIGGER DATAFILE_renamed;", {titleOf(MessageId::KeysDamaged)}}}) {
+    // Without the marks (local files) or the trigger that keys every writer's names (server), every
+    // name is looked at again, once.
+    const Case cases[] = {{"", {}},
+                          {place.local() ? "DROP TRIGGER DATAFILE_renamed;" : "DROP TRIGGER datafile_name_key ON datafile;",
+                           {titleOf(MessageId::KeysDamaged)}}};
+    // What the program's own writes leave for the next opening to look at.
+    const char* leftOver = place.local() ? "SELECT count(*) FROM DATAFILE_STALE"
+                                         : "SELECT count(*) FROM datafile WHERE name_key <> dorvenka_name_key(name)";
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.before);
-        std::filesystem::remove("DATAFILE.DAT");
+        place.remove(FileId::DataFile);
         ASSERT_EQ(files().OpenForUse(task, FileId::DataFile), ResultOk);
         newPayee("Борис");
         newPayee("Глеб");
         task.DTF.NAME = cp1251("Глеб Петров");
         ASSERT_EQ(files().SaveChanges(task, FileId::DataFile, false), ResultOk);
-        // The program's own writes leave nothing for the next opening to look at.
-        EXPECT_EQ(firstValue("DATAFILE.DAT", "SELECT count(*) FROM DATAFILE_STALE"), "0");
+        EXPECT_EQ(place.toolValue(FileId::DataFile, leftOver), "0");
         files().CloseAfterUse(task, FileId::DataFile);
-        sql("DATAFILE.DAT", (std::string(c.before) + "INSERT INTO DATAFILE(POLUCH_ID, NAME) VALUES(3, 'Вера'), "
-                                                    "(4, 'анна'); UPDATE DATAFILE SET NAME = 'Юрий' WHERE POLUCH_ID = 1")
-                                .c_str());
+        place.tool(FileId::DataFile, std::string(c.before) + "INSERT INTO DATAFILE(POLUCH_ID, NAME) VALUES(3, 'Вера'), "
+                                                             "(4, 'анна'); UPDATE DATAFILE SET NAME = 'Юрий' WHERE POLUCH_ID = 1");
         ASSERT_EQ(files().OpenForUse(task, FileId::DataFile), ResultOk);
         EXPECT_EQ(user.takeTitles(), c.titles);
         std::vector<std::string> names;
@@ -369,10 +399,12 @@ namespace {
 // A record deleted and entered anew by another user must never be taken for the one that was read.
 class ReplacementTest : public FileAccessTest {
 protected:
-    User second;
+    User second{place.stores()};
     Task theirs{"BrowseDorvenki"};
 
     void SetUp() override {
+        FileAccessTest::SetUp();
+        if (IsSkipped()) return;
         ASSERT_EQ(files().OpenForUse(task, FileId::DataFile), ResultOk);
         ASSERT_EQ(second.files.OpenForUse(theirs, FileId::DataFile), ResultOk);
     }
@@ -394,7 +426,9 @@ protected:
     }
 };
 
-TEST_F(ReplacementTest, StaleSaveDoesNotOverwriteTheReplacement) {
+INSTANTIATE_TEST_SUITE_P(, ReplacementTest, bothStores(), storeName);
+
+TEST_P(ReplacementTest, StaleSaveDoesNotOverwriteTheReplacement) {
     for (FileId file : {FileId::Dorvenki, FileId::DataFile}) {
         SCOPED_TRACE(fileInfo(file).label);
         file == FileId::Dorvenki ? newOrder() : newPayee("Первый");
@@ -410,7 +444,7 @@ TEST_F(ReplacementTest, StaleSaveDoesNotOverwriteTheReplacement) {
     }
 }
 
-TEST_F(ReplacementTest, DeleteByRememberedPositionSparesTheReplacement) {
+TEST_P(ReplacementTest, DeleteByRememberedPositionSparesTheReplacement) {
     newOrder();
     newOrder();
     const std::int64_t position = files().currentPosition(task, FileId::Dorvenki);
@@ -421,7 +455,7 @@ TEST_F(ReplacementTest, DeleteByRememberedPositionSparesTheReplacement) {
     EXPECT_EQ(storedSum(FileId::Dorvenki, 2), "theirs");
 }
 
-TEST_F(ReplacementTest, StoringDoesNotTakeOverAnotherUsersReservation) {
+TEST_P(ReplacementTest, StoringDoesNotTakeOverAnotherUsersReservation) {
     newOrder();
     ASSERT_EQ(files().PrepareNew(task, FileId::Dorvenki), ResultOk);
     const std::int64_t position = files().currentPosition(task, FileId::Dorvenki);
@@ -442,23 +476,124 @@ TEST_F(ReplacementTest, StoringDoesNotTakeOverAnotherUsersReservation) {
 
 namespace {
 
-TEST_F(FileAccessTest, SaveKeepsTextTheProgramCannotShow) {
+TEST_P(FileAccessTest, SaveKeepsTextTheProgramCannotShow) {
     ASSERT_EQ(files().OpenForUse(task, FileId::DataFile), ResultOk);
     newPayee("Первый");
-    sql("DATAFILE.DAT", "UPDATE DATAFILE SET NAME = 'Ωmega ☺', BANK = 'Банк ✓' WHERE POLUCH_ID = 1");
+    place.tool(FileId::DataFile, "UPDATE DATAFILE SET NAME = 'Ωmega ☺', BANK = 'Банк ✓' WHERE POLUCH_ID = 1");
     task.DTF.POLUCH_ID = 1;
     ASSERT_EQ(files().ReadByKey(task, FileId::DataFile, KeyId::DTF_KEYCUST_ID), ResultOk);
     EXPECT_EQ(toUtf8(task.DTF.NAME.text()), "?mega ?");
     task.DTF.INN = "7701";
     ASSERT_EQ(files().SaveChanges(task, FileId::DataFile, true), ResultOk);
-    EXPECT_EQ(firstValue("DATAFILE.DAT", "SELECT NAME || '|' || BANK || '|' || INN FROM DATAFILE"),
-              "Ωmega ☺|Банк ✓|7701");
+    const std::string stored = "SELECT NAME || '|' || BANK || '|' || INN FROM DATAFILE";
+    EXPECT_EQ(place.toolValue(FileId::DataFile, stored), "Ωmega ☺|Банк ✓|7701");
     // A second save from the same copy, and one that changes the bank, still leave the name alone.
     task.DTF.BANK = cp1251("Другой банк");
     ASSERT_EQ(files().SaveChanges(task, FileId::DataFile, true), ResultOk);
-    EXPECT_EQ(firstValue("DATAFILE.DAT", "SELECT NAME || '|' || BANK || '|' || INN FROM DATAFILE"),
-              "Ωmega ☺|Другой банк|7701");
+    EXPECT_EQ(place.toolValue(FileId::DataFile, stored), "Ωmega ☺|Другой банк|7701");
     EXPECT_EQ(user.takeTitles(), Titles{});
+}
+
+} // namespace
+
+namespace {
+
+// What only a shared database server shows: another workstation's locks and a connection that goes.
+class ServerFileAccessTest : public FileAccessFixture {
+protected:
+    ServerFileAccessTest() : FileAccessFixture(StoreKind::DatabaseServer) {}
+
+    // The server process of the file access layer's one connection: ours are the only ones with the
+    // program's name, and the tool asking is not one of them.
+    std::string serverProcessOfTheFiles() {
+        return place.toolValue(FileId::Dorvenki, "SELECT string_agg(pid::text, ',') FROM pg_stat_activity "
+                                                 "WHERE application_name = 'dorvenka' AND pid <> pg_backend_pid()");
+    }
+};
+
+TEST_F(ServerFileAccessTest, ALockHeldByAnotherWorkstationFailsTheSaveAfterTheWaitAndARetryThenSucceeds) {
+    ASSERT_EQ(files().OpenForUse(task, FileId::Dorvenki), ResultOk);
+    newOrder();
+    ChildProcess holder("pgstore_child", {"hold", place.conninfo(), "3000", "10000"});
+    ASSERT_EQ(holder.readLine(), "held");
+    task.DOR.SUMMA = "5";
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(files().SaveChanges(task, FileId::Dorvenki, true), ResultFailed);
+    const double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_GE(waited, 1.9);
+    EXPECT_LT(waited, 2.9);
+    EXPECT_EQ(user.lastText(), "Ошибка: (Файл уже заблокирован (32)) невозможно выполнить транзакцию для Dorvenki.");
+    EXPECT_EQ(user.takeTitles(), Titles{titleOf(MessageId::TransactionFailed)});
+    EXPECT_EQ(holder.wait(), 0) << "the holder commits after its 3 seconds";
+    EXPECT_EQ(files().SaveChanges(task, FileId::Dorvenki, true), ResultOk);
+    EXPECT_EQ(place.toolValue(FileId::Dorvenki, "SELECT summa FROM dorvenki"), "5");
+    EXPECT_EQ(user.takeTitles(), Titles{});
+}
+
+TEST_F(ServerFileAccessTest, ADroppedConnectionIsShownWithItsStateAndTheNextOperationConnectsAnew) {
+    ASSERT_EQ(files().OpenForUse(task, FileId::Dorvenki), ResultOk);
+    newOrder();
+    const std::int64_t position = files().currentPosition(task, FileId::Dorvenki);
+    // Inside a transaction: the server process ends itself in the middle of the write, once.
+    place.tool(FileId::Dorvenki, "CREATE SEQUENCE drops; CREATE FUNCTION drop_connection() RETURNS trigger LANGUAGE plpgsql AS "
+                                 "$$ BEGIN IF nextval('drops') = 1 THEN PERFORM pg_terminate_backend(pg_backend_pid()); "
+                                 "END IF; RETURN NEW; END $$; CREATE TRIGGER drop_connection BEFORE UPDATE ON dorvenki "
+                                 "FOR EACH ROW WHEN (new.summa = 'inside a save') EXECUTE FUNCTION drop_connection()");
+    struct Case {
+        const char* what;
+        bool betweenOperations; // ended by another tool before the operation starts
+        std::function<Result()> operation;
+        Result failed;
+        MessageId shown;
+    };
+    const Case cases[] = {
+        {"a read", true, [&] { return files().ReadForChange(task, FileId::Dorvenki, position); }, ResultFailed,
+         MessageId::ReadFailed},
+        {"a save", true, [&] { return files().SaveChanges(task, FileId::Dorvenki, true); }, ResultFailed,
+         MessageId::TransactionFailed},
+        {"inside a save", false, [&] { return files().SaveChanges(task, FileId::Dorvenki, true); }, ResultRetry,
+         MessageId::WriteFailed},
+    };
+    std::string stored = place.toolValue(FileId::Dorvenki, "SELECT summa FROM dorvenki");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string pid = serverProcessOfTheFiles();
+        ASSERT_NE(pid, "");
+        ASSERT_EQ(pid.find(','), std::string::npos) << "one connection: " << pid;
+        if (c.betweenOperations) {
+            place.tool(FileId::Dorvenki, "SELECT pg_terminate_backend(" + pid + ")");
+            for (int i = 0; i < 200 && serverProcessOfTheFiles() == pid; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        task.DOR.SUMMA = c.what;
+        EXPECT_EQ(c.operation(), c.failed);
+        const std::string text = user.lastText();
+        EXPECT_TRUE(text.find("(57P01)") != std::string::npos || text.find("(08006)") != std::string::npos) << text;
+        EXPECT_EQ(user.takeTitles(), Titles{titleOf(c.shown)});
+        EXPECT_EQ(place.toolValue(FileId::Dorvenki, "SELECT summa FROM dorvenki"), stored);
+        EXPECT_EQ(c.operation(), ResultOk);
+        EXPECT_EQ(user.takeTitles(), Titles{});
+        EXPECT_NE(serverProcessOfTheFiles(), pid);
+        stored = place.toolValue(FileId::Dorvenki, "SELECT summa FROM dorvenki");
+    }
+    EXPECT_EQ(stored, "inside a save");
+}
+
+TEST_F(ServerFileAccessTest, NumberingLockHeldThroughThreeWaitsAsks) {
+    ASSERT_EQ(files().OpenForUse(task, FileId::Dorvenki), ResultOk);
+    newOrder();
+    // Another workstation holds the orders' numbering lock and does not let go.
+    PgClient other(place.conninfo());
+    other.sql("BEGIN; SELECT pg_advisory_xact_lock(" + std::to_string(kApplicationId) + ", 18)");
+    user.answerer.script({ButtonRole::No});
+    EXPECT_EQ(files().PrepareNew(task, FileId::Dorvenki), ResultFailed);
+    EXPECT_EQ(user.lastText(), "Попытка автоматического нумерования этой записи привела к ошибке: Файл уже "
+                               "заблокирован (32). Попробовать еще раз?");
+    EXPECT_EQ(user.takeTitles(), Titles{titleOf(MessageId::AutoNumberFailed)});
+    EXPECT_FALSE(files().hasReservation(task, FileId::Dorvenki));
+    other.sql("COMMIT");
+    ASSERT_EQ(files().PrepareNew(task, FileId::Dorvenki), ResultOk);
+    EXPECT_EQ(task.DOR.PL_ID, 2u);
 }
 
 } // namespace

@@ -1,5 +1,5 @@
 // Keyset reads: pages in both directions on keys with many duplicates, seeks, filters, and the
-// task's sequential reads and nested use.
+// task's sequential reads and nested use, over each store.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,13 +12,15 @@ using namespace dorv::test;
 
 namespace {
 
-class KeyedViewTest : public ::testing::Test {
+class KeyedViewTest : public ::testing::TestWithParam<StoreKind> {
 protected:
     TempDir dir;
-    User user;
+    StorePlace place{GetParam()};
+    User user{place.stores()};
     Task task{"BrowseDorvenki"};
 
     void SetUp() override {
+        if (!place.problem().empty()) GTEST_SKIP() << place.problem();
         ASSERT_EQ(files().OpenForUse(task, FileId::Dorvenki), ResultOk);
         // 60 orders on 5 dates and 4 payees (0 among them), stored out of date order.
         for (int i = 0; i < 60; ++i) {
@@ -41,7 +43,9 @@ protected:
     std::vector<std::pair<std::int64_t, std::int64_t>> expected; // (date, position) in key order
 };
 
-TEST_F(KeyedViewTest, PagesForwardAndBackwardVisitEveryRowOnce) {
+INSTANTIATE_TEST_SUITE_P(, KeyedViewTest, bothStores(), storeName);
+
+TEST_P(KeyedViewTest, PagesForwardAndBackwardVisitEveryRowOnce) {
     auto view = files().orderView(task, KeyId::DOR_ONDATA);
     for (int pageSize : {1, 7, 20, 100}) {
         std::vector<Row> all = view->first(pageSize);
@@ -61,7 +65,7 @@ TEST_F(KeyedViewTest, PagesForwardAndBackwardVisitEveryRowOnce) {
     EXPECT_TRUE(user.answerer.asked.empty());
 }
 
-TEST_F(KeyedViewTest, SeekAndFilter) {
+TEST_P(KeyedViewTest, SeekAndFilter) {
     auto view = files().orderView(task, KeyId::DOR_ONDATA);
     DorvenkiRecord probe;
     probe.PL_DATA = 1003;
@@ -87,7 +91,7 @@ TEST_F(KeyedViewTest, SeekAndFilter) {
     EXPECT_FALSE(view->reread(100000).has_value());
 }
 
-TEST_F(KeyedViewTest, SequentialReadsInAKeyFromAStartValue) {
+TEST_P(KeyedViewTest, SequentialReadsInAKeyFromAStartValue) {
     task.DOR.clear();
     task.DOR.POLUCHATEL_ID = 2;
     ASSERT_EQ(files().SetOrder(task, FileId::Dorvenki, KeyId::DOR_ONPOLUCH), ResultOk);
@@ -110,7 +114,7 @@ TEST_F(KeyedViewTest, SequentialReadsInAKeyFromAStartValue) {
     EXPECT_TRUE(user.answerer.asked.empty());
 }
 
-TEST_F(KeyedViewTest, NestedUseRestoresTheOuterRecord) {
+TEST_P(KeyedViewTest, NestedUseRestoresTheOuterRecord) {
     task.DOR.PL_ID = 10;
     ASSERT_EQ(files().ReadByKey(task, FileId::Dorvenki, KeyId::DOR_ONID), ResultOk);
     const std::int64_t outerPosition = files().currentPosition(task, FileId::Dorvenki);

@@ -69,6 +69,8 @@ public:
     }
 
     ~PgServer() {
+        // A forked copy of the test program leaves the server to its parent.
+        if (getpid() != owner_) return;
         if (pid_ > 0) {
             ::kill(pid_, SIGINT); // fast shutdown
             const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
@@ -172,7 +174,28 @@ private:
     bool asUser_ = false;
     int port_ = 0;
     pid_t pid_ = -1;
+    pid_t owner_ = getpid();
     int databases_ = 0;
+};
+
+// Another tool on a database of the server: plain SQL as its superuser.
+class PgClient {
+public:
+    explicit PgClient(const std::string& conninfo) : conn(PQconnectdb(conninfo.c_str())) {}
+    ~PgClient() { PQfinish(conn); }
+    PgClient(const PgClient&) = delete;
+    PgClient& operator=(const PgClient&) = delete;
+    // Runs the statements; the first value of the last result ("" when none). Failures go to error.
+    std::string sql(const std::string& statements, std::string* error = nullptr) {
+        PGresult* r = PQexec(conn, statements.c_str());
+        ExecStatusType st = PQresultStatus(r);
+        const bool ok = st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK;
+        if (error) *error = ok ? std::string() : statements + ": " + PQerrorMessage(conn);
+        std::string v = st == PGRES_TUPLES_OK && PQntuples(r) > 0 ? PQgetvalue(r, 0, 0) : "";
+        PQclear(r);
+        return v;
+    }
+    PGconn* conn;
 };
 
 } // namespace dorv::test

@@ -10,11 +10,10 @@
 #include <map>
 #include <memory>
 #include <set>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
+#include "data/childprocess.h"
 #include "data/collation.h"
 #include "data/cp1251.h"
 #include "data/pgserver.h"
@@ -28,64 +27,19 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using Seek = PgStore::Seek;
 
-// Another tool on the same database: plain SQL as the server's superuser.
-struct Raw {
-    explicit Raw(const std::string& conninfo) : conn(PQconnectdb(conninfo.c_str())) {}
-    ~Raw() { PQfinish(conn); }
-    Raw(const Raw&) = delete;
-    Raw& operator=(const Raw&) = delete;
-    // The first value of the result; fails the test when the statement fails.
+// Another tool on the same database; a failed statement fails the test.
+struct Raw : PgClient {
+    using PgClient::PgClient;
     std::string sql(const std::string& statement) {
-        PGresult* r = PQexec(conn, statement.c_str());
-        ExecStatusType st = PQresultStatus(r);
-        EXPECT_TRUE(st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK) << statement << ": " << PQerrorMessage(conn);
-        std::string v = st == PGRES_TUPLES_OK && PQntuples(r) > 0 ? PQgetvalue(r, 0, 0) : "";
-        PQclear(r);
-        return v;
+        std::string error;
+        std::string value = PgClient::sql(statement, &error);
+        EXPECT_EQ(error, "");
+        return value;
     }
-    PGconn* conn;
 };
 
-struct Child {
-    pid_t pid = -1;
-    FILE* out = nullptr;
-    explicit Child(std::vector<std::string> args) {
-        const std::string path = std::string(DORVENKA_TEST_BIN_DIR) + "/pgstore_child";
-        args.insert(args.begin(), path);
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        int fds[2];
-        if (pipe(fds) != 0) return;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
-        posix_spawn_file_actions_addclose(&actions, fds[0]);
-        if (posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), environ) != 0) pid = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        close(fds[1]);
-        out = fdopen(fds[0], "r");
-    }
-    ~Child() {
-        if (pid > 0) {
-            kill(pid, SIGKILL);
-            waitpid(pid, nullptr, 0);
-        }
-        if (out) fclose(out);
-    }
-    std::string readLine() {
-        char buf[256];
-        if (!out || !fgets(buf, sizeof buf, out)) return {};
-        std::string s = buf;
-        if (!s.empty() && s.back() == '\n') s.pop_back();
-        return s;
-    }
-    int wait() {
-        int status = 0;
-        waitpid(pid, &status, 0);
-        pid = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
+struct Child : ChildProcess {
+    explicit Child(std::vector<std::string> args) : ChildProcess("pgstore_child", std::move(args)) {}
 };
 
 double secondsSince(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }

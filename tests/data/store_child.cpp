@@ -1,7 +1,8 @@
-// A second user of the data files, in a process of its own, for the concurrent-use tests.
-//   store_child numbers <folder> <count>      takes count new order numbers (new record each)
-//   store_child change <folder> <position> <sum>  changes one order's sum
-//   store_child cascade <folder>              renumbers its one payee 1 <-> 2 over and over, "ready" after the first
+// A second user of the data files, in a process of its own, for the concurrent-use tests. The store is
+// sqlite:<folder> (the local files there) or pg:<conninfo> (a database server).
+//   store_child numbers <store> <count>      takes count new order numbers (new record each)
+//   store_child change <store> <position> <sum>  changes one order's sum
+//   store_child cascade <store>              renumbers its one payee 1 <-> 2 over and over, "ready" after the first
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -10,6 +11,7 @@
 #include "data/cp1251.h"
 #include "data/errormanager.h"
 #include "data/fileaccess.h"
+#include "data/store.h"
 
 using namespace dorv;
 
@@ -25,6 +27,16 @@ public:
     int count = 0;
 };
 
+StoreFactory storeOf(const std::string& spec) {
+    if (spec.rfind("sqlite:", 0) == 0) return localFiles(spec.substr(7));
+    if (spec.rfind("pg:", 0) == 0) {
+        ServerOptions options;
+        options.conninfo = spec.substr(3);
+        return databaseServer(options);
+    }
+    return {};
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -34,7 +46,9 @@ int main(int argc, char** argv) {
     locale.installStandard();
     CountingAnswerer answerer;
     ErrorManager errors(locale, answerer, [] { std::_Exit(3); });
-    FileAccess files(errors, argv[2]);
+    StoreFactory stores = storeOf(argv[2]);
+    if (!stores) return 2;
+    FileAccess files(errors, std::move(stores));
     Task task("BrowseDorvenki");
     int failures = 0;
 

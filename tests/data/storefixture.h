@@ -1,7 +1,10 @@
 #pragma once
-// Both data files in a fresh folder, one file access layer over them and scripted message boxes.
+// Both data files in a fresh folder (or as tables of a fresh database on a private server), one file
+// access layer over them and scripted message boxes.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <filesystem>
 #include <sqlite3.h>
 #include <stdexcept>
 #include <string>
@@ -9,8 +12,11 @@
 
 #include "app/localetexts.h"
 #include "data/cp1251.h"
+#include "data/dictionary.h"
 #include "data/errormanager.h"
 #include "data/fileaccess.h"
+#include "data/pgserver.h"
+#include "data/store.h"
 #include "support/scriptedanswerer.h"
 #include "support/tempdir.h"
 
@@ -22,12 +28,13 @@ struct FatalMessage : std::runtime_error {
 
 // One user of the files: its own connections, answers and tasks.
 struct User {
-    explicit User(const std::string& folder = ".")
+    explicit User(const std::string& folder = ".") : User(localFiles(folder)) {}
+    explicit User(StoreFactory stores)
         : errors(locale(), answerer, [this] {
               ++fatalCount;
               throw FatalMessage();
           }),
-          files(errors, folder) {}
+          files(errors, std::move(stores)) {}
 
     static const LocaleTexts& locale() {
         static LocaleTexts texts = [] {
@@ -80,5 +87,82 @@ inline std::string firstValue(const char* file, const char* query) {
     sqlite3_close(db);
     return text;
 }
+
+// Where the data live in a test: the files of the current folder, or a fresh database on the server
+// this test program starts on first need (and stops when it ends).
+enum class StoreKind { LocalFiles, DatabaseServer };
+
+inline PgServer& testServer() {
+    static PgServer server;
+    return server;
+}
+
+class StorePlace {
+public:
+    explicit StorePlace(StoreKind kind) : kind_(kind), folder_(std::filesystem::current_path().string()) {
+        if (kind_ == StoreKind::LocalFiles) return;
+        PgServer& server = testServer();
+        if (!server.ready()) {
+            problem_ = "database server store not tried: " + server.problem();
+            return;
+        }
+        conninfo_ = server.conninfo(server.createDatabase());
+    }
+
+    bool local() const { return kind_ == StoreKind::LocalFiles; }
+    // Why this place cannot be used; empty when it can. A test skips with it, visibly.
+    const std::string& problem() const { return problem_; }
+    const std::string& conninfo() const { return conninfo_; }
+
+    StoreFactory stores() const {
+        if (local()) return localFiles(folder_);
+        ServerOptions options;
+        options.conninfo = conninfo_;
+        return databaseServer(options);
+    }
+    // How a helper process is told the place: "sqlite:<folder>" or "pg:<conninfo>".
+    std::string spec() const { return local() ? "sqlite:" + folder_ : "pg:" + conninfo_; }
+
+    // Another tool's statements on the file, or on the database that holds its table.
+    void tool(FileId file, const std::string& statements) const {
+        if (local()) return sql(pathOf(file).c_str(), statements.c_str());
+        std::string error;
+        PgClient(conninfo_).sql(statements, &error);
+        ASSERT_EQ(error, "");
+    }
+    // The first value a query gives, as text; empty when there is none.
+    std::string toolValue(FileId file, const std::string& query) const {
+        if (local()) return firstValue(pathOf(file).c_str(), query.c_str());
+        return PgClient(conninfo_).sql(query);
+    }
+    // The file, or its table, has been made.
+    bool exists(FileId file) const {
+        if (local()) return std::filesystem::exists(pathOf(file));
+        return toolValue(file, "SELECT to_regclass('" + tableName(file) + "') IS NOT NULL") == "t";
+    }
+    // Gone, as if never made.
+    void remove(FileId file) const {
+        if (local()) std::filesystem::remove(pathOf(file));
+        else tool(file, "DROP TABLE IF EXISTS " + tableName(file));
+    }
+
+private:
+    std::string pathOf(FileId file) const { return folder_ + "/" + fileInfo(file).label + ".DAT"; }
+    static std::string tableName(FileId file) {
+        std::string name = fileInfo(file).table;
+        for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return name;
+    }
+
+    StoreKind kind_;
+    std::string folder_, conninfo_, problem_;
+};
+
+// For INSTANTIATE_TEST_SUITE_P over both stores.
+inline auto bothStores() { return ::testing::Values(StoreKind::LocalFiles, StoreKind::DatabaseServer); }
+inline std::string storeName(const ::testing::TestParamInfo<StoreKind>& info) {
+    return info.param == StoreKind::LocalFiles ? "LocalFiles" : "DatabaseServer";
+}
+inline void PrintTo(StoreKind kind, std::ostream* out) { *out << storeName({kind, 0}); }
 
 } // namespace dorv::test
