@@ -260,9 +260,13 @@ std::string keySql(const KeyInfo& k, int variant) {
     return sql + " LIMIT $" + std::to_string(limit);
 }
 
+// The first line of a message, without the severity word libpq puts before a server's own text
+// ("FATAL:  terminating connection ...").
 std::string firstLine(const char* text) {
     std::string s = text ? text : "";
     s = s.substr(0, s.find('\n'));
+    for (std::string_view severity : {"FATAL:  ", "ERROR:  ", "PANIC:  "})
+        if (s.starts_with(severity)) s.erase(0, severity.size());
     while (!s.empty() && (s.back() == ' ' || s.back() == '\r')) s.pop_back();
     return s;
 }

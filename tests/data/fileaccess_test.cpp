@@ -569,6 +569,8 @@ TEST_F(ServerFileAccessTest, ADroppedConnectionIsShownWithItsStateAndTheNextOper
         EXPECT_EQ(c.operation(), c.failed);
         const std::string text = user.lastText();
         EXPECT_TRUE(text.find("(57P01)") != std::string::npos || text.find("(08006)") != std::string::npos) << text;
+        // The server's words alone, without libpq's severity word.
+        EXPECT_EQ(text.find("FATAL:"), std::string::npos) << text;
         EXPECT_EQ(user.takeTitles(), Titles{titleOf(c.shown)});
         EXPECT_EQ(place.toolValue(FileId::Dorvenki, "SELECT summa FROM dorvenki"), stored);
         EXPECT_EQ(c.operation(), ResultOk);
