@@ -422,13 +422,12 @@ struct FileAccess::Impl {
             return ResultFailed;
         }
         fs.reserved = 0;
-        StoredRow<Record> row;
-        if (store.readAt(position, row) == StoreStatus::Row) {
-            fs.position = row.position;
-            fs.version = row.version;
-            fs.savedLink = primaryOf(row.record);
-            setAsRead(fs, row.record);
-        }
+        // What was just written is known without reading it back: the reservation moved from version 0
+        // to 1, a record stored anew is at 0. A change by someone else since then is refused at the next save.
+        fs.position = position;
+        fs.version = changed == 1 ? 1 : 0;
+        fs.savedLink = primaryOf(buffer);
+        setAsRead(fs, buffer);
         if (!fs.frames.empty()) fs.frames.back().added = true;
         return ResultOk;
     }
