@@ -240,6 +240,11 @@ void newRecords(PgStore& store, Lists& lists, PGconn* raw) {
                       "FROM dorvenki WHERE pl_id <> 0",
                       0, nullptr));
     PQclear(PQprepare(raw, "commit", "COMMIT", 0, nullptr));
+    // The payee the new orders name.
+    if (lists.files.PrepareNew(lists.task, FileId::DataFile) != ResultOk ||
+        lists.files.AddNew(lists.task, FileId::DataFile) != ResultOk)
+        std::fprintf(stderr, "lists: the payee was not stored\n");
+    const std::int32_t payee = lists.task.DTF.POLUCH_ID;
     Meter storeMeter(store.serverProcess()), listsMeter(lists.serverPid), plainMeter(PQbackendPID(raw));
     Meter* meters[] = {&storeMeter, &listsMeter, &plainMeter};
     auto call = [&](std::size_t who) {
@@ -253,9 +258,11 @@ void newRecords(PgStore& store, Lists& lists, PGconn* raw) {
             ok = ok && store.insert(r, position) && store.commit();
             if (!ok) std::fprintf(stderr, "store: %s\n", store.lastSqlState().c_str());
         } else if (who == 1) {
-            // What a new order costs the program: its number reserved, then the record stored over it.
-            if (lists.files.PrepareNew(lists.task, FileId::Dorvenki) != ResultOk ||
-                lists.files.AddNew(lists.task, FileId::Dorvenki) != ResultOk)
+            // What a new order costs the program: its number reserved, then the record stored over it
+            // once its payee has been found.
+            bool ok = lists.files.PrepareNew(lists.task, FileId::Dorvenki) == ResultOk;
+            lists.task.DOR.POLUCHATEL_ID = payee;
+            if (!ok || lists.files.AddNew(lists.task, FileId::Dorvenki) != ResultOk)
                 std::fprintf(stderr, "lists: a new order failed\n");
         } else {
             for (const char* st : {"begin", "lock", "add", "commit"}) PQclear(PQexecPrepared(raw, st, 0, nullptr, nullptr, nullptr, 0));

@@ -37,6 +37,9 @@ const MessageEntry kMessages[] = {
      "Попытка автоматического нумерования этой записи привела к ошибке: %ErrorText. Попробовать еще раз?"},
     {MessageId::DeleteRetry, K::Question, "Ошибка удаления записи", "Возникла ошибка при удалении записи. Желаете попробовать удалить еще раз?"},
     {MessageId::UsedBeforeOpening, K::Fatal, "Ошибка использования файла", "Попытка работы с файлом (%File) до его открытия"},
+    {MessageId::PayeeMissing, K::Notice, "Получатель не найден",
+     "Получателя № %Message нет в файле %File: его удалили или дали ему другой номер на другой рабочей станции. "
+     "Выберите получателя платежа заново."},
 };
 
 // One pass over the template, so values that contain a placeholder's name stay as they are.

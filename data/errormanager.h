@@ -33,6 +33,7 @@ enum class MessageId : int {
     AutoNumberFailed = 32,
     DeleteRetry = 33,
     UsedBeforeOpening = 39,
+    PayeeMissing = 40,
 };
 
 // Error numbers of the locale table that the data layer reports.

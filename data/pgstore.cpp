@@ -48,6 +48,11 @@ constexpr int kLayoutLock = 0;
 int fileLock(FileId f) { return f == FileId::DataFile ? 1 : 2; }
 int numberingLock(FileId f) { return 16 + fileLock(f); }
 
+constexpr const char* kBegin = "BEGIN ISOLATION LEVEL READ COMMITTED";
+std::string lockSql(int lock) {
+    return "; SELECT pg_advisory_xact_lock(" + std::to_string(kApplicationId) + ", " + std::to_string(lock) + ")";
+}
+
 std::string lower(std::string_view s) {
     std::string out(s);
     for (char& c : out)
@@ -222,7 +227,7 @@ std::string indexSql(const KeyInfo& k) {
 
 std::string layoutMark(FileId f) { return "dorvenka layout " + std::to_string(fileInfo(f).layout); }
 
-enum Slot { SlotReadAt, SlotInsert, SlotUpdate, SlotRemove, SlotAnyOrder, SlotMoveOrders, SlotBegin, SlotLock,
+enum Slot { SlotReadAt, SlotInsert, SlotUpdate, SlotRemove, SlotAnyOrder, SlotMoveOrders, SlotLock,
             SlotCommit, SlotRollback, SlotKeys };
 
 enum Variant { VFirst, VLast, VAfter, VBefore, VGe, VLe, VEq, VEqAfter, VHighest, VariantCount };
@@ -453,7 +458,7 @@ void PgStore::disconnect() {
 bool PgStore::connected() {
     if (conn_ && PQstatus(conn_) == CONNECTION_OK) return true;
     // A new connection would run the rest of the transaction's statements on their own.
-    if (inTransaction_) {
+    if (inTransaction_ && !beginPending_) {
         failWith(StoreStatus::Failed, FileError{90, "08006", cp1251("connection lost inside a transaction")}, "08006");
         return false;
     }
@@ -461,7 +466,7 @@ bool PgStore::connected() {
 }
 
 PgStore::Result PgStore::run(int slot, const std::function<std::string()>& sql, const Params& params) {
-    if (!connected()) return {};
+    if (!connected() || !startPending()) return {};
     char name[16];
     std::snprintf(name, sizeof name, "d%d", slot);
     const int n = static_cast<int>(params.values.size());
@@ -490,7 +495,7 @@ PgStore::Result PgStore::run(int slot, const std::function<std::string()>& sql, 
 
 // For the statements run once per opening: not worth a prepared statement.
 PgStore::Result PgStore::runText(const std::string& sql, const Params& params) {
-    if (!connected()) return {};
+    if (!connected() || !startPending()) return {};
     std::vector<const char*> values;
     std::vector<int> lengths;
     for (const std::string& v : params.values) {
@@ -631,27 +636,49 @@ bool PgStore::begin() {
     return begin({file_});
 }
 
+// The start of a transaction and its locks go to the server as one message, so that each costs one
+// wait for the network. With no file to wait for, the start waits for the first statement: numbering
+// sends it with its own lock.
 bool PgStore::begin(std::initializer_list<FileId> files) {
-    if (!run(SlotBegin, [] { return "BEGIN ISOLATION LEVEL READ COMMITTED"; }, {})) return false;
+    if (!connected()) return false;
     inTransaction_ = true;
-    for (FileId f : {FileId::DataFile, FileId::Dorvenki}) {
-        if (std::find(files.begin(), files.end(), f) == files.end()) continue;
-        Params p;
-        p.number(fileLock(f));
-        if (!run(SlotLock, [] { return "SELECT pg_advisory_xact_lock(" + std::to_string(kApplicationId) + ", $1::int)"; }, p)) {
-            // The failed wait has spoilt the transaction; the caller has nothing to roll back.
-            const StoreStatus status = lastStatus_;
-            FileError error = lastError_;
-            std::string state = lastSqlState_;
-            rollback();
-            failWith(status, std::move(error), std::move(state));
-            return false;
-        }
+    if (files.size() == 0) {
+        beginPending_ = true;
+        return true;
     }
-    return true;
+    std::string script = kBegin;
+    for (FileId f : {FileId::DataFile, FileId::Dorvenki})
+        if (std::find(files.begin(), files.end(), f) != files.end()) script += lockSql(fileLock(f));
+    return startWith(script);
+}
+
+bool PgStore::startWith(const std::string& script) {
+    beginPending_ = false;
+    Result r(PQexec(conn_, script.c_str()));
+    const ExecStatusType st = PQresultStatus(r.res);
+    if (st == PGRES_TUPLES_OK || st == PGRES_COMMAND_OK) return true;
+    fail(r.res);
+    // A failed wait has spoilt the transaction; the caller has nothing to roll back.
+    const StoreStatus status = lastStatus_;
+    FileError error = lastError_;
+    std::string state = lastSqlState_;
+    rollback();
+    failWith(status, std::move(error), std::move(state));
+    return false;
+}
+
+// Sends the start that begin({}) held back, before a statement of the transaction.
+bool PgStore::startPending() {
+    if (!beginPending_) return true;
+    beginPending_ = false;
+    Result r(PQexec(conn_, kBegin));
+    if (PQresultStatus(r.res) == PGRES_COMMAND_OK) return true;
+    fail(r.res);
+    return false;
 }
 
 bool PgStore::lockNumbering() {
+    if (beginPending_) return startWith(std::string(kBegin) + lockSql(numberingLock(file_)));
     Params p;
     p.number(numberingLock(file_));
     return static_cast<bool>(
@@ -659,6 +686,11 @@ bool PgStore::lockNumbering() {
 }
 
 bool PgStore::commit() {
+    if (beginPending_) {
+        // Nothing was sent: there is nothing to commit.
+        beginPending_ = inTransaction_ = false;
+        return true;
+    }
     Result r = run(SlotCommit, [] { return "COMMIT"; }, {});
     if (!r) return false;
     inTransaction_ = false;
@@ -673,6 +705,10 @@ bool PgStore::commit() {
 void PgStore::rollback() {
     if (!inTransaction_) return;
     inTransaction_ = false;
+    if (beginPending_) {
+        beginPending_ = false;
+        return;
+    }
     // A lost connection took its transaction with it.
     if (conn_ && PQstatus(conn_) == CONNECTION_OK) run(SlotRollback, [] { return "ROLLBACK"; }, {});
 }

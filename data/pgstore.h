@@ -109,6 +109,8 @@ private:
     void fail(const PGresult* result);
     void failWith(StoreStatus status, FileError error, std::string sqlState);
     bool checkKeys(bool& damaged);
+    bool startWith(const std::string& script);
+    bool startPending();
     bool layOut(bool create);
 
     FileId file_;
@@ -118,6 +120,7 @@ private:
     bool readOnly_ = false;
     bool ordersRelated_ = false;
     bool inTransaction_ = false;
+    bool beginPending_ = false; // begin({}) sent nothing yet
     std::vector<bool> prepared_;
     StoreStatus lastStatus_ = StoreStatus::Done;
     FileError lastError_;

@@ -95,7 +95,7 @@ TEST_P(FileAccessTest, AutoNumberSequence) {
 
 TEST_P(FileAccessTest, ZeroValuesStayOutOfExcludedKeys) {
     ASSERT_EQ(files().OpenForUse(task, FileId::Dorvenki), ResultOk);
-    std::uint32_t withPayee = newOrder(7, 100);
+    std::uint32_t withPayee = newOrder(newPayee("Получатель"), 100);
     newOrder(0, 50);
     // Two orders renumbered to 0 do not collide and leave the number key.
     for (int i = 0; i < 2; ++i) {
@@ -254,6 +254,39 @@ TEST_P(RelationTest, ReleasedPayeeThatAnOrderNamesStays) {
     EXPECT_EQ(user.takeTitles(), Titles{titleOf(MessageId::RelatedRecords)});
     EXPECT_FALSE(files().hasReservation(task, FileId::DataFile));
     readPayee(reserved);
+}
+
+TEST_P(RelationTest, AnOrderNamingAPayeeRemovedMeanwhileIsNotWritten) {
+    const std::int32_t lone = newPayee("Без поручений");
+    // Our order form names that payee while another workstation removes it.
+    ASSERT_EQ(files().PrepareNew(task, FileId::Dorvenki), ResultOk);
+    const std::uint32_t number = task.DOR.PL_ID;
+    task.DOR.POLUCHATEL_ID = lone;
+    User second{place.stores()};
+    Task theirs{"BrowseDataFile"};
+    ASSERT_EQ(second.files.OpenForUse(theirs, FileId::DataFile), ResultOk);
+    theirs.DTF.POLUCH_ID = lone;
+    ASSERT_EQ(second.files.ReadByKey(theirs, FileId::DataFile, KeyId::DTF_KEYCUST_ID), ResultOk);
+    ASSERT_EQ(second.files.DeleteCurrent(theirs, FileId::DataFile, false), ResultOk);
+
+    EXPECT_EQ(files().AddNew(task, FileId::Dorvenki), ResultFailed);
+    EXPECT_NE(user.lastText().find("№ " + std::to_string(lone)), std::string::npos) << user.lastText();
+    EXPECT_EQ(user.takeTitles(), Titles{titleOf(MessageId::PayeeMissing)});
+    // The number stays reserved until a payee that is there is chosen.
+    EXPECT_TRUE(files().hasReservation(task, FileId::Dorvenki));
+    task.DOR.POLUCHATEL_ID = payee;
+    ASSERT_EQ(files().AddNew(task, FileId::Dorvenki), ResultOk);
+    EXPECT_EQ(task.DOR.PL_ID, number);
+    // Moving the order to the removed payee is refused the same way, and nothing of it is written.
+    task.DOR.POLUCHATEL_ID = lone;
+    task.DOR.SUMMA = "99";
+    EXPECT_EQ(files().SaveChanges(task, FileId::Dorvenki, true), ResultFailed);
+    EXPECT_EQ(user.takeTitles(), Titles{titleOf(MessageId::PayeeMissing)});
+    EXPECT_EQ(payeesOfOrders().back(), payee);
+    // A change that keeps the payee is not looked up.
+    task.DOR.POLUCHATEL_ID = payee;
+    EXPECT_EQ(files().SaveChanges(task, FileId::Dorvenki, true), ResultOk);
+    EXPECT_EQ(user.takeTitles(), Titles{});
 }
 
 TEST_P(RelationTest, DeclinedDeleteKeepsTheRecord) {

@@ -23,6 +23,10 @@ protected:
         if (!place.problem().empty()) GTEST_SKIP() << place.problem();
         ASSERT_EQ(files().OpenForUse(task, FileId::Dorvenki), ResultOk);
         // 60 orders on 5 dates and 4 payees (0 among them), stored out of date order.
+        for (int i = 1; i < 4; ++i) {
+            ASSERT_EQ(files().PrepareNew(task, FileId::DataFile), ResultOk);
+            ASSERT_EQ(files().AddNew(task, FileId::DataFile), ResultOk);
+        }
         for (int i = 0; i < 60; ++i) {
             ASSERT_EQ(files().PrepareNew(task, FileId::Dorvenki), ResultOk);
             task.DOR.PL_DATA = 1000 + (i * 7) % 5;

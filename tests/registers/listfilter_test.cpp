@@ -205,6 +205,10 @@ TEST(FilterFields, TheStoreReadsThePassingRowsWhole) {
     test::User user(dir.path());
     Task t("Check");
     ASSERT_EQ(user.files.OpenForUse(t, FileId::Dorvenki), ResultOk);
+    for (int i = 1; i <= 3; ++i) {
+        ASSERT_EQ(user.files.PrepareNew(t, FileId::DataFile), ResultOk);
+        ASSERT_EQ(user.files.AddNew(t, FileId::DataFile), ResultOk);
+    }
     for (int i = 0; i < 8; ++i) {
         user.files.PrepareNew(t, FileId::Dorvenki);
         t.DOR.PL_DATA = 80000 + i;
