@@ -41,8 +41,8 @@ TEST_P(ConcurrentUseTest, TwoProcessesTakingNumbersAtOnceGetDistinctOnes) {
     ASSERT_EQ(user.files.OpenForUse(task, FileId::Dorvenki), ResultOk);
     user.files.CloseAfterUse(task, FileId::Dorvenki);
     auto started = std::chrono::steady_clock::now();
-    Child a({"numbers", place.spec(), std::to_string(perProcess)});
-    Child b({"numbers", place.spec(), std::to_string(perProcess)});
+    Child a({"numbers", place.address(), std::to_string(perProcess)});
+    Child b({"numbers", place.address(), std::to_string(perProcess)});
     ASSERT_GT(a.pid, 0);
     ASSERT_GT(b.pid, 0);
     std::string resultA = a.readLine(), resultB = b.readLine();
@@ -75,7 +75,7 @@ TEST_P(ConcurrentUseTest, ChangeByTheOtherProcessIsRefused) {
     std::int64_t position = user.files.currentPosition(task, FileId::Dorvenki);
     ASSERT_EQ(user.files.ReadForChange(task, FileId::Dorvenki, position), ResultOk);
 
-    Child other({"change", place.spec(), std::to_string(position), "777"});
+    Child other({"change", place.address(), std::to_string(position), "777"});
     EXPECT_EQ(other.readLine(), "failures=0 boxes=0");
     other.wait();
 
@@ -99,7 +99,7 @@ TEST_P(ConcurrentUseTest, ProcessKilledInTheMiddleOfACascadeLeavesAllOrNone) {
     int hotJournals = 0;
     std::set<std::int32_t> numbersSeen;
     for (int delayMs : {0, 3, 7, 12, 20, 31, 45}) {
-        Child child({"cascade", place.spec()});
+        Child child({"cascade", place.address()});
         ASSERT_EQ(child.readLine(), "ready");
         std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
         kill(child.pid, SIGKILL);

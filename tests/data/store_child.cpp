@@ -27,11 +27,11 @@ public:
     int count = 0;
 };
 
-StoreFactory storeOf(const std::string& spec) {
-    if (spec.rfind("sqlite:", 0) == 0) return localFiles(spec.substr(7));
-    if (spec.rfind("pg:", 0) == 0) {
+StoreFactory storeOf(const std::string& address) {
+    if (address.rfind("sqlite:", 0) == 0) return localFiles(address.substr(7));
+    if (address.rfind("pg:", 0) == 0) {
         ServerOptions options;
-        options.conninfo = spec.substr(3);
+        options.conninfo = address.substr(3);
         return databaseServer(options);
     }
     return {};

@@ -121,7 +121,7 @@ public:
         return databaseServer(options);
     }
     // How a helper process is told the place: "sqlite:<folder>" or "pg:<conninfo>".
-    std::string spec() const { return local() ? "sqlite:" + folder_ : "pg:" + conninfo_; }
+    std::string address() const { return local() ? "sqlite:" + folder_ : "pg:" + conninfo_; }
 
     // Another tool's statements on the file, or on the database that holds its table.
     void tool(FileId file, const std::string& statements) const {
