@@ -296,7 +296,7 @@ int main(int argc, char** argv) {
         std::printf("not measured: %s\n", server.problem().c_str());
         return 0;
     }
-    PgOptions options;
+    ServerOptions options;
     options.conninfo = server.conninfo(server.createDatabase());
     PgStore store(FileId::Dorvenki, options);
     if (store.open(true) != PgStore::Open::Missing || !store.create() || store.open(true) != PgStore::Open::Ok) {

@@ -4,7 +4,6 @@
 #include <limits>
 #include <map>
 #include <optional>
-#include <type_traits>
 
 #include "data/cp1251.h"
 #include "data/dictionary.h"
@@ -25,9 +24,6 @@ std::int64_t primaryOf(const DorvenkiRecord& r) { return r.PL_ID; }
 std::int64_t primaryOf(const DataFileRecord& r) { return r.POLUCH_ID; }
 void setPrimary(DorvenkiRecord& r, std::int64_t v) { r.PL_ID = static_cast<std::uint32_t>(v); }
 void setPrimary(DataFileRecord& r, std::int64_t v) { r.POLUCH_ID = static_cast<std::int32_t>(v); }
-// The payee an order names; a payee names none.
-std::int64_t linkOf(const DorvenkiRecord& r) { return r.POLUCHATEL_ID; }
-std::int64_t linkOf(const DataFileRecord&) { return 0; }
 std::int64_t primaryLimit(const DorvenkiRecord&) { return std::numeric_limits<std::uint32_t>::max(); }
 std::int64_t primaryLimit(const DataFileRecord&) { return std::numeric_limits<std::int32_t>::max(); }
 
@@ -65,6 +61,16 @@ struct FileState {
     std::int64_t cursorPosition = 0;
     std::vector<Frame> frames;
 };
+
+// An order written with a payee number must find that payee: another workstation may have removed it
+// or given it another number while the form was open, and the order would then point at nobody, or
+// later at whoever takes the number next. The number a save sets that needs looking up; 0: none.
+std::int64_t payeeToConfirm(const FileState&, const DataFileRecord&, bool) { return 0; }
+std::int64_t payeeToConfirm(const FileState& fs, const DorvenkiRecord& order, bool added) {
+    const std::int64_t payee = order.POLUCHATEL_ID;
+    const bool kept = !added && fs.asRead.known && fs.asRead.dor.POLUCHATEL_ID == payee;
+    return kept ? 0 : payee;
+}
 
 template <typename Record>
 Record& asReadOf(FileState& fs) {
@@ -305,33 +311,15 @@ struct FileAccess::Impl {
         setAsRead(fs, row.record);
     }
 
-    // An order written with a payee number must find that payee: another workstation may have removed
-    // it or given it another number while the form was open, and the order would then point at nobody,
-    // or later at whoever takes the number next. Only a number the save sets needs looking up.
-    template <typename Record>
-    bool namesPayee(const FileState& fs, const Record& record, bool added) {
-        if constexpr (std::is_same_v<Record, DorvenkiRecord>) {
-            if (record.POLUCHATEL_ID == 0) return false;
-            return added || !fs.asRead.known || fs.asRead.dor.POLUCHATEL_ID != record.POLUCHATEL_ID;
-        } else {
-            return (void)fs, (void)record, (void)added, false;
-        }
-    }
-
     // Inside the order's write transaction, what is found stands until the commit: a payee is removed
     // or renumbered only while its orders' file is held as well. Row: there, Done: gone.
-    template <typename Record>
-    StoreStatus payeeOf(const Record& order) {
-        if constexpr (std::is_same_v<Record, DorvenkiRecord>) {
-            KeyValue value;
-            value.number = order.POLUCHATEL_ID;
-            std::vector<PageRow<DataFileRecord>> rows;
-            StoreStatus rc = sharedOf(FileId::DataFile).store->fetch(KeyId::DTF_KEYCUST_ID, Seek::Equal, value, 0, 1, {}, rows);
-            if (rc != StoreStatus::Done) return rc;
-            return rows.empty() ? StoreStatus::Done : StoreStatus::Row;
-        } else {
-            return (void)order, StoreStatus::Row;
-        }
+    StoreStatus payeeOf(std::int64_t payee) {
+        KeyValue value;
+        value.number = payee;
+        std::vector<PageRow<DataFileRecord>> rows;
+        StoreStatus rc = sharedOf(FileId::DataFile).store->fetch(KeyId::DTF_KEYCUST_ID, Seek::Equal, value, 0, 1, {}, rows);
+        if (rc != StoreStatus::Done) return rc;
+        return rows.empty() ? StoreStatus::Done : StoreStatus::Row;
     }
 
     // Tells why the payee could not be confirmed; the transaction is already rolled back.
@@ -452,10 +440,10 @@ struct FileAccess::Impl {
         const Record& buffer = bufferOf<Record>(task);
         // Looked up before the write and outside a transaction: a new order costs no more waits for the
         // file than it did, and only a removal in the same instant could still slip between the two.
-        if (namesPayee(fs, buffer, true)) {
+        if (const std::int64_t payee = payeeToConfirm(fs, buffer, true)) {
             if ((r = touch(task, FileId::DataFile)) != ResultOk) return r;
-            if (StoreStatus rc = payeeOf(buffer); rc != StoreStatus::Row) {
-                payeeNotConfirmed(task, rc, linkOf(buffer));
+            if (StoreStatus rc = payeeOf(payee); rc != StoreStatus::Row) {
+                payeeNotConfirmed(task, rc, payee);
                 return ResultFailed;
             }
         }
@@ -492,8 +480,8 @@ struct FileAccess::Impl {
         const std::int64_t oldLink = fs.savedLink, newLink = primaryOf(buffer);
         const bool cascade = file == FileId::DataFile && oldLink != 0 && newLink != oldLink;
         if (cascade && (r = relationReady(task)) != ResultOk) return r;
-        const bool checkPayee = namesPayee(fs, buffer, false);
-        if (checkPayee && (r = touch(task, FileId::DataFile)) != ResultOk) return r;
+        const std::int64_t payee = payeeToConfirm(fs, buffer, false);
+        if (payee && (r = touch(task, FileId::DataFile)) != ResultOk) return r;
         Store& store = *sharedOf(file).store;
         if (fs.position == 0) {
             message(task, MessageId::WriteFailed, file, FileError{kErrorRecordNotFound});
@@ -519,10 +507,10 @@ struct FileAccess::Impl {
             message(task, fromForm ? MessageId::ChangedElsewhereInForm : MessageId::ChangedElsewhere, file);
             return ResultFailed;
         }
-        if (checkPayee) {
-            if (StoreStatus rc = payeeOf(buffer); rc != StoreStatus::Row) {
+        if (payee) {
+            if (StoreStatus rc = payeeOf(payee); rc != StoreStatus::Row) {
                 transaction.rollback();
-                payeeNotConfirmed(task, rc, linkOf(buffer));
+                payeeNotConfirmed(task, rc, payee);
                 return ResultFailed;
             }
         }

@@ -69,7 +69,6 @@ public:
 
     // The payee file reaches the orders through an attached copy of DORVENKI.DAT.
     bool attachOrders(const std::string& ordersPath);
-    bool ordersAttached() const { return ordersAttached_; }
     // SQLITE_ROW when some order names the payee, SQLITE_DONE when none, or an error.
     int anyOrderOf(std::int64_t payee);
     // Gives every order of the old payee number the new one. Rows changed, or -1 on error.

@@ -381,7 +381,7 @@ struct PgStore::Result {
     }
 };
 
-PgStore::PgStore(FileId file, PgOptions options) : file_(file), options_(std::move(options)) {}
+PgStore::PgStore(FileId file, ServerOptions options) : file_(file), options_(std::move(options)) {}
 
 PgStore::~PgStore() { disconnect(); }
 

@@ -20,14 +20,13 @@ typedef struct pg_result PGresult;
 
 namespace dorv {
 
-using PgOptions = ServerOptions;
 
 class PgStore {
 public:
     using Open = StoreOpen;
     using Seek = dorv::Seek;
 
-    PgStore(FileId file, PgOptions options);
+    PgStore(FileId file, ServerOptions options);
     ~PgStore();
     PgStore(const PgStore&) = delete;
     PgStore& operator=(const PgStore&) = delete;
@@ -80,7 +79,6 @@ public:
 
     // The payee file's transactions take the orders' lock too; the orders table must exist.
     bool relateOrders();
-    bool ordersRelated() const { return ordersRelated_; }
     // Row when some order names the payee, Done when none, or a failure.
     StoreStatus anyOrderOf(std::int64_t payee);
     // Gives every order of the old payee number the new one. Rows changed, or -1 on error.
@@ -114,7 +112,7 @@ private:
     bool layOut(bool create);
 
     FileId file_;
-    PgOptions options_;
+    ServerOptions options_;
     PGconn* conn_ = nullptr;
     bool open_ = false;
     bool readOnly_ = false;

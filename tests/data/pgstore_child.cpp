@@ -16,7 +16,7 @@ using namespace dorv;
 int main(int argc, char** argv) {
     if (argc < 5) return 2;
     const std::string mode = argv[1];
-    PgOptions options;
+    ServerOptions options;
     options.conninfo = argv[2];
     if (mode == "hold") options.idleLimit = std::chrono::milliseconds(std::atoi(argv[4]));
     PgStore store(mode == "cascade" ? FileId::DataFile : FileId::Dorvenki, options);

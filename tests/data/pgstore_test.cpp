@@ -56,7 +56,7 @@ public:
     }
 
     // The file's table, created when missing, opened for writing.
-    std::unique_ptr<PgStore> opened(FileId file, PgOptions o = {}) {
+    std::unique_ptr<PgStore> opened(FileId file, ServerOptions o = {}) {
         if (o.conninfo.empty()) o.conninfo = options.conninfo;
         auto store = std::make_unique<PgStore>(file, o);
         PgStore::Open r = store->open(true);
@@ -79,7 +79,7 @@ public:
 
     inline static std::unique_ptr<PgServer> server;
     std::string database;
-    PgOptions options;
+    ServerOptions options;
 };
 
 TEST_F(PgStoreTest, OpeningTellsMissingDamagedAndForeignTables) {
@@ -295,7 +295,7 @@ TEST_F(PgStoreTest, ThePayeeFileReachesItsOrdersInTheSameDatabase) {
     Raw raw(options.conninfo);
     raw.sql("BEGIN");
     raw.sql("SELECT pg_advisory_xact_lock(" + std::to_string(kApplicationId) + ", 2)");
-    PgOptions quick = options;
+    ServerOptions quick = options;
     quick.lockWait = std::chrono::milliseconds(200);
     auto waiting = opened(FileId::DataFile, quick);
     EXPECT_TRUE(waiting->begin()) << "the payees alone are free";
@@ -423,7 +423,7 @@ TEST_F(PgStoreTest, EachServerErrorReadsAsItsNumber) {
         std::function<PgStore*(PgStoreTest&, Raw&, std::vector<std::unique_ptr<PgStore>>&)> provoke;
     };
     auto as = [](PgStoreTest& t, std::vector<std::unique_ptr<PgStore>>& keep, const std::string& conninfo) {
-        PgOptions o;
+        ServerOptions o;
         o.conninfo = conninfo;
         o.lockWait = std::chrono::milliseconds(300);
         keep.push_back(std::make_unique<PgStore>(FileId::Dorvenki, o));
