@@ -5,19 +5,13 @@
 #include "app/localetexts.h"
 #include "data/cp1251.h"
 #include "data/datepicture.h"
+#include "support/standardtexts.h"
 
 using namespace dorv;
 
 namespace {
 
-const LocaleTexts& standardTexts() {
-    static const LocaleTexts texts = [] {
-        LocaleTexts t;
-        t.installStandard();
-        return t;
-    }();
-    return texts;
-}
+using test::standardTexts;
 
 LongDateMask maskOf(const char* utf8Pattern, DateOrder order = DateOrder::DayMonthYear) {
     return LongDateMask(cp1251(utf8Pattern), order, standardTexts());

@@ -4,6 +4,7 @@
 #include "data/cp1251.h"
 #include "data/datepicture.h"
 #include "data/picture.h"
+#include "support/standardtexts.h"
 
 using namespace dorv;
 
@@ -11,15 +12,7 @@ namespace {
 
 class PictureTest : public ::testing::Test {
 protected:
-    PictureTest() : mask(cp1251("d MMMM yyyy"), DateOrder::DayMonthYear, texts()) {}
-    static const LocaleTexts& texts() {
-        static const LocaleTexts t = [] {
-            LocaleTexts l;
-            l.installStandard();
-            return l;
-        }();
-        return t;
-    }
+    PictureTest() : mask(cp1251("d MMMM yyyy"), DateOrder::DayMonthYear, test::standardTexts()) {}
     Picture picture(const char* code) {
         auto p = Picture::parse(code, &mask);
         EXPECT_TRUE(p.has_value()) << code;

@@ -18,6 +18,7 @@
 #include "data/pgserver.h"
 #include "data/store.h"
 #include "support/scriptedanswerer.h"
+#include "support/standardtexts.h"
 #include "support/tempdir.h"
 
 namespace dorv::test {
@@ -30,28 +31,14 @@ struct FatalMessage : std::runtime_error {
 struct User {
     explicit User(const std::string& folder = ".") : User(localFiles(folder)) {}
     explicit User(StoreFactory stores)
-        : errors(locale(), answerer, [this] {
+        : errors(standardTexts(), answerer, [this] {
               ++fatalCount;
               throw FatalMessage();
           }),
           files(errors, std::move(stores)) {}
 
-    static const LocaleTexts& locale() {
-        static LocaleTexts texts = [] {
-            LocaleTexts t;
-            t.installStandard();
-            return t;
-        }();
-        return texts;
-    }
-
     // Titles of the boxes shown since the last call, in UTF-8 for readable failures.
-    std::vector<std::string> takeTitles() {
-        std::vector<std::string> titles;
-        for (auto& box : answerer.asked) titles.push_back(toUtf8(box.title));
-        answerer.asked.clear();
-        return titles;
-    }
+    std::vector<std::string> takeTitles() { return answerer.takeTitles(); }
     std::string lastText() const { return answerer.asked.empty() ? std::string() : toUtf8(answerer.asked.back().text); }
 
     ScriptedAnswerer answerer;

@@ -9,6 +9,7 @@
 #include "data/datepicture.h"
 #include "data/dates.h"
 #include "printing/orderlayout.h"
+#include "support/standardtexts.h"
 
 using namespace dorv;
 
@@ -28,7 +29,7 @@ constexpr PrintAlign L = PrintAlign::Left, C = PrintAlign::Centre, Rt = PrintAli
 
 class OrderLayoutTest : public ::testing::Test {
 protected:
-    OrderLayoutTest() : mask_(cp1251("d MMMM yyyy"), DateOrder::DayMonthYear, texts()) {
+    OrderLayoutTest() : mask_(cp1251("d MMMM yyyy"), DateOrder::DayMonthYear, test::standardTexts()) {
         order.PL_ID = 42;
         order.PL_DATA = dateFromYmd({2001, 1, 5});
         order.VID_PLATEZA = cp1251("электронно");
@@ -54,14 +55,6 @@ protected:
         payer.korr_shet = "30102";
         payer.shet = "40701";
         payer.bik = "044526";
-    }
-    static const LocaleTexts& texts() {
-        static const LocaleTexts t = [] {
-            LocaleTexts x;
-            x.installStandard();
-            return x;
-        }();
-        return t;
     }
     PageDisplayList layout() const { return OrderLayout(measure_, &mask_).page(order, payee, payer); }
 

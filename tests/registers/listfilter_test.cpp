@@ -8,6 +8,7 @@
 #include "data/task.h"
 #include "registers/filterfields.h"
 #include "registers/listfilter.h"
+#include "support/standardtexts.h"
 
 using namespace dorv;
 
@@ -17,19 +18,11 @@ constexpr Ymd kToday{2024, 3, 15};
 
 class ListFilterTest : public ::testing::Test {
 protected:
-    ListFilterTest() : mask(cp1251("d MMMM yyyy"), DateOrder::DayMonthYear, texts()) {
+    ListFilterTest() : mask(cp1251("d MMMM yyyy"), DateOrder::DayMonthYear, test::standardTexts()) {
         fields.add(cp1251("№ П.П."), picture("@n_4"), &DorvenkiRecord::PL_ID);
         fields.add("pl data", picture("@D18B"), &DorvenkiRecord::PL_DATA);
         fields.add(cp1251("Сумма"), picture("@s20"), &DorvenkiRecord::SUMMA);
         fields.add(cp1251("Назначение платежа"), picture("@s200"), &DorvenkiRecord::NAZN_PL);
-    }
-    static const LocaleTexts& texts() {
-        static const LocaleTexts t = [] {
-            LocaleTexts l;
-            l.installStandard();
-            return l;
-        }();
-        return t;
     }
     Picture picture(const char* code) { return *Picture::parse(code, &mask); }
 

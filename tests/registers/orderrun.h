@@ -86,12 +86,7 @@ struct OrderRun : ProgramRun {
         field<QPushButton>(button, in)->click();
         settle();
     }
-    std::vector<std::string> titles() {
-        std::vector<std::string> t;
-        for (auto& b : answerer.asked) t.push_back(toUtf8(b.title));
-        answerer.asked.clear();
-        return t;
-    }
+    std::vector<std::string> titles() { return answerer.takeTitles(); }
 };
 
 inline QPushButton* button(QWidget* w, const char* name) {

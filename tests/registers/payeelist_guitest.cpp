@@ -95,12 +95,7 @@ struct Run : test::ProgramRun {
         form()->widget()->findChild<QPushButton*>(QString::fromLatin1(button))->click();
         settle();
     }
-    std::vector<std::string> titles() {
-        std::vector<std::string> t;
-        for (auto& b : answerer.asked) t.push_back(toUtf8(b.title));
-        answerer.asked.clear();
-        return t;
-    }
+    std::vector<std::string> titles() { return answerer.takeTitles(); }
 };
 
 int highlightedId(BrowseDataFileWindow* w) {

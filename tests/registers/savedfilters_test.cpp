@@ -8,6 +8,7 @@
 #include "data/records.h"
 #include "registers/savedfilters.h"
 #include "support/tempdir.h"
+#include "support/standardtexts.h"
 
 using namespace dorv;
 using dorv::test::TempDir;
@@ -18,19 +19,11 @@ constexpr Ymd kToday{2024, 3, 15};
 
 class SavedFiltersTest : public ::testing::Test {
 protected:
-    SavedFiltersTest() : mask(cp1251("d MMMM yyyy"), DateOrder::DayMonthYear, texts()) {
+    SavedFiltersTest() : mask(cp1251("d MMMM yyyy"), DateOrder::DayMonthYear, test::standardTexts()) {
         fields.add(cp1251("№ П.П."), *Picture::parse("@n_4"), &DorvenkiRecord::PL_ID);
         fields.add("pl data", *Picture::parse("@D18B", &mask), &DorvenkiRecord::PL_DATA);
         fields.add(cp1251("Сумма"), *Picture::parse("@s20"), &DorvenkiRecord::SUMMA);
         fields.add(cp1251("Назначение платежа"), *Picture::parse("@s200"), &DorvenkiRecord::NAZN_PL);
-    }
-    static const LocaleTexts& texts() {
-        static const LocaleTexts t = [] {
-            LocaleTexts l;
-            l.installStandard();
-            return l;
-        }();
-        return t;
     }
     // A fresh start of the program: the settings file and the index read again from disk.
     struct Run {

@@ -3,8 +3,10 @@
 #include <deque>
 #include <functional>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
+#include "data/cp1251.h"
 #include "data/messagebox.h"
 
 namespace dorv::test {
@@ -21,6 +23,14 @@ public:
         ButtonRole a = answers_.front();
         answers_.pop_front();
         return a;
+    }
+
+    // Titles of the boxes asked since the last call, in UTF-8 for readable failures.
+    std::vector<std::string> takeTitles() {
+        std::vector<std::string> titles;
+        for (auto& box : asked) titles.push_back(toUtf8(box.title));
+        asked.clear();
+        return titles;
     }
 
     std::vector<MessageBoxRequest> asked;
