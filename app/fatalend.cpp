@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/inifile.h"
-#include "data/payerdetails.h"
+#include "base/inifile.h"
+#include "payer/payerdetails.h"
 
 namespace dorv {
 

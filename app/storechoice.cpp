@@ -1,9 +1,9 @@
 #include "app/storechoice.h"
 
-#include "data/cp1251.h"
-#include "data/localdisk.h"
-#include "data/store.h"
-#include "data/storesettings.h"
+#include "base/cp1251.h"
+#include "data/store/localdisk.h"
+#include "data/store/store.h"
+#include "data/store/storesettings.h"
 
 namespace dorv {
 

@@ -3,8 +3,8 @@
 // two boxes start-up may show about it.
 #include <string>
 
+#include "base/messagerequest.h"
 #include "data/fileaccess.h"
-#include "data/messagebox.h"
 
 namespace dorv {
 

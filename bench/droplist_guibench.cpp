@@ -18,16 +18,16 @@
 #include <string>
 #include <vector>
 
-#include "app/localetexts.h"
-#include "data/cp1251.h"
+#include "base/cp1251.h"
+#include "base/localetexts.h"
+#include "base/messagerequest.h"
 #include "data/errormanager.h"
 #include "data/fileaccess.h"
-#include "data/keyedfile.h"
-#include "data/messagebox.h"
+#include "data/store/sqlite/sqlitestore.h"
 #include "data/task.h"
-#include "platform/dialogunits.h"
-#include "platform/keyeddroplist.h"
-#include "platform/text.h"
+#include "lists/ui/keyeddroplist.h"
+#include "widgets/cp1251entry.h"
+#include "widgets/dialogunits.h"
 
 using namespace dorv;
 using Clock = std::chrono::steady_clock;

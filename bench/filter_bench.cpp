@@ -15,13 +15,13 @@
 #include <unistd.h>
 #include <vector>
 
-#include "app/localetexts.h"
-#include "data/cp1251.h"
+#include "base/cp1251.h"
+#include "base/localetexts.h"
 #include "data/datepicture.h"
 #include "data/errormanager.h"
 #include "data/fileaccess.h"
-#include "registers/filterfields.h"
-#include "registers/listfilter.h"
+#include "lists/filterfields.h"
+#include "lists/listfilter.h"
 
 using namespace dorv;
 using Clock = std::chrono::steady_clock;

@@ -8,9 +8,9 @@
 #include <string>
 #include <unistd.h>
 
-#include "app/filterindex.h"
-#include "app/inifile.h"
-#include "data/payerdetails.h"
+#include "base/inifile.h"
+#include "lists/filterindex.h"
+#include "payer/payerdetails.h"
 
 using namespace dorv;
 

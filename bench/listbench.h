@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "app/ui/frame.h"
-#include "platform/listmanager.h"
+#include "lists/ui/listpresenter.h"
 
 namespace dorv::bench {
 

@@ -18,21 +18,21 @@
 
 #include <unistd.h>
 
-#include "app/localetexts.h"
 #include "app/ui/startup.h"
+#include "base/cp1251.h"
+#include "base/localetexts.h"
+#include "base/messagerequest.h"
 #include "bench/listbench.h"
-#include "data/cp1251.h"
 #include "data/datepicture.h"
 #include "data/errormanager.h"
 #include "data/fileaccess.h"
-#include "data/keyedfile.h"
-#include "data/messagebox.h"
 #include "data/picture.h"
+#include "data/store/sqlite/sqlitestore.h"
 #include "data/task.h"
-#include "platform/listmanager.h"
-#include "platform/services.h"
-#include "registers/orderlist.h"
-#include "registers/ui/browsedorvenki.h"
+#include "lists/ui/listpresenter.h"
+#include "registers/orders/orderlist.h"
+#include "registers/orders/ui/browsedorvenki.h"
+#include "widgets/services.h"
 
 using namespace dorv;
 

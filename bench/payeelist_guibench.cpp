@@ -16,20 +16,20 @@
 
 #include <unistd.h>
 
-#include "app/localetexts.h"
 #include "app/ui/frame.h"
 #include "app/ui/startup.h"
+#include "base/cp1251.h"
+#include "base/localetexts.h"
+#include "base/messagerequest.h"
 #include "bench/listbench.h"
-#include "data/cp1251.h"
 #include "data/errormanager.h"
 #include "data/fileaccess.h"
-#include "data/keyedfile.h"
-#include "data/messagebox.h"
-#include "data/task.h"
 #include "data/picture.h"
-#include "platform/listmanager.h"
-#include "registers/payeelist.h"
-#include "registers/ui/browsedatafile.h"
+#include "data/store/sqlite/sqlitestore.h"
+#include "data/task.h"
+#include "lists/ui/listpresenter.h"
+#include "registers/payees/payeelist.h"
+#include "registers/payees/ui/browsedatafile.h"
 
 using namespace dorv;
 

@@ -19,14 +19,14 @@
 #include <unistd.h>
 #include <vector>
 
-#include "app/localetexts.h"
-#include "data/cp1251.h"
+#include "base/cp1251.h"
+#include "base/localetexts.h"
 #include "data/dictionary.h"
 #include "data/errormanager.h"
 #include "data/fileaccess.h"
-#include "data/pgstore.h"
-#include "data/store.h"
-#include "tests/data/pgserver.h"
+#include "data/store/postgres/pgstore.h"
+#include "data/store/store.h"
+#include "tests/support/pgserver.h"
 
 using namespace dorv;
 using Clock = std::chrono::steady_clock;

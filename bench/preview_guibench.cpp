@@ -18,9 +18,9 @@
 #include <cstdlib>
 #include <vector>
 
-#include "platform/services.h"
 #include "printing/ui/previewcanvas.h"
 #include "printing/ui/previewwindow.h"
+#include "widgets/services.h"
 
 namespace {
 

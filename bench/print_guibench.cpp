@@ -14,19 +14,19 @@
 #include <memory>
 #include <vector>
 
-#include "app/inifile.h"
-#include "app/localetexts.h"
-#include "data/cp1251.h"
+#include "base/cp1251.h"
+#include "base/dates.h"
+#include "base/inifile.h"
+#include "base/localetexts.h"
+#include "base/messagerequest.h"
 #include "data/datepicture.h"
-#include "data/dates.h"
 #include "data/errormanager.h"
 #include "data/fileaccess.h"
-#include "data/messagebox.h"
 #include "data/task.h"
-#include "platform/services.h"
 #include "printing/orderlayout.h"
 #include "printing/ui/pagerenderer.h"
 #include "printing/ui/printdorv.h"
+#include "widgets/services.h"
 
 using namespace dorv;
 using Clock = std::chrono::steady_clock;

@@ -16,12 +16,12 @@
 #include <unistd.h>
 #include <vector>
 
-#include "app/localetexts.h"
-#include "data/cp1251.h"
+#include "base/cp1251.h"
+#include "base/localetexts.h"
 #include "data/dictionary.h"
 #include "data/errormanager.h"
 #include "data/fileaccess.h"
-#include "data/keyedfile.h"
+#include "data/store/sqlite/sqlitestore.h"
 
 using namespace dorv;
 using Clock = std::chrono::steady_clock;

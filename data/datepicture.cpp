@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "app/localetexts.h"
-#include "data/collation.h"
+#include "base/collation.h"
+#include "base/localetexts.h"
 
 namespace dorv {
 namespace {

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "data/dates.h"
+#include "base/dates.h"
 
 namespace dorv {
 

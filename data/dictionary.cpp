@@ -1,6 +1,6 @@
 #include "data/dictionary.h"
 
-#include "data/collation.h"
+#include "base/collation.h"
 
 namespace dorv {
 namespace {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
-#include "data/cp1251.h"
+#include "base/cp1251.h"
 
 namespace dorv {
 namespace {

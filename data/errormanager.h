@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "app/localetexts.h"
-#include "data/messagebox.h"
+#include "base/localetexts.h"
+#include "base/messagerequest.h"
 
 namespace dorv {
 

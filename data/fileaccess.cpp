@@ -5,10 +5,10 @@
 #include <map>
 #include <optional>
 
-#include "data/cp1251.h"
+#include "base/cp1251.h"
 #include "data/dictionary.h"
 #include "data/errormanager.h"
-#include "data/store.h"
+#include "data/store/store.h"
 
 namespace dorv {
 namespace {

@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "data/keyedview.h"
 #include "data/records.h"
+#include "data/store/keyedview.h"
 #include "data/task.h"
 
 namespace dorv {

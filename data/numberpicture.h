@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "data/decimal.h"
+#include "base/decimal.h"
 
 namespace dorv {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "data/dates.h"
+#include "base/dates.h"
 #include "data/numberpicture.h"
 #include "data/textpicture.h"
 

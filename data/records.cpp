@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-#include "data/cp1251.h"
+#include "base/cp1251.h"
 
 namespace dorv {
 namespace {

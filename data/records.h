@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "data/dates.h"
-#include "data/fixedstring.h"
+#include "base/dates.h"
+#include "base/fixedstring.h"
 
 namespace dorv {
 

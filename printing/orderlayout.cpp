@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "data/cp1251.h"
+#include "base/cp1251.h"
+#include "base/dates.h"
 #include "data/datepicture.h"
-#include "data/dates.h"
 #include "data/picture.h"
 
 namespace dorv {

@@ -7,11 +7,11 @@
 #include <QPushButton>
 #include <QScreen>
 
-#include "platform/dialogunits.h"
-#include "platform/helpviewer.h"
-#include "platform/qtplacement.h"
-#include "platform/services.h"
-#include "platform/windowresources.h"
+#include "widgets/dialogunits.h"
+#include "widgets/helpviewer.h"
+#include "widgets/qtplacement.h"
+#include "widgets/services.h"
+#include "widgets/windowresources.h"
 
 namespace dorv {
 

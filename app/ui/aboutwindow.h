@@ -5,7 +5,7 @@
 #include <QTimer>
 
 #include "data/task.h"
-#include "platform/procedurescope.h"
+#include "widgets/procedurescope.h"
 
 namespace dorv {
 

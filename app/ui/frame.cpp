@@ -25,11 +25,11 @@
 #include "app/ui/aboutwindow.h"
 #include "app/ui/splashwindow.h"
 #include "data/errormanager.h"
-#include "data/ui/dorvwindow.h"
-#include "platform/dialogunits.h"
-#include "platform/helpviewer.h"
-#include "platform/qtplacement.h"
-#include "platform/services.h"
+#include "payer/ui/dorvwindow.h"
+#include "widgets/dialogunits.h"
+#include "widgets/helpviewer.h"
+#include "widgets/qtplacement.h"
+#include "widgets/services.h"
 
 // The resources live in a static library: nothing else would pull them into the program.
 static void initFrameResources() {

@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "data/task.h"
-#include "platform/navigation.h"
+#include "widgets/navigation.h"
 
 class QAbstractButton;
 class QAction;

@@ -8,10 +8,10 @@
 #include <QPixmap>
 #include <QScreen>
 
-#include "platform/dialogunits.h"
-#include "platform/helpviewer.h"
-#include "platform/services.h"
-#include "platform/windowresources.h"
+#include "widgets/dialogunits.h"
+#include "widgets/helpviewer.h"
+#include "widgets/services.h"
+#include "widgets/windowresources.h"
 
 namespace dorv {
 namespace {

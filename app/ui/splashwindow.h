@@ -5,7 +5,7 @@
 #include <QWidget>
 
 #include "data/task.h"
-#include "platform/procedurescope.h"
+#include "widgets/procedurescope.h"
 
 namespace dorv {
 

@@ -5,7 +5,7 @@
 #include <QPrinter>
 #include <cmath>
 
-#include "platform/text.h"
+#include "widgets/cp1251entry.h"
 
 namespace dorv {
 namespace {

@@ -6,8 +6,8 @@
 #include <QRegion>
 #include <algorithm>
 
-#include "platform/dialogunits.h"
 #include "printing/ui/previewstate.h"
+#include "widgets/dialogunits.h"
 
 namespace dorv {
 

@@ -7,8 +7,8 @@
 #include <QPushButton>
 #include <QSpinBox>
 
-#include "platform/dialogunits.h"
-#include "platform/qtplacement.h"
+#include "widgets/dialogunits.h"
+#include "widgets/qtplacement.h"
 
 #include <array>
 

@@ -16,11 +16,11 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "platform/dialogunits.h"
-#include "platform/qtplacement.h"
 #include "printing/ui/previewcanvas.h"
 #include "printing/ui/previewdialogs.h"
 #include "printing/ui/previewflowlayout.h"
+#include "widgets/dialogunits.h"
+#include "widgets/qtplacement.h"
 
 // The pictures live in a static library: nothing else would pull them into the program.
 static void initPreviewResources() { Q_INIT_RESOURCE(preview); }

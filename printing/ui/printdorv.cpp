@@ -9,21 +9,21 @@
 #include <limits>
 #include <optional>
 
-#include "app/inifile.h"
-#include "data/cp1251.h"
+#include "base/cp1251.h"
+#include "base/inifile.h"
 #include "data/errormanager.h"
 #include "data/fileaccess.h"
-#include "platform/procedurescope.h"
-#include "platform/programmodal.h"
-#include "platform/qtplacement.h"
-#include "platform/services.h"
-#include "platform/text.h"
 #include "printing/orderlayout.h"
 #include "printing/pagelist.h"
 #include "printing/printrun.h"
 #include "printing/ui/pagerenderer.h"
 #include "printing/ui/printersetup.h"
 #include "printing/ui/printprogress.h"
+#include "widgets/cp1251entry.h"
+#include "widgets/procedurescope.h"
+#include "widgets/programmodal.h"
+#include "widgets/qtplacement.h"
+#include "widgets/services.h"
 
 namespace dorv {
 namespace {

@@ -4,7 +4,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 
-#include "platform/dialogunits.h"
+#include "widgets/dialogunits.h"
 
 namespace dorv {
 

@@ -12,16 +12,16 @@
 #include <QTimer>
 #include <QToolBar>
 
-#include "app/inifile.h"
 #include "app/ui/aboutwindow.h"
+#include "base/cp1251.h"
+#include "base/inifile.h"
 #include "data/errormanager.h"
-#include "support/scriptedanswerer.h"
-#include "data/cp1251.h"
-#include "platform/dialogunits.h"
-#include "platform/helpviewer.h"
-#include "platform/services.h"
 #include "support/guisupport.h"
+#include "support/scriptedanswerer.h"
 #include "support/tempdir.h"
+#include "widgets/dialogunits.h"
+#include "widgets/helpviewer.h"
+#include "widgets/services.h"
 
 using namespace dorv;
 

@@ -3,9 +3,9 @@
 #include <cstdio>
 
 #include "app/fatalend.h"
-#include "app/inifile.h"
-#include "app/localetexts.h"
-#include "data/cp1251.h"
+#include "base/cp1251.h"
+#include "base/inifile.h"
+#include "base/localetexts.h"
 #include "data/errormanager.h"
 #include "data/records.h"
 

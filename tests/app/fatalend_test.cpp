@@ -5,7 +5,7 @@
 #include <string>
 #include <sys/wait.h>
 
-#include "data/cp1251.h"
+#include "base/cp1251.h"
 #include "support/tempdir.h"
 
 namespace {

@@ -19,14 +19,14 @@
 
 #include "app/ui/frame.h"
 #include "app/ui/startup.h"
-#include "data/cp1251.h"
+#include "base/cp1251.h"
 #include "data/records.h"
-#include "data/ui/dorvwindow.h"
-#include "platform/dialogunits.h"
-#include "platform/helpviewer.h"
-#include "platform/services.h"
+#include "payer/ui/dorvwindow.h"
 #include "support/guisupport.h"
 #include "support/tempdir.h"
+#include "widgets/dialogunits.h"
+#include "widgets/helpviewer.h"
+#include "widgets/services.h"
 
 using namespace dorv;
 

@@ -5,9 +5,9 @@
 #include <QTest>
 
 #include "app/ui/splashwindow.h"
-#include "platform/dialogunits.h"
-#include "platform/services.h"
 #include "support/guisupport.h"
+#include "widgets/dialogunits.h"
+#include "widgets/services.h"
 
 using namespace dorv;
 

@@ -12,18 +12,18 @@
 
 #include "app/ui/frame.h"
 #include "app/ui/startup.h"
-#include "data/cp1251.h"
+#include "base/cp1251.h"
 #include "data/errormanager.h"
 #include "data/fileaccess.h"
-#include "data/localdisk.h"
-#include "data/pgserver.h"
 #include "data/records.h"
-#include "data/store.h"
+#include "data/store/localdisk.h"
+#include "data/store/store.h"
 #include "data/task.h"
-#include "platform/dialogunits.h"
-#include "platform/services.h"
+#include "support/pgserver.h"
 #include "support/scriptedanswerer.h"
 #include "support/tempdir.h"
+#include "widgets/dialogunits.h"
+#include "widgets/services.h"
 
 using namespace dorv;
 

@@ -9,8 +9,8 @@
 #include <set>
 #include <thread>
 
-#include "data/childprocess.h"
-#include "data/storefixture.h"
+#include "support/childprocess.h"
+#include "support/storefixture.h"
 
 using namespace dorv;
 using namespace dorv::test;

@@ -2,8 +2,8 @@
 
 #include <climits>
 
-#include "app/localetexts.h"
-#include "data/cp1251.h"
+#include "base/cp1251.h"
+#include "base/localetexts.h"
 #include "data/datepicture.h"
 #include "support/standardtexts.h"
 

@@ -3,8 +3,8 @@
 #include <cerrno>
 #include <sqlite3.h>
 
-#include "data/storeerrors.h"
-#include "data/storefixture.h"
+#include "data/store/sqlite/sqliteerrors.h"
+#include "support/storefixture.h"
 
 using namespace dorv;
 using namespace dorv::test;

@@ -5,9 +5,9 @@
 #include <functional>
 #include <thread>
 
-#include "data/childprocess.h"
 #include "data/dictionary.h"
-#include "data/storefixture.h"
+#include "support/childprocess.h"
+#include "support/storefixture.h"
 
 using namespace dorv;
 using namespace dorv::test;

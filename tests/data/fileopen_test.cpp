@@ -9,7 +9,7 @@
 #include <unistd.h>
 
 #include "data/dictionary.h"
-#include "data/storefixture.h"
+#include "support/storefixture.h"
 
 using namespace dorv;
 using namespace dorv::test;

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "data/cp1251.h"
-#include "data/decimal.h"
+#include "base/cp1251.h"
+#include "base/decimal.h"
 #include "data/numberpicture.h"
 #include "data/textpicture.h"
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "app/localetexts.h"
-#include "data/cp1251.h"
+#include "base/cp1251.h"
+#include "base/localetexts.h"
 #include "data/datepicture.h"
 #include "data/picture.h"
 #include "support/standardtexts.h"

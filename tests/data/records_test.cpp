@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "data/cp1251.h"
-#include "data/dates.h"
+#include "base/cp1251.h"
+#include "base/dates.h"
 #include "data/records.h"
 
 using namespace dorv;

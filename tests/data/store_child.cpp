@@ -7,11 +7,11 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/localetexts.h"
-#include "data/cp1251.h"
+#include "base/cp1251.h"
+#include "base/localetexts.h"
 #include "data/errormanager.h"
 #include "data/fileaccess.h"
-#include "data/store.h"
+#include "data/store/store.h"
 
 using namespace dorv;
 

@@ -4,10 +4,10 @@
 
 #include <algorithm>
 
-#include "app/localetexts.h"
-#include "data/cp1251.h"
+#include "base/cp1251.h"
+#include "base/dates.h"
+#include "base/localetexts.h"
 #include "data/datepicture.h"
-#include "data/dates.h"
 #include "printing/orderlayout.h"
 #include "support/standardtexts.h"
 

@@ -5,7 +5,7 @@
 #include <QPainter>
 #include <QTest>
 
-#include "data/cp1251.h"
+#include "base/cp1251.h"
 #include "printing/orderlayout.h"
 #include "printing/ui/pagerenderer.h"
 

@@ -15,18 +15,14 @@
 #include <QTest>
 #include <memory>
 
-#include "app/inifile.h"
-#include "app/localetexts.h"
-#include "data/cp1251.h"
+#include "base/cp1251.h"
+#include "base/dates.h"
+#include "base/inifile.h"
+#include "base/localetexts.h"
 #include "data/datepicture.h"
-#include "data/dates.h"
 #include "data/errormanager.h"
 #include "data/fileaccess.h"
 #include "data/task.h"
-#include "platform/dialogunits.h"
-#include "platform/programmodal.h"
-#include "platform/text.h"
-#include "platform/services.h"
 #include "printing/orderlayout.h"
 #include "printing/ui/pagerenderer.h"
 #include "printing/ui/printdorv.h"
@@ -34,6 +30,10 @@
 #include "support/guisupport.h"
 #include "support/scriptedanswerer.h"
 #include "support/tempdir.h"
+#include "widgets/cp1251entry.h"
+#include "widgets/dialogunits.h"
+#include "widgets/programmodal.h"
+#include "widgets/services.h"
 
 using namespace dorv;
 

@@ -19,9 +19,7 @@
 #include <QTimer>
 #include <QToolButton>
 
-#include "app/inifile.h"
-#include "platform/dialogunits.h"
-#include "platform/services.h"
+#include "base/inifile.h"
 #include "printing/pagelist.h"
 #include "printing/ui/previewcanvas.h"
 #include "printing/ui/previewdialogs.h"
@@ -29,6 +27,8 @@
 #include "printing/ui/printpreview.h"
 #include "support/guisupport.h"
 #include "support/tempdir.h"
+#include "widgets/dialogunits.h"
+#include "widgets/services.h"
 
 using namespace dorv;
 

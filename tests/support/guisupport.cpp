@@ -8,8 +8,8 @@
 #include <QTest>
 #include <QWidget>
 
-#include "platform/dialogunits.h"
-#include "platform/services.h"
+#include "widgets/dialogunits.h"
+#include "widgets/services.h"
 
 namespace dorv::test {
 

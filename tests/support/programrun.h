@@ -8,17 +8,17 @@
 #include <map>
 #include <memory>
 
-#include "app/inifile.h"
-#include "app/localetexts.h"
-#include "data/cp1251.h"
+#include "base/cp1251.h"
+#include "base/inifile.h"
+#include "base/localetexts.h"
 #include "data/datepicture.h"
 #include "data/errormanager.h"
 #include "data/fileaccess.h"
 #include "data/task.h"
-#include "platform/navigation.h"
-#include "platform/services.h"
 #include "support/scriptedanswerer.h"
 #include "support/tempdir.h"
+#include "widgets/navigation.h"
+#include "widgets/services.h"
 
 namespace dorv::test {
 

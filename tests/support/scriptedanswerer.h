@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "data/cp1251.h"
-#include "data/messagebox.h"
+#include "base/cp1251.h"
+#include "base/messagerequest.h"
 
 namespace dorv::test {
 

@@ -1,6 +1,6 @@
 #pragma once
 // The program's standard locale texts, made once for every test that needs them.
-#include "app/localetexts.h"
+#include "base/localetexts.h"
 
 namespace dorv::test {
 

@@ -11,11 +11,11 @@
 #include <string>
 #include <unistd.h>
 
-#include "app/localetexts.h"
-#include "data/cp1251.h"
+#include "base/cp1251.h"
+#include "base/localetexts.h"
+#include "base/messagerequest.h"
 #include "data/errormanager.h"
 #include "data/fileaccess.h"
-#include "data/messagebox.h"
 #include "data/task.h"
 
 using namespace dorv;

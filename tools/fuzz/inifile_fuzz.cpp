@@ -8,7 +8,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "app/inifile.h"
+#include "base/inifile.h"
 
 using dorv::IniFile;
 

@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "app/localetexts.h"
-#include "data/cp1251.h"
+#include "base/cp1251.h"
+#include "base/localetexts.h"
 #include "data/datepicture.h"
 
 using namespace dorv;

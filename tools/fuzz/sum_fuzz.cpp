@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "data/decimal.h"
+#include "base/decimal.h"
 #include "data/numberpicture.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -1,0 +1,865 @@
+#include "data/store/postgres/pgstore.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <libpq-fe.h>
+#include <poll.h>
+
+#include "base/collation.h"
+#include "base/cp1251.h"
+
+namespace dorv {
+namespace {
+
+// The first row whose SQLSTATE (five characters) or class (two) matches decides.
+struct SqlStateMapping {
+    const char* state;
+    int number;
+    StoreStatus status;
+};
+
+const SqlStateMapping kSqlStates[] = {
+    {"23505", 40, StoreStatus::Duplicate}, // unique_violation
+    {"55P03", 32, StoreStatus::Busy},      // lock_not_available: the lock wait ran out
+    {"40P01", 64, StoreStatus::Busy},      // deadlock_detected (another tool locking in another order)
+    {"42501", 5, StoreStatus::Failed},     // insufficient_privilege
+    {"25006", 5, StoreStatus::Failed},     // read_only_sql_transaction
+    {"28", 5, StoreStatus::Failed},        // invalid authorization: no such role, wrong password
+    {"3D000", 3, StoreStatus::Failed},     // invalid_catalog_name: no such database
+    {"42P01", 2, StoreStatus::Failed},     // undefined_table
+    {"42703", 47, StoreStatus::Failed},    // undefined_column: the table was altered by another tool
+    {"53300", 4, StoreStatus::Failed},     // too_many_connections
+};
+
+const SqlStateMapping* mappingOf(std::string_view state) {
+    for (const SqlStateMapping& m : kSqlStates) {
+        std::string_view s = m.state;
+        if (s.size() == 5 ? state == s : state.substr(0, 2) == s) return &m;
+    }
+    return nullptr;
+}
+
+// Lock keys: the program's mark and a number per purpose.
+constexpr int kLayoutLock = 0;
+int fileLock(FileId f) { return f == FileId::DataFile ? 1 : 2; }
+int numberingLock(FileId f) { return 16 + fileLock(f); }
+
+constexpr const char* kBegin = "BEGIN ISOLATION LEVEL READ COMMITTED";
+std::string lockSql(int lock) {
+    return "; SELECT pg_advisory_xact_lock(" + std::to_string(kApplicationId) + ", " + std::to_string(lock) + ")";
+}
+
+std::string lower(std::string_view s) {
+    std::string out(s);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
+std::string decimal(std::int64_t v) {
+    char buf[24];
+    auto end = std::to_chars(buf, buf + sizeof buf, v).ptr;
+    return std::string(buf, end);
+}
+
+// Windows-1251 bytes of the code points below U+0800 and of the punctuation block (U+2000..U+21FF: dashes,
+// quotes, the number sign); -1: none. For the texts of every row a list shows.
+struct ShortCodes {
+    std::array<short, 0x800> low{};
+    std::array<short, 0x200> punctuation{};
+};
+const ShortCodes& shortCodes() {
+    static const ShortCodes table = [] {
+        ShortCodes t;
+        for (char32_t cp = 0; cp < 0x800; ++cp) t.low[cp] = static_cast<short>(byteOf(cp));
+        for (char32_t cp = 0; cp < 0x200; ++cp) t.punctuation[cp] = static_cast<short>(byteOf(0x2000 + cp));
+        return t;
+    }();
+    return table;
+}
+
+// UTF-8 from the server into at most cap Windows-1251 bytes; a character the code page lacks reads as
+// '?', as the other store reads text another tool wrote.
+std::size_t toCp1251(const char* text, std::size_t size, char* out, std::size_t cap) {
+    const auto* p = reinterpret_cast<const unsigned char*>(text);
+    const auto& codes = shortCodes();
+    std::size_t n = 0, k = 0;
+    while (k < size && n < cap) {
+        const unsigned char b = p[k];
+        if (b < 0x80) {
+            out[n++] = static_cast<char>(b);
+            ++k;
+        } else if ((b >> 5) == 6 && k + 1 < size) {
+            const short c = codes.low[((b & 0x1Fu) << 6) | (p[k + 1] & 0x3Fu)];
+            out[n++] = c < 0 ? '?' : static_cast<char>(c);
+            k += 2;
+        } else {
+            const std::size_t len = (b >> 4) == 14 ? 3 : 4;
+            char32_t cp = len == 3 ? (b & 0x0F) : (b & 0x07);
+            for (std::size_t j = 1; j < len && k + j < size; ++j) cp = (cp << 6) | (p[k + j] & 0x3Fu);
+            const int c = cp >= 0x2000 && cp < 0x2200 ? codes.punctuation[cp - 0x2000] : byteOf(cp);
+            out[n++] = c < 0 ? '?' : static_cast<char>(c);
+            k += len;
+        }
+    }
+    return n;
+}
+
+const char* columnType(FieldKind kind) { return kind == FieldKind::ULong ? "bigint" : kind == FieldKind::String ? "text" : "integer"; }
+
+template <typename Record>
+const char* tableOf() {
+    return fileOf<Record>() == FileId::DataFile ? "datafile" : "dorvenki";
+}
+
+// Every query reads a row as: position, version, then the record's fields in order.
+template <typename Record>
+std::string columnsOf() {
+    std::string s = "pos, version";
+    for (const FieldInfo& f : Record::fields) s += std::string(", ") + lower(f.name);
+    return s;
+}
+
+template <typename Record>
+std::string insertSql() {
+    std::string names, values;
+    for (std::size_t i = 0; i < Record::fields.size(); ++i) {
+        names += (i ? ", " : "") + lower(Record::fields[i].name);
+        values += (i ? ", $" : "$") + std::to_string(i + 1);
+    }
+    return std::string("INSERT INTO ") + tableOf<Record>() + "(" + names + ") VALUES(" + values + ") RETURNING pos";
+}
+
+// The version moves on in the table's trigger, for every writer.
+template <typename Record>
+std::string updateSql() {
+    std::string s = std::string("UPDATE ") + tableOf<Record>() + " SET ";
+    const std::size_t n = Record::fields.size();
+    // A field passed as NULL keeps what is stored: it was not changed, and may hold text we cannot show.
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::string column = lower(Record::fields[i].name);
+        s += (i ? ", " : "") + column + " = coalesce($" + std::to_string(i + 1) + ", " + column + ")";
+    }
+    std::string pos = "$" + std::to_string(n + 1), version = "$" + std::to_string(n + 2) + "::bigint";
+    return s + " WHERE pos = " + pos + " AND (" + version + " < 0 OR version = " + version + ")";
+}
+
+// Positions come from an identity column, so a deleted record's position is never given again.
+template <typename Record>
+std::string tableSql() {
+    std::string s = std::string("CREATE TABLE ") + tableOf<Record>() +
+                    "(pos bigint GENERATED ALWAYS AS IDENTITY PRIMARY KEY, version bigint NOT NULL DEFAULT 0";
+    for (const FieldInfo& f : Record::fields)
+        s += ", " + lower(f.name) + " " + columnType(f.kind) + " NOT NULL DEFAULT " + (f.kind == FieldKind::String ? "''" : "0");
+    if (fileOf<Record>() == FileId::DataFile) s += ", name_key bytea NOT NULL DEFAULT ''::bytea";
+    return s + ")";
+}
+
+std::string hex4(char32_t cp) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    std::string s(4, '0');
+    for (int i = 3; i >= 0; --i, cp >>= 4) s[static_cast<std::size_t>(i)] = kDigits[cp & 0xF];
+    return s;
+}
+
+// The name's sort key worked out by the server from our own collation table, so that a name written
+// by any tool sorts as ours do: characters the code page lacks as '?', cut at the field's width,
+// trailing blanks dropped, each character replaced by the weight of its upper case.
+std::string nameKeyFunctionSql() {
+    std::vector<char32_t> points;
+    std::string from, to;
+    for (int b = 1; b < 256; ++b) {
+        const auto c = static_cast<unsigned char>(b);
+        points.push_back(codePointOf(c));
+        from += "\\" + hex4(codePointOf(c));
+        to += "\\" + hex4(collationWeight(toUpper1251(c)));
+    }
+    std::sort(points.begin(), points.end());
+    std::string set;
+    for (std::size_t i = 0; i < points.size();) {
+        std::size_t j = i;
+        while (j + 1 < points.size() && points[j + 1] == points[j] + 1) ++j;
+        set += "\\u" + hex4(points[i]);
+        if (j > i) set += "-\\u" + hex4(points[j]);
+        i = j + 1;
+    }
+    return "CREATE OR REPLACE FUNCTION dorvenka_name_key(name text) RETURNS bytea LANGUAGE sql IMMUTABLE STRICT "
+           "PARALLEL SAFE AS $f$ SELECT convert_to(translate(rtrim(left(regexp_replace(name, '[^" + set +
+           "]', '?', 'g'), " + std::to_string(DataFileRecord().NAME.width) + "), ' '), U&'" + from + "', U&'" + to +
+           "'), 'LATIN1') $f$";
+}
+
+const char* kVersionFunction =
+    "CREATE OR REPLACE FUNCTION dorvenka_next_version() RETURNS trigger LANGUAGE plpgsql AS "
+    "$f$ BEGIN NEW.version := OLD.version + 1; RETURN NEW; END $f$";
+const char* kNameKeyTriggerFunction =
+    "CREATE OR REPLACE FUNCTION dorvenka_set_name_key() RETURNS trigger LANGUAGE plpgsql AS "
+    "$f$ BEGIN NEW.name_key := dorvenka_name_key(NEW.name); RETURN NEW; END $f$";
+
+struct Trigger {
+    const char* name;
+    const char* sql;
+};
+const Trigger kOrderTriggers[] = {
+    {"dorvenki_version", "CREATE TRIGGER dorvenki_version BEFORE UPDATE ON dorvenki FOR EACH ROW EXECUTE FUNCTION "
+                         "dorvenka_next_version()"}};
+const Trigger kPayeeTriggers[] = {
+    {"datafile_version", "CREATE TRIGGER datafile_version BEFORE UPDATE ON datafile FOR EACH ROW EXECUTE FUNCTION "
+                         "dorvenka_next_version()"},
+    {"datafile_name_key", "CREATE TRIGGER datafile_name_key BEFORE INSERT OR UPDATE ON datafile FOR EACH ROW "
+                          "EXECUTE FUNCTION dorvenka_set_name_key()"}};
+std::span<const Trigger> triggersOf(FileId f) {
+    if (f == FileId::DataFile) return kPayeeTriggers;
+    return kOrderTriggers;
+}
+
+// A unique key orders by its column alone; the others break ties by position, in one (key, position) index.
+std::string indexSql(const KeyInfo& k) {
+    std::string sql = std::string(k.unique ? "CREATE UNIQUE INDEX " : "CREATE INDEX ") + lower(k.index) + " ON " +
+                      lower(fileInfo(k.file).table) + "(" + lower(k.column) + (k.unique ? ")" : ", pos)");
+    if (std::string_view(k.included) != "1") sql += std::string(" WHERE ") + k.included;
+    return sql;
+}
+
+std::string layoutMark(FileId f) { return "dorvenka layout " + std::to_string(fileInfo(f).layout); }
+
+enum Slot { SlotReadAt, SlotInsert, SlotUpdate, SlotRemove, SlotAnyOrder, SlotMoveOrders, SlotLock,
+            SlotCommit, SlotRollback, SlotKeys };
+
+enum Variant { VFirst, VLast, VAfter, VBefore, VGe, VLe, VEq, VEqAfter, VHighest, VariantCount };
+constexpr int kKeyCount = 5;
+constexpr int kSlotCount = SlotKeys + kKeyCount * VariantCount;
+
+bool usesValue(int v) { return v != VFirst && v != VLast && v != VHighest; }
+bool usesPosition(int v, bool unique) { return !unique && (v == VAfter || v == VBefore || v == VEqAfter); }
+
+// The condition of the rows a key holds is repeated literally: the server uses a partial index only
+// for a query that carries its condition.
+template <typename Record>
+std::string keySql(const KeyInfo& k, int variant) {
+    const std::string col = lower(k.column);
+    const bool unique = k.unique;
+    std::vector<std::string> where;
+    if (std::string_view(k.included) != "1") where.push_back(k.included);
+    switch (variant) {
+    case VAfter: where.push_back(unique ? col + " > $1" : "(" + col + ", pos) > ($1, $2)"); break;
+    case VBefore: where.push_back(unique ? col + " < $1" : "(" + col + ", pos) < ($1, $2)"); break;
+    case VGe: where.push_back(col + " >= $1"); break;
+    case VLe: where.push_back(col + " <= $1"); break;
+    case VEq: where.push_back(col + " = $1"); break;
+    // Only the keys with ties read on past the rows of one value.
+    case VEqAfter: where.push_back(col + " = $1"); where.push_back(unique ? "false" : "pos > $2"); break;
+    default: break;
+    }
+    const bool desc = variant == VLast || variant == VBefore || variant == VLe || variant == VHighest;
+    std::string sql = "SELECT " + (variant == VHighest ? col : columnsOf<Record>()) + " FROM " + tableOf<Record>();
+    for (std::size_t i = 0; i < where.size(); ++i) sql += (i ? " AND " : " WHERE ") + where[i];
+    sql += " ORDER BY " + col + (desc ? " DESC" : "");
+    if (!unique && variant != VHighest) sql += desc ? ", pos DESC" : ", pos";
+    if (variant == VHighest) return sql + " LIMIT 1";
+    const int limit = 1 + (usesValue(variant) ? 1 : 0) + (usesPosition(variant, unique) ? 1 : 0);
+    return sql + " LIMIT $" + std::to_string(limit);
+}
+
+// The first line of a message, without the severity word libpq puts before a server's own text
+// ("FATAL:  terminating connection ...").
+std::string firstLine(const char* text) {
+    std::string s = text ? text : "";
+    s = s.substr(0, s.find('\n'));
+    for (std::string_view severity : {"FATAL:  ", "ERROR:  ", "PANIC:  "})
+        if (s.starts_with(severity)) s.erase(0, severity.size());
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\r')) s.pop_back();
+    return s;
+}
+
+// A connection refused by the server: its verbose message carries "FATAL:  3D000: ...".
+bool parseVerbose(const std::string& message, std::string& state, std::string& text) {
+    for (std::size_t at = message.find(":  "); at != std::string::npos; at = message.find(":  ", at + 1)) {
+        std::string_view rest = std::string_view(message).substr(at + 3);
+        if (rest.size() < 7 || rest[5] != ':' || rest[6] != ' ') continue;
+        bool code = std::all_of(rest.begin(), rest.begin() + 5, [](char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z'); });
+        if (!code) continue;
+        state = std::string(rest.substr(0, 5));
+        text = firstLine(std::string(rest.substr(7)).c_str());
+        return true;
+    }
+    return false;
+}
+
+// One row of a result: position, version, then the record's fields in order.
+template <typename Row>
+void parseRow(const PGresult* res, int i, Row& row) {
+    using Record = decltype(Row::record);
+    auto number = [&](int col) {
+        std::int64_t v = 0;
+        const char* p = PQgetvalue(res, i, col);
+        std::from_chars(p, p + PQgetlength(res, i, col), v);
+        return v;
+    };
+    row.position = number(0);
+    if constexpr (requires { row.version; }) row.version = number(1);
+    for (int f = 0; f < Record::fieldCount; ++f) {
+        const char* p = PQgetvalue(res, i, f + 2);
+        const auto size = static_cast<std::size_t>(PQgetlength(res, i, f + 2));
+        const FieldInfo& info = Record::fields[static_cast<std::size_t>(f)];
+        if (info.kind != FieldKind::String) {
+            row.record.setFieldText(f, std::string_view(p, size));
+            continue;
+        }
+        char buf[256];
+        const std::size_t width = std::min(static_cast<std::size_t>(info.width), sizeof buf);
+        row.record.setFieldText(f, std::string_view(buf, toCp1251(p, size, buf, width)));
+    }
+}
+
+} // namespace
+
+int errorNumberOfSqlState(std::string_view sqlState) {
+    const SqlStateMapping* m = mappingOf(sqlState);
+    return m ? m->number : 90;
+}
+
+StoreStatus statusOfSqlState(std::string_view sqlState) {
+    const SqlStateMapping* m = mappingOf(sqlState);
+    return m ? m->status : StoreStatus::Failed;
+}
+
+struct PgStore::Params {
+    std::vector<std::string> values;
+    std::vector<int> formats;
+    std::vector<bool> nulls;
+    void number(std::int64_t v) {
+        values.push_back(decimal(v));
+        formats.push_back(0);
+    }
+    void text(std::string v) {
+        values.push_back(std::move(v));
+        formats.push_back(0);
+    }
+    void key(const KeyValue& v) {
+        if (!v.isBytes) return number(v.number);
+        values.push_back(v.bytes);
+        formats.push_back(1);
+    }
+    // Fields equal to those of asRead go as NULL.
+    template <typename Record>
+    void record(const Record& r, const Record* asRead = nullptr) {
+        for (int i = 0; i < Record::fieldCount; ++i) {
+            std::string v = r.fieldText(i);
+            if (asRead && v == asRead->fieldText(i)) {
+                text({});
+                nulls.resize(values.size());
+                nulls.back() = true;
+                continue;
+            }
+            if (Record::fields[static_cast<std::size_t>(i)].kind == FieldKind::String) {
+                v = toUtf8(v);
+                // The server's texts hold no NUL; what is stored is what comes back.
+                v.resize(std::min(v.size(), v.find('\0')));
+            }
+            text(std::move(v));
+        }
+    }
+};
+
+struct PgStore::Result {
+    PGresult* res = nullptr;
+    Result() = default;
+    explicit Result(PGresult* r) : res(r) {}
+    Result(Result&& o) noexcept : res(o.res) { o.res = nullptr; }
+    Result& operator=(Result&&) = delete;
+    ~Result() {
+        if (res) PQclear(res);
+    }
+    explicit operator bool() const { return res != nullptr; }
+    std::string_view value(int row, int col) const {
+        return {PQgetvalue(res, row, col), static_cast<std::size_t>(PQgetlength(res, row, col))};
+    }
+};
+
+PgStore::PgStore(FileId file, ServerOptions options) : file_(file), options_(std::move(options)) {}
+
+PgStore::~PgStore() { disconnect(); }
+
+void PgStore::failWith(StoreStatus status, FileError error, std::string sqlState) {
+    lastStatus_ = status;
+    lastError_ = std::move(error);
+    lastSqlState_ = std::move(sqlState);
+}
+
+void PgStore::fail(const PGresult* result) {
+    const char* state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
+    const char* primary = result ? PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
+    std::string sqlState = state ? state : "";
+    std::string text = primary ? firstLine(primary) : firstLine(conn_ ? PQerrorMessage(conn_) : "");
+    // The connection went without a word from the server.
+    if (sqlState.empty()) sqlState = (!conn_ || PQstatus(conn_) == CONNECTION_BAD) ? "08006" : "XX000";
+    const int number = errorNumberOfSqlState(sqlState);
+    failWith(statusOfSqlState(sqlState), FileError{number, number == 90 ? sqlState : std::string(), number == 90 ? cp1251(text) : std::string()}, sqlState);
+}
+
+bool PgStore::connect() {
+    disconnect();
+    // One plan per statement, made once: every query names its key's index condition, so the plan does
+    // not depend on the values, and planning each call would cost more than the page itself.
+    const std::string settings = "-c lock_timeout=" + std::to_string(options_.lockWait.count()) +
+                                 " -c idle_in_transaction_session_timeout=" + std::to_string(options_.idleLimit.count()) +
+                                 " -c plan_cache_mode=force_generic_plan";
+    const char* keys[] = {"dbname", "client_encoding", "options", "fallback_application_name", nullptr};
+    const char* values[] = {options_.conninfo.c_str(), "UTF8", settings.c_str(), "dorvenka", nullptr};
+    conn_ = PQconnectStartParams(keys, values, 1);
+    if (!conn_) {
+        failWith(StoreStatus::Failed, FileError{8}, {});
+        return false;
+    }
+    // So that a refusal comes with its SQLSTATE.
+    PQsetErrorVerbosity(conn_, PQERRORS_VERBOSE);
+    const auto deadline = std::chrono::steady_clock::now() + options_.connectLimit;
+    PostgresPollingStatusType state = PGRES_POLLING_WRITING;
+    while (PQstatus(conn_) != CONNECTION_BAD && state != PGRES_POLLING_OK && state != PGRES_POLLING_FAILED) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        pollfd fd{PQsocket(conn_), static_cast<short>(state == PGRES_POLLING_READING ? POLLIN : POLLOUT), 0};
+        if (left.count() <= 0 || ::poll(&fd, 1, static_cast<int>(left.count())) == 0) {
+            failWith(StoreStatus::Failed, FileError{90, "08001", cp1251("timeout expired")}, "08001");
+            disconnect();
+            return false;
+        }
+        state = PQconnectPoll(conn_);
+    }
+    if (PQstatus(conn_) != CONNECTION_OK) {
+        std::string message = PQerrorMessage(conn_), sqlState, text;
+        if (!parseVerbose(message, sqlState, text)) {
+            sqlState = "08001"; // could not reach the server at all
+            text = firstLine(message.c_str());
+        }
+        const int number = errorNumberOfSqlState(sqlState);
+        failWith(statusOfSqlState(sqlState), FileError{number, number == 90 ? sqlState : std::string(), number == 90 ? cp1251(text) : std::string()}, sqlState);
+        disconnect();
+        return false;
+    }
+    PQsetErrorVerbosity(conn_, PQERRORS_DEFAULT);
+    // The server's notices are no failures, and nobody reads stderr.
+    PQsetNoticeProcessor(conn_, [](void*, const char*) {}, nullptr);
+    prepared_.assign(kSlotCount, false);
+    return true;
+}
+
+void PgStore::disconnect() {
+    if (conn_) PQfinish(conn_);
+    conn_ = nullptr;
+}
+
+// A connection that was lost is made anew on the next use; the failure itself was reported by the
+// operation that met it.
+bool PgStore::connected() {
+    if (conn_ && PQstatus(conn_) == CONNECTION_OK) return true;
+    // A new connection would run the rest of the transaction's statements on their own.
+    if (inTransaction_ && !beginPending_) {
+        failWith(StoreStatus::Failed, FileError{90, "08006", cp1251("connection lost inside a transaction")}, "08006");
+        return false;
+    }
+    return connect();
+}
+
+PgStore::Result PgStore::run(int slot, const std::function<std::string()>& sql, const Params& params) {
+    if (!connected() || !startPending()) return {};
+    char name[16];
+    std::snprintf(name, sizeof name, "d%d", slot);
+    const int n = static_cast<int>(params.values.size());
+    if (!prepared_[static_cast<std::size_t>(slot)]) {
+        Result r(PQprepare(conn_, name, sql().c_str(), n, nullptr));
+        if (PQresultStatus(r.res) != PGRES_COMMAND_OK) return fail(r.res), Result();
+        prepared_[static_cast<std::size_t>(slot)] = true;
+    }
+    constexpr int kMaxParams = 24; // the widest statement: an order's fields, its position and version
+    if (n > kMaxParams) {
+        failWith(StoreStatus::Failed, FileError{78}, {});
+        return {};
+    }
+    const char* values[kMaxParams];
+    int lengths[kMaxParams];
+    for (int i = 0; i < n; ++i) {
+        const bool null = static_cast<std::size_t>(i) < params.nulls.size() && params.nulls[static_cast<std::size_t>(i)];
+        values[i] = null ? nullptr : params.values[static_cast<std::size_t>(i)].data();
+        lengths[i] = static_cast<int>(params.values[static_cast<std::size_t>(i)].size());
+    }
+    Result r(PQexecPrepared(conn_, name, n, values, lengths, params.formats.data(), 0));
+    ExecStatusType st = PQresultStatus(r.res);
+    if (st != PGRES_TUPLES_OK && st != PGRES_COMMAND_OK) return fail(r.res), Result();
+    return r;
+}
+
+// For the statements run once per opening: not worth a prepared statement.
+PgStore::Result PgStore::runText(const std::string& sql, const Params& params) {
+    if (!connected() || !startPending()) return {};
+    std::vector<const char*> values;
+    std::vector<int> lengths;
+    for (const std::string& v : params.values) {
+        values.push_back(v.c_str());
+        lengths.push_back(static_cast<int>(v.size()));
+    }
+    Result r(PQexecParams(conn_, sql.c_str(), static_cast<int>(values.size()), nullptr, values.data(), lengths.data(),
+                          params.formats.data(), 0));
+    ExecStatusType st = PQresultStatus(r.res);
+    if (st != PGRES_TUPLES_OK && st != PGRES_COMMAND_OK) return fail(r.res), Result();
+    return r;
+}
+
+bool PgStore::exec(const std::string& sql) { return static_cast<bool>(runText(sql, {})); }
+
+PgStore::Open PgStore::open(bool writable) {
+    close();
+    Params p;
+    p.text(lower(fileInfo(file_).table));
+    Result r = runText("SELECT t IS NOT NULL, coalesce(obj_description(t, 'pg_class'), ''), "
+                       "coalesce(has_table_privilege(t, 'SELECT'), false), "
+                       "coalesce(has_table_privilege(t, 'INSERT, UPDATE, DELETE'), false), "
+                       "current_setting('transaction_read_only') = 'on' FROM (SELECT to_regclass($1) AS t) s",
+                       p);
+    if (!r) return Open::Failed;
+    if (r.value(0, 0) != "t") {
+        failWith(StoreStatus::Failed, FileError{2}, {});
+        return Open::Missing;
+    }
+    if (r.value(0, 1) != layoutMark(file_)) {
+        failWith(StoreStatus::Failed, FileError{47}, {});
+        return Open::Failed;
+    }
+    if (r.value(0, 2) != "t") {
+        failWith(StoreStatus::Failed, FileError{5}, "42501");
+        return Open::Failed;
+    }
+    if (writable && (r.value(0, 3) != "t" || r.value(0, 4) == "t")) {
+        failWith(StoreStatus::Failed, FileError{5}, r.value(0, 4) == "t" ? "25006" : "42501");
+        return Open::Denied;
+    }
+    bool damaged = false;
+    if (!checkKeys(damaged)) return Open::Failed;
+    open_ = true;
+    readOnly_ = !writable;
+    if (damaged) {
+        failWith(StoreStatus::Failed, FileError{46}, {});
+        return Open::KeysDamaged;
+    }
+    return Open::Ok;
+}
+
+// Keys or triggers someone dropped or redefined with another tool count as damaged keys.
+bool PgStore::checkKeys(bool& damaged) {
+    Params p;
+    p.text(lower(fileInfo(file_).table));
+    Result r = runText("SELECT c.relname::text, x.indisunique, x.indisvalid, x.indnatts, pg_get_indexdef(x.indexrelid, 1, true), "
+                       "pg_get_indexdef(x.indexrelid, 2, true), coalesce(pg_get_expr(x.indpred, x.indrelid), '') "
+                       "FROM pg_index x JOIN pg_class c ON c.oid = x.indexrelid WHERE x.indrelid = to_regclass($1) "
+                       "UNION ALL SELECT tgname::text, false, tgenabled <> 'D', -1, '', '', '' FROM pg_trigger "
+                       "WHERE tgrelid = to_regclass($1) AND NOT tgisinternal",
+                       p);
+    if (!r) return false;
+    auto found = [&](const std::string& name, bool unique, int columns, const std::string& first, const std::string& second,
+                     const std::string& condition) {
+        for (int i = 0; i < PQntuples(r.res); ++i)
+            if (r.value(i, 0) == name)
+                return (r.value(i, 1) == "t") == unique && r.value(i, 2) == "t" && r.value(i, 3) == std::to_string(columns) &&
+                       r.value(i, 4) == first && r.value(i, 5) == second && r.value(i, 6) == condition;
+        return false;
+    };
+    damaged = false;
+    for (KeyId key : keysOf(file_)) {
+        const KeyInfo& k = keyInfo(key);
+        const bool all = std::string_view(k.included) == "1";
+        damaged = damaged || !found(lower(k.index), k.unique, k.unique ? 1 : 2, lower(k.column), k.unique ? "" : "pos",
+                                    all ? "" : "(" + lower(k.included) + ")");
+    }
+    for (const Trigger& t : triggersOf(file_)) damaged = damaged || !found(t.name, false, -1, "", "", "");
+    return true;
+}
+
+// Creation and repair run under one lock, so two workstations opening an empty database at once
+// lay it out once.
+bool PgStore::layOut(bool fresh) {
+    if (!connected()) return false;
+    const std::string table = lower(fileInfo(file_).table);
+    bool ok = exec("BEGIN") &&
+              exec("SELECT pg_advisory_xact_lock(" + std::to_string(kApplicationId) + ", " + std::to_string(kLayoutLock) + ")");
+    if (ok && fresh) {
+        Params p;
+        p.text(table);
+        Result r = runText("SELECT to_regclass($1) IS NOT NULL", p);
+        ok = static_cast<bool>(r);
+        if (ok && r.value(0, 0) == "t") {
+            exec("ROLLBACK");
+            return true; // checked by the caller's next open
+        }
+        ok = ok && exec(file_ == FileId::DataFile ? tableSql<DataFileRecord>() : tableSql<DorvenkiRecord>()) &&
+             exec("COMMENT ON TABLE " + table + " IS '" + layoutMark(file_) + "'");
+    }
+    ok = ok && exec(kVersionFunction);
+    if (file_ == FileId::DataFile) ok = ok && exec(nameKeyFunctionSql()) && exec(kNameKeyTriggerFunction);
+    for (KeyId key : keysOf(file_))
+        ok = ok && (fresh || exec("DROP INDEX IF EXISTS " + lower(keyInfo(key).index))) && exec(indexSql(keyInfo(key)));
+    for (const Trigger& t : triggersOf(file_))
+        ok = ok && (fresh || exec(std::string("DROP TRIGGER IF EXISTS ") + t.name + " ON " + table)) && exec(t.sql);
+    // Names another tool wrote while the trigger was missing.
+    if (!fresh && file_ == FileId::DataFile)
+        ok = ok && exec("UPDATE datafile SET name = name WHERE name_key IS DISTINCT FROM dorvenka_name_key(name)");
+    ok = ok && exec("COMMIT");
+    if (!ok && conn_ && PQtransactionStatus(conn_) != PQTRANS_IDLE) PQclear(PQexec(conn_, "ROLLBACK"));
+    return ok;
+}
+
+bool PgStore::create() {
+    close();
+    return layOut(true);
+}
+
+bool PgStore::rebuildKeys() {
+    if (!open_ || readOnly_) {
+        failWith(StoreStatus::Failed, FileError{open_ ? 5 : 37}, {});
+        return false;
+    }
+    return layOut(false);
+}
+
+void PgStore::close() {
+    rollback();
+    open_ = false;
+    readOnly_ = false;
+    ordersRelated_ = false;
+}
+
+bool PgStore::begin() {
+    if (ordersRelated_) return begin({file_, FileId::Dorvenki});
+    return begin({file_});
+}
+
+// The start of a transaction and its locks go to the server as one message, so that each costs one
+// wait for the network. With no file to wait for, the start waits for the first statement: numbering
+// sends it with its own lock.
+bool PgStore::begin(std::initializer_list<FileId> files) {
+    if (!connected()) return false;
+    inTransaction_ = true;
+    if (files.size() == 0) {
+        beginPending_ = true;
+        return true;
+    }
+    std::string script = kBegin;
+    for (FileId f : {FileId::DataFile, FileId::Dorvenki})
+        if (std::find(files.begin(), files.end(), f) != files.end()) script += lockSql(fileLock(f));
+    return startWith(script);
+}
+
+bool PgStore::startWith(const std::string& script) {
+    beginPending_ = false;
+    Result r(PQexec(conn_, script.c_str()));
+    const ExecStatusType st = PQresultStatus(r.res);
+    if (st == PGRES_TUPLES_OK || st == PGRES_COMMAND_OK) return true;
+    fail(r.res);
+    // A failed wait has spoilt the transaction; the caller has nothing to roll back.
+    const StoreStatus status = lastStatus_;
+    FileError error = lastError_;
+    std::string state = lastSqlState_;
+    rollback();
+    failWith(status, std::move(error), std::move(state));
+    return false;
+}
+
+// Sends the start that begin({}) held back, before a statement of the transaction.
+bool PgStore::startPending() {
+    if (!beginPending_) return true;
+    beginPending_ = false;
+    Result r(PQexec(conn_, kBegin));
+    if (PQresultStatus(r.res) == PGRES_COMMAND_OK) return true;
+    fail(r.res);
+    return false;
+}
+
+bool PgStore::lockNumbering() {
+    if (beginPending_) return startWith(std::string(kBegin) + lockSql(numberingLock(file_)));
+    Params p;
+    p.number(numberingLock(file_));
+    return static_cast<bool>(
+        run(SlotLock, [] { return "SELECT pg_advisory_xact_lock(" + std::to_string(kApplicationId) + ", $1::int)"; }, p));
+}
+
+bool PgStore::commit() {
+    if (beginPending_) {
+        // Nothing was sent: there is nothing to commit.
+        beginPending_ = inTransaction_ = false;
+        return true;
+    }
+    Result r = run(SlotCommit, [] { return "COMMIT"; }, {});
+    if (!r) return false;
+    inTransaction_ = false;
+    // A transaction spoilt by an earlier failure ends in a rollback, not a commit.
+    if (std::string_view(PQcmdStatus(r.res)) != "COMMIT") {
+        failWith(StoreStatus::Failed, FileError{90, "25P02", cp1251("transaction rolled back")}, "25P02");
+        return false;
+    }
+    return true;
+}
+
+void PgStore::rollback() {
+    if (!inTransaction_) return;
+    inTransaction_ = false;
+    if (beginPending_) {
+        beginPending_ = false;
+        return;
+    }
+    // A lost connection took its transaction with it.
+    if (conn_ && PQstatus(conn_) == CONNECTION_OK) run(SlotRollback, [] { return "ROLLBACK"; }, {});
+}
+
+int PgStore::serverProcess() const { return conn_ ? PQbackendPID(conn_) : 0; }
+
+template <typename Record>
+StoreStatus PgStore::readAt(std::int64_t position, StoredRow<Record>& row) {
+    Params p;
+    p.number(position);
+    Result r = run(SlotReadAt, [] { return "SELECT " + columnsOf<Record>() + " FROM " + tableOf<Record>() + " WHERE pos = $1"; }, p);
+    if (!r) return lastStatus_;
+    if (PQntuples(r.res) == 0) return StoreStatus::Done;
+    parseRow(r.res, 0, row);
+    return StoreStatus::Row;
+}
+
+template <typename Record>
+bool PgStore::insert(const Record& record, std::int64_t& position) {
+    Params p;
+    p.record(record);
+    Result r = run(SlotInsert, [] { return insertSql<Record>(); }, p);
+    if (!r) return false;
+    std::from_chars(PQgetvalue(r.res, 0, 0), PQgetvalue(r.res, 0, 0) + PQgetlength(r.res, 0, 0), position);
+    return true;
+}
+
+template <typename Record>
+int PgStore::update(std::int64_t position, std::int64_t expectedVersion, const Record& record, const Record* asRead) {
+    Params p;
+    p.record(record, asRead);
+    p.number(position);
+    p.number(expectedVersion);
+    Result r = run(SlotUpdate, [] { return updateSql<Record>(); }, p);
+    return r ? std::atoi(PQcmdTuples(r.res)) : -1;
+}
+
+int PgStore::remove(std::int64_t position) {
+    Params p;
+    p.number(position);
+    Result r = run(SlotRemove, [this] { return "DELETE FROM " + lower(fileInfo(file_).table) + " WHERE pos = $1"; }, p);
+    return r ? std::atoi(PQcmdTuples(r.res)) : -1;
+}
+
+StoreStatus PgStore::highest(KeyId key, std::int64_t& value) {
+    const int slot = SlotKeys + static_cast<int>(key) * VariantCount + VHighest;
+    Result r = run(slot, [key] {
+        return keyInfo(key).file == FileId::DataFile ? keySql<DataFileRecord>(keyInfo(key), VHighest)
+                                                     : keySql<DorvenkiRecord>(keyInfo(key), VHighest);
+    }, {});
+    if (!r) return lastStatus_;
+    if (PQntuples(r.res) == 0) return StoreStatus::Done;
+    std::from_chars(PQgetvalue(r.res, 0, 0), PQgetvalue(r.res, 0, 0) + PQgetlength(r.res, 0, 0), value);
+    return StoreStatus::Row;
+}
+
+bool PgStore::relateOrders() {
+    if (ordersRelated_) return true;
+    Result r = runText("SELECT to_regclass('dorvenki') IS NOT NULL", {});
+    if (!r) return false;
+    if (r.value(0, 0) != "t") {
+        failWith(StoreStatus::Failed, FileError{2}, "42P01");
+        return false;
+    }
+    return ordersRelated_ = true;
+}
+
+StoreStatus PgStore::anyOrderOf(std::int64_t payee) {
+    Params p;
+    p.number(payee);
+    Result r = run(SlotAnyOrder, [] {
+        const KeyInfo& k = keyInfo(KeyId::DOR_ONPOLUCH);
+        return std::string("SELECT 1 FROM dorvenki WHERE ") + k.included + " AND " + lower(k.column) + " = $1 LIMIT 1";
+    }, p);
+    if (!r) return lastStatus_;
+    return PQntuples(r.res) ? StoreStatus::Row : StoreStatus::Done;
+}
+
+int PgStore::moveOrders(std::int64_t oldPayee, std::int64_t newPayee) {
+    Params p;
+    p.number(oldPayee);
+    p.number(newPayee);
+    Result r = run(SlotMoveOrders, [] {
+        const KeyInfo& k = keyInfo(KeyId::DOR_ONPOLUCH);
+        return "UPDATE dorvenki SET " + lower(k.column) + " = $2 WHERE " + k.included + " AND " + lower(k.column) + " = $1";
+    }, p);
+    return r ? std::atoi(PQcmdTuples(r.res)) : -1;
+}
+
+template <typename Row>
+StoreStatus PgStore::fetch(KeyId key, Seek seek, const KeyValue& value, std::int64_t position, int count,
+                           const std::function<bool(const decltype(Row::record)&)>& filter, std::vector<Row>& out) {
+    using Record = decltype(Row::record);
+    if (count <= 0) return StoreStatus::Done;
+    const KeyInfo& k = keyInfo(key);
+    int variant = VFirst;
+    switch (seek) {
+    case Seek::First: variant = VFirst; break;
+    case Seek::Last: variant = VLast; break;
+    case Seek::After: variant = VAfter; break;
+    case Seek::Before: variant = VBefore; break;
+    case Seek::AtLeast: variant = VGe; break;
+    case Seek::AtMost: variant = VLe; break;
+    case Seek::Equal: variant = VEq; break;
+    }
+    const bool descending = variant == VLast || variant == VBefore || variant == VLe;
+    // Rows the filter turns away are made up for by reading on from the last row seen.
+    const int limit = filter ? std::max(count, 64) : count;
+    KeyValue from = value;
+    std::int64_t fromPosition = position;
+    int remaining = count;
+    out.reserve(out.size() + static_cast<std::size_t>(count));
+    for (;;) {
+        Params p;
+        if (usesValue(variant)) p.key(from);
+        if (usesPosition(variant, k.unique)) p.number(fromPosition);
+        p.number(limit);
+        const int slot = SlotKeys + static_cast<int>(key) * VariantCount + variant;
+        Result r = run(slot, [&k, variant] { return keySql<Record>(k, variant); }, p);
+        if (!r) return lastStatus_;
+        const int n = PQntuples(r.res);
+        for (int i = 0; i < n && remaining > 0; ++i) {
+            Row& row = out.emplace_back();
+            parseRow(r.res, i, row);
+            if (filter && !filter(row.record)) out.pop_back();
+            else --remaining;
+        }
+        if (remaining == 0 || n < limit) return StoreStatus::Done;
+        // Continue after the last row read, whether the filter passed it or not.
+        Row lastRow;
+        parseRow(r.res, n - 1, lastRow);
+        from = keyValueOf(key, lastRow.record);
+        fromPosition = lastRow.position;
+        if (k.unique && variant == VEq) return StoreStatus::Done;
+        variant = variant == VEq || variant == VEqAfter ? VEqAfter : descending ? VBefore : VAfter;
+    }
+}
+
+template StoreStatus PgStore::readAt(std::int64_t, StoredRow<DorvenkiRecord>&);
+template StoreStatus PgStore::readAt(std::int64_t, StoredRow<DataFileRecord>&);
+template bool PgStore::insert(const DorvenkiRecord&, std::int64_t&);
+template bool PgStore::insert(const DataFileRecord&, std::int64_t&);
+template int PgStore::update(std::int64_t, std::int64_t, const DorvenkiRecord&, const DorvenkiRecord*);
+template int PgStore::update(std::int64_t, std::int64_t, const DataFileRecord&, const DataFileRecord*);
+#define DORV_PGFETCH(Row)                                                                                   \
+    template StoreStatus PgStore::fetch(KeyId, Seek, const KeyValue&, std::int64_t, int,                  \
+                                        const std::function<bool(const decltype(Row::record)&)>&, std::vector<Row>&);
+DORV_PGFETCH(PageRow<DorvenkiRecord>)
+DORV_PGFETCH(PageRow<DataFileRecord>)
+DORV_PGFETCH(StoredRow<DorvenkiRecord>)
+DORV_PGFETCH(StoredRow<DataFileRecord>)
+#undef DORV_PGFETCH
+
+} // namespace dorv

@@ -1,0 +1,702 @@
+#include "data/store/sqlite/sqlitestore.h"
+
+#include <bit>
+#include <cerrno>
+#include <cstring>
+#include <chrono>
+#include <random>
+#include <sqlite3.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+#include "base/cp1251.h"
+#include "data/store/sqlite/sqliteerrors.h"
+
+namespace dorv {
+namespace {
+
+// The columns of a row in every query: position, version, then the record's fields in order.
+template <typename Record>
+struct Layout;
+
+void bindText(sqlite3_stmt* st, int i, std::string_view cp1251Text) {
+    std::string utf8 = toUtf8(cp1251Text);
+    sqlite3_bind_text(st, i, utf8.data(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
+}
+
+// UTF-8 column to a Windows-1251 field, without a heap allocation: this runs for every column of
+// every row a list shows.
+template <std::size_t N>
+void readText(sqlite3_stmt* st, int i, FixedString<N>& out) {
+    const auto* p = sqlite3_column_text(st, i);
+    const auto size = static_cast<std::size_t>(sqlite3_column_bytes(st, i));
+    char buf[N];
+    std::size_t n = 0, k = 0;
+    while (k < size && n < N) {
+        unsigned char b = p[k];
+        if (b < 0x80) {
+            buf[n++] = static_cast<char>(b);
+            ++k;
+            continue;
+        }
+        std::size_t len = (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
+        if (len == 0 || k + len > size) break;
+        char32_t cp = len == 2 ? (b & 0x1F) : len == 3 ? (b & 0x0F) : (b & 0x07);
+        bool valid = true;
+        for (std::size_t j = 1; j < len; ++j) {
+            if ((p[k + j] >> 6) != 2) valid = false;
+            cp = (cp << 6) | (p[k + j] & 0x3F);
+        }
+        int byte = !valid ? -1 : (cp >= 0x0410 && cp <= 0x044F) ? static_cast<int>(0xC0 + (cp - 0x0410)) : byteOf(cp);
+        if (byte < 0) break;
+        buf[n++] = static_cast<char>(byte);
+        k += len;
+    }
+    if (k < size && n < N) {
+        // Written by another tool with characters we cannot hold.
+        out = cp1251(std::string_view(reinterpret_cast<const char*>(p), size));
+        return;
+    }
+    out.assign(std::string_view(buf, n));
+}
+
+template <>
+struct Layout<DorvenkiRecord> {
+    static constexpr const char* table = "DORVENKI";
+    static constexpr const char* columns = "rowid, version, PL_ID, PL_DATA, VID_PLATEZA, POLUCHATEL_ID, SUMMA, "
+                                           "SUMMAPROP, VID_OPL, NAZN_PL, NAZ_PL, KOD, SROK_PL, OHER_PL, REZ_POLE";
+    static constexpr const char* insert =
+        "INSERT INTO DORVENKI(PL_ID, PL_DATA, VID_PLATEZA, POLUCHATEL_ID, SUMMA, SUMMAPROP, VID_OPL, NAZN_PL, "
+        "NAZ_PL, KOD, SROK_PL, OHER_PL, REZ_POLE, version) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, "
+        "?12, ?13, 0)";
+    static constexpr const char* update =
+        "UPDATE DORVENKI SET PL_ID = ?1, PL_DATA = ?2, VID_PLATEZA = ?3, POLUCHATEL_ID = ?4, SUMMA = ?5, "
+        "SUMMAPROP = ?6, VID_OPL = ?7, NAZN_PL = ?8, NAZ_PL = ?9, KOD = ?10, SROK_PL = ?11, OHER_PL = ?12, "
+        "REZ_POLE = ?13, version = version + 1 WHERE rowid = ?20 AND (?21 < 0 OR version = ?21)";
+    static void bind(sqlite3_stmt* st, const DorvenkiRecord& r) {
+        sqlite3_bind_int64(st, 1, r.PL_ID);
+        sqlite3_bind_int64(st, 2, r.PL_DATA);
+        bindText(st, 3, r.VID_PLATEZA.text());
+        sqlite3_bind_int64(st, 4, r.POLUCHATEL_ID);
+        bindText(st, 5, r.SUMMA.text());
+        bindText(st, 6, r.SUMMAPROP.text());
+        bindText(st, 7, r.VID_OPL.text());
+        bindText(st, 8, r.NAZN_PL.text());
+        bindText(st, 9, r.NAZ_PL.text());
+        bindText(st, 10, r.KOD.text());
+        bindText(st, 11, r.SROK_PL.text());
+        bindText(st, 12, r.OHER_PL.text());
+        bindText(st, 13, r.REZ_POLE.text());
+    }
+    // One field, numbered as fieldText numbers them, from column c.
+    static void readField(sqlite3_stmt* st, int field, int c, DorvenkiRecord& r) {
+        switch (field) {
+        case 0: r.PL_ID = static_cast<std::uint32_t>(sqlite3_column_int64(st, c)); break;
+        case 1: r.PL_DATA = static_cast<StandardDate>(sqlite3_column_int64(st, c)); break;
+        case 2: readText(st, c, r.VID_PLATEZA); break;
+        case 3: r.POLUCHATEL_ID = static_cast<std::int32_t>(sqlite3_column_int64(st, c)); break;
+        case 4: readText(st, c, r.SUMMA); break;
+        case 5: readText(st, c, r.SUMMAPROP); break;
+        case 6: readText(st, c, r.VID_OPL); break;
+        case 7: readText(st, c, r.NAZN_PL); break;
+        case 8: readText(st, c, r.NAZ_PL); break;
+        case 9: readText(st, c, r.KOD); break;
+        case 10: readText(st, c, r.SROK_PL); break;
+        case 11: readText(st, c, r.OHER_PL); break;
+        case 12: readText(st, c, r.REZ_POLE); break;
+        default: break;
+        }
+    }
+};
+
+template <>
+struct Layout<DataFileRecord> {
+    static constexpr const char* table = "DATAFILE";
+    static constexpr const char* columns = "rowid, version, POLUCH_ID, NAME, INN, BANK, KORR_SHET, SHET, BIK";
+    static constexpr const char* insert =
+        "INSERT INTO DATAFILE(POLUCH_ID, NAME, INN, BANK, KORR_SHET, SHET, BIK, NAME_KEY, version) "
+        "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, 0)";
+    static constexpr const char* update =
+        "UPDATE DATAFILE SET POLUCH_ID = ?1, NAME = ?2, INN = ?3, BANK = ?4, KORR_SHET = ?5, SHET = ?6, "
+        "BIK = ?7, NAME_KEY = ?8, version = version + 1 WHERE rowid = ?20 AND (?21 < 0 OR version = ?21)";
+    static void bind(sqlite3_stmt* st, const DataFileRecord& r) {
+        sqlite3_bind_int64(st, 1, r.POLUCH_ID);
+        bindText(st, 2, r.NAME.text());
+        bindText(st, 3, r.INN.text());
+        bindText(st, 4, r.BANK.text());
+        bindText(st, 5, r.KORR_SHET.text());
+        bindText(st, 6, r.SHET.text());
+        bindText(st, 7, r.BIK.text());
+        std::string key = nameSortKey(r.NAME.text());
+        sqlite3_bind_blob(st, 8, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+    }
+    static void readField(sqlite3_stmt* st, int field, int c, DataFileRecord& r) {
+        switch (field) {
+        case 0: r.POLUCH_ID = static_cast<std::int32_t>(sqlite3_column_int64(st, c)); break;
+        case 1: readText(st, c, r.NAME); break;
+        case 2: readText(st, c, r.INN); break;
+        case 3: readText(st, c, r.BANK); break;
+        case 4: readText(st, c, r.KORR_SHET); break;
+        case 5: readText(st, c, r.SHET); break;
+        case 6: readText(st, c, r.BIK); break;
+        default: break;
+        }
+    }
+};
+
+// The fields follow the position and the version.
+template <typename Record>
+void readRecord(sqlite3_stmt* st, Record& r) {
+    for (int field = 0; field < Record::fieldCount; ++field) Layout<Record>::readField(st, field, field + 2, r);
+}
+
+// The position and the fields in mask, in field order: no other column is read (the version, last in
+// the row, would make every row be read to its end).
+template <typename Record>
+std::string columnsOnly(std::uint32_t mask) {
+    std::string_view all = Layout<Record>::columns;
+    std::string out;
+    for (int i = 0; !all.empty(); ++i) {
+        std::size_t comma = all.find(", ");
+        std::string_view name = all.substr(0, comma);
+        all = comma == std::string_view::npos ? std::string_view() : all.substr(comma + 2);
+        if (i == 0 || (i >= 2 && (mask >> (i - 2) & 1))) out += (out.empty() ? "" : ", ") + std::string(name);
+    }
+    return out;
+}
+
+template <typename Record>
+std::uint32_t fieldMask(const std::vector<int>& fields) {
+    std::uint32_t mask = 0;
+    for (int field : fields)
+        if (field >= 0 && field < Record::fieldCount) mask |= 1u << field;
+    return mask;
+}
+
+// Where a field of mask stands among columnsOnly's columns.
+int columnOnly(std::uint32_t mask, int field) { return 1 + std::popcount(mask & ((1u << field) - 1)); }
+
+enum Slot { SlotReadAt, SlotInsert, SlotUpdate, SlotRemove, SlotAnyOrder, SlotMoveOrders, SlotBegin, SlotCommit,
+            SlotRollback, SlotUnmark, SlotCount };
+
+// Variants of a key's statements.
+enum Variant { VFirst, VLast, VTieAfter, VGt, VTieBefore, VLt, VGe, VLe, VEq, VHighest, VariantCount };
+
+template <typename Record>
+std::string keySql(const KeyInfo& k, int variant, const std::string& select = Layout<Record>::columns) {
+    std::string col = k.column;
+    std::string head = "SELECT " + select + " FROM " + Layout<Record>::table +
+                       " INDEXED BY " + k.index + " WHERE " + k.included;
+    std::string asc = " ORDER BY " + col + ", rowid";
+    std::string desc = " ORDER BY " + col + " DESC, rowid DESC";
+    switch (variant) {
+    case VFirst: return head + asc;
+    case VLast: return head + desc;
+    case VTieAfter: return head + " AND " + col + " = ?1 AND rowid > ?2" + asc;
+    case VGt: return head + " AND " + col + " > ?1" + asc;
+    case VTieBefore: return head + " AND " + col + " = ?1 AND rowid < ?2" + desc;
+    case VLt: return head + " AND " + col + " < ?1" + desc;
+    case VGe: return head + " AND " + col + " >= ?1" + asc;
+    case VLe: return head + " AND " + col + " <= ?1" + desc;
+    case VEq: return head + " AND " + col + " = ?1" + asc;
+    case VHighest:
+        return "SELECT " + col + " FROM " + Layout<Record>::table + " INDEXED BY " + k.index + " WHERE " +
+               k.included + " ORDER BY " + col + " DESC LIMIT 1";
+    }
+    return {};
+}
+
+void bindKey(sqlite3_stmt* st, int i, const KeyValue& v) {
+    if (v.isBytes)
+        sqlite3_bind_blob(st, i, v.bytes.data(), static_cast<int>(v.bytes.size()), SQLITE_TRANSIENT);
+    else
+        sqlite3_bind_int64(st, i, v.number);
+}
+
+// Resets a statement when its use ends, so no read lock outlives a call.
+struct Use {
+    sqlite3_stmt* st;
+    ~Use() {
+        if (st) {
+            sqlite3_reset(st);
+            sqlite3_clear_bindings(st);
+        }
+    }
+};
+
+// A statement prepared for one call only.
+struct Owned {
+    sqlite3_stmt* st;
+    ~Owned() { sqlite3_finalize(st); }
+};
+
+// Waits for another user's lock for at most 2 seconds. Short, uneven sleeps: with the library's own
+// handler (sleeps growing to 100 ms) a process writing without pause starves the other one.
+int busyWait(void* slot, int count) {
+    auto& busy = *static_cast<KeyedFile::Busy*>(slot);
+    auto now = std::chrono::steady_clock::now();
+    if (count == 0) busy.start = now;
+    busy.lastWait = now;
+    if (now - busy.start >= std::chrono::milliseconds(2000)) return 0;
+    thread_local std::minstd_rand jitter(static_cast<unsigned>(::getpid()));
+    std::this_thread::sleep_for(std::chrono::microseconds(100 + jitter() % 500));
+    return 1;
+}
+
+} // namespace
+
+KeyValue keyValueOf(KeyId key, const DorvenkiRecord& r) {
+    KeyValue v;
+    switch (key) {
+    case KeyId::DOR_ONID: v.number = r.PL_ID; break;
+    case KeyId::DOR_ONDATA: v.number = r.PL_DATA; break;
+    case KeyId::DOR_ONPOLUCH: v.number = r.POLUCHATEL_ID; break;
+    default: break;
+    }
+    return v;
+}
+
+KeyValue keyValueOf(KeyId key, const DataFileRecord& r) {
+    KeyValue v;
+    if (key == KeyId::DTF_KEYNAME) {
+        v.isBytes = true;
+        v.bytes = nameSortKey(r.NAME.text());
+    } else {
+        v.number = r.POLUCH_ID;
+    }
+    return v;
+}
+
+KeyedFile::KeyedFile(FileId file, std::string path) : file_(file), path_(std::move(path)) {}
+
+KeyedFile::~KeyedFile() { close(); }
+
+void KeyedFile::close() {
+    for (auto* st : statements_) sqlite3_finalize(st);
+    statements_.clear();
+    for (auto*& st : keyStatements_) {
+        sqlite3_finalize(st);
+        st = nullptr;
+    }
+    for (auto& [id, st] : leanStatements_) sqlite3_finalize(st);
+    leanStatements_.clear();
+    if (db_) sqlite3_close_v2(db_);
+    db_ = nullptr;
+    ordersAttached_ = false;
+    readOnly_ = false;
+}
+
+int KeyedFile::fail(int code) {
+    lastCode_ = db_ ? sqlite3_extended_errcode(db_) : code;
+    if ((lastCode_ & 0xff) != (code & 0xff)) lastCode_ = code;
+    lastError_ = fileErrorOf(lastCode_, db_ ? sqlite3_system_errno(db_) : 0,
+                             db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(code));
+    return code;
+}
+
+bool KeyedFile::exec(const char* sql) {
+    int rc = sqlite3_exec(db_, sql, nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        fail(rc);
+        return false;
+    }
+    return true;
+}
+
+sqlite3_stmt* KeyedFile::statement(int slot, const char* sql) {
+    if (statements_.size() < SlotCount) statements_.resize(SlotCount, nullptr);
+    sqlite3_stmt*& st = statements_[static_cast<std::size_t>(slot)];
+    if (!st) {
+        int rc = sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr);
+        if (rc != SQLITE_OK) {
+            fail(rc);
+            st = nullptr;
+        }
+    }
+    return st;
+}
+
+sqlite3_stmt* KeyedFile::keyStatement(KeyId key, int variant) {
+    sqlite3_stmt*& st = keyStatements_[static_cast<std::size_t>(static_cast<int>(key) * VariantCount + variant)];
+    if (!st) {
+        const KeyInfo& k = keyInfo(key);
+        std::string sql = k.file == FileId::Dorvenki ? keySql<DorvenkiRecord>(k, variant)
+                                                     : keySql<DataFileRecord>(k, variant);
+        int rc = sqlite3_prepare_v3(db_, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr);
+        if (rc != SQLITE_OK) {
+            fail(rc);
+            st = nullptr;
+        }
+    }
+    return st;
+}
+
+sqlite3_stmt* KeyedFile::leanStatement(KeyId key, int variant, std::uint32_t mask) {
+    const std::uint64_t id = (static_cast<std::uint64_t>(static_cast<int>(key) * VariantCount + variant) << 32) | mask;
+    if (auto it = leanStatements_.find(id); it != leanStatements_.end()) return it->second;
+    const KeyInfo& k = keyInfo(key);
+    std::string sql = k.file == FileId::Dorvenki ? keySql<DorvenkiRecord>(k, variant, columnsOnly<DorvenkiRecord>(mask))
+                                                 : keySql<DataFileRecord>(k, variant, columnsOnly<DataFileRecord>(mask));
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v3(db_, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr);
+    if (rc != SQLITE_OK) {
+        fail(rc);
+        return nullptr;
+    }
+    leanStatements_[id] = st;
+    return st;
+}
+
+KeyedFile::Open KeyedFile::open(bool writable) {
+    close();
+    struct stat info {};
+    if (::stat(path_.c_str(), &info) != 0 && errno == ENOENT) return Open::Missing;
+    int flags = (writable ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY) | SQLITE_OPEN_NOMUTEX;
+    int rc = sqlite3_open_v2(path_.c_str(), &db_, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        fail(rc);
+        int sysErrno = db_ ? sqlite3_system_errno(db_) : 0;
+        close();
+        if ((rc & 0xff) == SQLITE_CANTOPEN && (sysErrno == EACCES || sysErrno == EPERM)) return Open::Denied;
+        return Open::Failed;
+    }
+    if (writable && sqlite3_db_readonly(db_, "main") == 1) {
+        fail(SQLITE_READONLY);
+        close();
+        return Open::Denied;
+    }
+    readOnly_ = !writable;
+    sqlite3_busy_handler(db_, busyWait, &busy_);
+    sqlite3_extended_result_codes(db_, 1);
+    // No memory map: each opening would fault in afresh the scattered pages of its first page (half a
+    // millisecond at a million payees), and the mapped pages would stay resident.
+    if (!exec("PRAGMA synchronous = FULL")) return unreadable();
+
+    // The header tells whose layout this is; reading it is also where a non-database shows.
+    sqlite3_stmt* st = nullptr;
+    rc = sqlite3_prepare_v2(db_, "SELECT (SELECT application_id FROM pragma_application_id), "
+                                 "(SELECT user_version FROM pragma_user_version), "
+                                 "(SELECT count(*) FROM sqlite_master)", -1, &st, nullptr);
+    std::int64_t appId = 0, layout = 0, objects = 0;
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_step(st);
+        if (rc == SQLITE_ROW) {
+            appId = sqlite3_column_int64(st, 0);
+            layout = sqlite3_column_int64(st, 1);
+            objects = sqlite3_column_int64(st, 2);
+        }
+    }
+    sqlite3_finalize(st);
+    if (rc != SQLITE_ROW) return fail(rc), unreadable();
+    const FileInfo& fi = fileInfo(file_);
+    if (appId == 0 && layout == 0 && objects == 0) {
+        // Created by someone who never got to lay it out (or an empty file): ours to lay out.
+        if (readOnly_ || !createLayout()) {
+            if (readOnly_) lastError_ = FileError{kErrorWrongLayout};
+            close();
+            return Open::Failed;
+        }
+        layout = fi.layout;
+    } else if (appId != kApplicationId || (layout != fi.layout && layout != fi.previousLayout)) {
+        lastCode_ = SQLITE_MISMATCH;
+        lastError_ = FileError{kErrorWrongLayout};
+        close();
+        return Open::Failed;
+    }
+    if (!readOnly_ && !exec("PRAGMA journal_mode = DELETE")) return close(), Open::Failed;
+    if (layout == fi.previousLayout && !readOnly_) {
+        if (!upgradeLayout()) return close(), Open::Failed;
+        layout = fi.layout;
+    }
+    // A file of the earlier layout that cannot be written is read as it is.
+    currentLayout_ = layout == fi.layout;
+
+    // Keys someone dropped or redefined with another tool count as damaged keys.
+    if (Open keys = checkKeys(); keys != Open::Ok) return keys;
+    // Best effort: a file another user holds keeps its stale keys until the next opening.
+    if (file_ == FileId::DataFile && !readOnly_) refreshNameKeys();
+    return Open::Ok;
+}
+
+bool KeyedFile::create() {
+    close();
+    int rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                             nullptr);
+    if (rc != SQLITE_OK) {
+        fail(rc);
+        close();
+        // The library's last system error comes from a read-only retry ("not found"); the folder tells
+        // the real reason.
+        std::string folder = path_.substr(0, path_.find_last_of('/') + 1);
+        if ((rc & 0xff) == SQLITE_CANTOPEN && ::faccessat(AT_FDCWD, folder.empty() ? "." : folder.c_str(), W_OK, AT_EACCESS) != 0)
+            lastError_ = FileError{errno == ENOENT ? kErrorPathMissing : kErrorDenied};
+        return false;
+    }
+    sqlite3_busy_handler(db_, busyWait, &busy_);
+    sqlite3_extended_result_codes(db_, 1);
+    bool ok = exec("PRAGMA synchronous = FULL") && createLayout();
+    close();
+    return ok;
+}
+
+bool KeyedFile::begin() {
+    sqlite3_stmt* st = statement(SlotBegin, "BEGIN IMMEDIATE");
+    if (!st) return false;
+    Use use{st};
+    int rc = sqlite3_step(st);
+    if (rc != SQLITE_DONE) return fail(rc), false;
+    return true;
+}
+
+bool KeyedFile::commit() {
+    sqlite3_stmt* st = statement(SlotCommit, "COMMIT");
+    if (!st) return false;
+    Use use{st};
+    int rc = sqlite3_step(st);
+    if (rc != SQLITE_DONE) return fail(rc), false;
+    // While another user is writing too, leave the lock free for a moment after each commit, so
+    // neither of two busy writers waits out the other's 2 seconds.
+    if (std::chrono::steady_clock::now() - busy_.lastWait < std::chrono::seconds(1))
+        std::this_thread::sleep_for(std::chrono::microseconds(400));
+    return true;
+}
+
+void KeyedFile::rollback() {
+    if (!inTransaction()) return;
+    sqlite3_stmt* st = statement(SlotRollback, "ROLLBACK");
+    if (!st) return;
+    Use use{st};
+    sqlite3_step(st);
+}
+
+bool KeyedFile::inTransaction() const { return db_ && sqlite3_get_autocommit(db_) == 0; }
+
+bool KeyedFile::unmarkName(std::int64_t position) {
+    if (file_ != FileId::DataFile || !currentLayout_) return true;
+    sqlite3_stmt* st = statement(SlotUnmark, "DELETE FROM DATAFILE_STALE WHERE ROW_ID = ?1");
+    if (!st) return false;
+    Use use{st};
+    sqlite3_bind_int64(st, 1, position);
+    int rc = sqlite3_step(st);
+    if (rc != SQLITE_DONE) return fail(rc), false;
+    return true;
+}
+
+template <typename Record>
+int KeyedFile::readAt(std::int64_t position, StoredRow<Record>& row) {
+    static const std::string sql =
+        std::string("SELECT ") + Layout<Record>::columns + " FROM " + Layout<Record>::table + " WHERE rowid = ?1";
+    sqlite3_stmt* st = statement(SlotReadAt, sql.c_str());
+    if (!st) return lastCode_ ? lastCode_ : SQLITE_ERROR;
+    Use use{st};
+    sqlite3_bind_int64(st, 1, position);
+    int rc = sqlite3_step(st);
+    if (rc == SQLITE_ROW) {
+        row.position = sqlite3_column_int64(st, 0);
+        row.version = sqlite3_column_int64(st, 1);
+        readRecord(st, row.record);
+        return rc;
+    }
+    if (rc != SQLITE_DONE) fail(rc);
+    return rc;
+}
+
+template <typename Record>
+bool KeyedFile::insert(const Record& record, std::int64_t& position) {
+    sqlite3_stmt* st = statement(SlotInsert, Layout<Record>::insert);
+    if (!st) return false;
+    Use use{st};
+    Layout<Record>::bind(st, record);
+    int rc = sqlite3_step(st);
+    if (rc != SQLITE_DONE) return fail(rc), false;
+    position = sqlite3_last_insert_rowid(db_);
+    return unmarkName(position);
+}
+
+template <typename Record>
+int KeyedFile::update(std::int64_t position, std::int64_t expectedVersion, const Record& record, const Record* asRead) {
+    sqlite3_stmt* st = nullptr;
+    sqlite3_stmt* own = nullptr;
+    if (!asRead) {
+        st = statement(SlotUpdate, Layout<Record>::update);
+    } else {
+        // Parameters keep the numbers of the full write, so one bind serves both.
+        std::string sql = std::string("UPDATE ") + Layout<Record>::table + " SET version = version + 1";
+        for (int i = 0; i < Record::fieldCount; ++i) {
+            if (record.fieldText(i) == asRead->fieldText(i)) continue;
+            const char* column = Record::fields[static_cast<std::size_t>(i)].name;
+            sql += std::string(", ") + column + " = ?" + std::to_string(i + 1);
+            if constexpr (std::is_same_v<Record, DataFileRecord>)
+                if (std::string_view(column) == "NAME") sql += ", NAME_KEY = ?8";
+        }
+        sql += " WHERE rowid = ?20 AND (?21 < 0 OR version = ?21)";
+        int rc = sqlite3_prepare_v2(db_, sql.c_str(), -1, &own, nullptr);
+        if (rc != SQLITE_OK) return fail(rc), -1;
+        st = own;
+    }
+    if (!st) return -1;
+    Use use{own ? nullptr : st};
+    Owned owned{own};
+    Layout<Record>::bind(st, record);
+    sqlite3_bind_int64(st, 20, position);
+    sqlite3_bind_int64(st, 21, expectedVersion);
+    int rc = sqlite3_step(st);
+    if (rc != SQLITE_DONE) return fail(rc), -1;
+    int changed = sqlite3_changes(db_);
+    if (changed == 1 && !unmarkName(position)) return -1;
+    return changed;
+}
+
+int KeyedFile::remove(std::int64_t position) {
+    sqlite3_stmt* st = statement(SlotRemove, file_ == FileId::DataFile ? "DELETE FROM DATAFILE WHERE rowid = ?1"
+                                                                        : "DELETE FROM DORVENKI WHERE rowid = ?1");
+    if (!st) return -1;
+    Use use{st};
+    sqlite3_bind_int64(st, 1, position);
+    int rc = sqlite3_step(st);
+    if (rc != SQLITE_DONE) return fail(rc), -1;
+    return sqlite3_changes(db_);
+}
+
+int KeyedFile::highest(KeyId key, std::int64_t& value) {
+    sqlite3_stmt* st = keyStatement(key, VHighest);
+    if (!st) return lastCode_ ? lastCode_ : SQLITE_ERROR;
+    Use use{st};
+    int rc = sqlite3_step(st);
+    if (rc == SQLITE_ROW) value = sqlite3_column_int64(st, 0);
+    else if (rc != SQLITE_DONE) fail(rc);
+    return rc;
+}
+
+bool KeyedFile::attachOrders(const std::string& ordersPath) {
+    if (ordersAttached_) return true;
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v2(db_, "ATTACH DATABASE ?1 AS dor", -1, &st, nullptr);
+    if (rc == SQLITE_OK) {
+        sqlite3_bind_text(st, 1, ordersPath.c_str(), -1, SQLITE_TRANSIENT);
+        rc = sqlite3_step(st);
+    }
+    sqlite3_finalize(st);
+    if (rc != SQLITE_DONE) return fail(rc), false;
+    ordersAttached_ = exec("PRAGMA dor.synchronous = FULL");
+    if (ordersAttached_ && !readOnly_) exec("PRAGMA dor.journal_mode = DELETE");
+    return ordersAttached_;
+}
+
+int KeyedFile::anyOrderOf(std::int64_t payee) {
+    sqlite3_stmt* st = statement(SlotAnyOrder, "SELECT 1 FROM dor.DORVENKI INDEXED BY DOR_ONPOLUCH "
+                                               "WHERE POLUCHATEL_ID <> 0 AND POLUCHATEL_ID = ?1 LIMIT 1");
+    if (!st) return lastCode_ ? lastCode_ : SQLITE_ERROR;
+    Use use{st};
+    sqlite3_bind_int64(st, 1, payee);
+    int rc = sqlite3_step(st);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) fail(rc);
+    return rc;
+}
+
+int KeyedFile::moveOrders(std::int64_t oldPayee, std::int64_t newPayee) {
+    sqlite3_stmt* st = statement(SlotMoveOrders,
+                                 "UPDATE dor.DORVENKI INDEXED BY DOR_ONPOLUCH SET POLUCHATEL_ID = ?2, "
+                                 "version = version + 1 WHERE POLUCHATEL_ID <> 0 AND POLUCHATEL_ID = ?1");
+    if (!st) return -1;
+    Use use{st};
+    sqlite3_bind_int64(st, 1, oldPayee);
+    sqlite3_bind_int64(st, 2, newPayee);
+    int rc = sqlite3_step(st);
+    if (rc != SQLITE_DONE) return fail(rc), -1;
+    return sqlite3_changes(db_);
+}
+
+template <typename Row>
+int KeyedFile::stepRows(sqlite3_stmt* st, int& remaining,
+                        const std::function<bool(const decltype(Row::record)&)>& filter, std::vector<Row>& out) {
+    using Record = decltype(Row::record);
+    // A filter that names its fields is tested on them alone (the statement reads no other column):
+    // under a filter that passes few rows, reading every column of every row would cost more than the
+    // scan itself. A row that passes is read whole by its position, in the same read transaction.
+    const auto* lean = filter ? filter.template target<FieldFilter<Record>>() : nullptr;
+    const std::uint32_t mask = lean ? fieldMask<Record>(lean->fields) : 0;
+    Record probe;
+    int rc;
+    while (remaining > 0 && (rc = sqlite3_step(st)) == SQLITE_ROW) {
+        if (lean) {
+            for (int field : lean->fields)
+                if (field >= 0 && field < Record::fieldCount)
+                    Layout<Record>::readField(st, field, columnOnly(mask, field), probe);
+            if (!lean->test(probe)) continue;
+            StoredRow<Record> whole;
+            int read = readAt(sqlite3_column_int64(st, 0), whole);
+            if (read != SQLITE_ROW) return read == SQLITE_DONE ? fail(SQLITE_CORRUPT) : read;
+            Row& row = out.emplace_back();
+            row.position = whole.position;
+            if constexpr (requires { row.version; }) row.version = whole.version;
+            row.record = whole.record;
+            --remaining;
+            continue;
+        }
+        Row& row = out.emplace_back();
+        row.position = sqlite3_column_int64(st, 0);
+        if constexpr (requires { row.version; }) row.version = sqlite3_column_int64(st, 1);
+        readRecord(st, row.record);
+        if (filter && !filter(row.record)) {
+            out.pop_back();
+            continue;
+        }
+        --remaining;
+    }
+    if (remaining == 0) return SQLITE_DONE;
+    if (rc != SQLITE_DONE) fail(rc);
+    return rc;
+}
+
+template <typename Row>
+int KeyedFile::fetch(KeyId key, Seek seek, const KeyValue& value, std::int64_t position, int count,
+                     const std::function<bool(const decltype(Row::record)&)>& filter, std::vector<Row>& out) {
+    if (count <= 0) return SQLITE_DONE;
+    const bool unique = keyInfo(key).unique;
+    int first = -1, second = -1;
+    switch (seek) {
+    case Seek::First: first = VFirst; break;
+    case Seek::Last: first = VLast; break;
+    case Seek::After: first = unique ? -1 : VTieAfter, second = VGt; break;
+    case Seek::Before: first = unique ? -1 : VTieBefore, second = VLt; break;
+    case Seek::AtLeast: first = VGe; break;
+    case Seek::AtMost: first = VLe; break;
+    case Seek::Equal: first = VEq; break;
+    }
+    using Record = decltype(Row::record);
+    const auto* lean = filter ? filter.template target<FieldFilter<Record>>() : nullptr;
+    const std::uint32_t mask = lean ? fieldMask<Record>(lean->fields) : 0;
+    out.reserve(out.size() + static_cast<std::size_t>(count));
+    int remaining = count;
+    for (int variant : {first, second}) {
+        if (variant < 0 || remaining == 0) continue;
+        sqlite3_stmt* st = lean ? leanStatement(key, variant, mask) : keyStatement(key, variant);
+        if (!st) return lastCode_ ? lastCode_ : SQLITE_ERROR;
+        Use use{st};
+        if (variant != VFirst && variant != VLast) bindKey(st, 1, value);
+        if (variant == VTieAfter || variant == VTieBefore) sqlite3_bind_int64(st, 2, position);
+        int rc = stepRows<Row>(st, remaining, filter, out);
+        if (rc != SQLITE_DONE) return blameKey(rc);
+    }
+    return SQLITE_DONE;
+}
+
+template int KeyedFile::readAt(std::int64_t, StoredRow<DorvenkiRecord>&);
+template int KeyedFile::readAt(std::int64_t, StoredRow<DataFileRecord>&);
+template bool KeyedFile::insert(const DorvenkiRecord&, std::int64_t&);
+template bool KeyedFile::insert(const DataFileRecord&, std::int64_t&);
+template int KeyedFile::update(std::int64_t, std::int64_t, const DorvenkiRecord&, const DorvenkiRecord*);
+template int KeyedFile::update(std::int64_t, std::int64_t, const DataFileRecord&, const DataFileRecord*);
+#define DORV_FETCH(Row)                                                                                   \
+    template int KeyedFile::fetch(KeyId, Seek, const KeyValue&, std::int64_t, int,                       \
+                                  const std::function<bool(const decltype(Row::record)&)>&, std::vector<Row>&);
+DORV_FETCH(PageRow<DorvenkiRecord>)
+DORV_FETCH(PageRow<DataFileRecord>)
+DORV_FETCH(StoredRow<DorvenkiRecord>)
+DORV_FETCH(StoredRow<DataFileRecord>)
+#undef DORV_FETCH
+
+} // namespace dorv

@@ -1,0 +1,178 @@
+#pragma once
+// The decisions of one pass of a form, free of any window: the request, the opening copy,
+// "changed?", OK with its retry question, Cancel with its save question, the history copy. The
+// window binds its controls to the record buffer and asks this object what to do.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <utility>
+
+#include "base/cp1251.h"
+#include "base/localetexts.h"
+#include "base/messagerequest.h"
+#include "data/fileaccess.h"
+#include "data/task.h"
+
+namespace dorv {
+
+enum RequestCode { InsertRequest = 1, ChangeRequest = 2, DeleteRequest = 3 };
+enum ResponseCode { ResponseCompleted = 1, ResponseCancelled = 2 };
+
+// What a form hands back to its caller when its pass ends.
+struct FormResult {
+    int response = ResponseCancelled;
+    std::int64_t position = 0; // the saved record's position; 0 when nothing was saved
+};
+
+// The record buffer of a file in a task.
+template <typename Record>
+Record& bufferOf(Task& task);
+template <>
+inline DataFileRecord& bufferOf<DataFileRecord>(Task& task) { return task.DTF; }
+template <>
+inline DorvenkiRecord& bufferOf<DorvenkiRecord>(Task& task) { return task.DOR; }
+
+// Shows the busy indicator for as long as it lives.
+class BusyScope {
+public:
+    explicit BusyScope(const std::function<void(bool)>& indicator) : indicator_(indicator) {
+        if (indicator_) indicator_(true);
+    }
+    ~BusyScope() {
+        if (indicator_) indicator_(false);
+    }
+    BusyScope(const BusyScope&) = delete;
+    BusyScope& operator=(const BusyScope&) = delete;
+
+private:
+    const std::function<void(bool)>& indicator_;
+};
+
+template <typename Record>
+class FormRun {
+public:
+    struct Setup {
+        FileAccess* files = nullptr;
+        MessageAnswerer* answerer = nullptr;
+        Task* task = nullptr;
+        Record* history = nullptr; // the form procedure's history copy, owned by the composition root
+        FileId file = FileId::DataFile;
+        std::string procedure;     // Windows-1251
+        std::function<void(Record&)> defaults; // the form's own values for a new record
+        std::function<void(bool busy)> busy;   // while a change is written
+    };
+
+    // After a step, the form either has ended (result() holds its response) or stays open with
+    // every field shown again from the buffer and the focus on the first field.
+    enum class Outcome { Ended, StayOpen };
+
+    FormRun(Setup setup, int request) : s_(std::move(setup)), request_(request) {}
+
+    // Up to opening the window. False when the pass has already ended: a delete (it shows no
+    // window), files that could not be opened, or an unknown request.
+    bool start() {
+        s_.task->enterProcedure(s_.procedure);
+        if (s_.files->OpenForUse(*s_.task, s_.file) != ResultOk) {
+            filesOpen_ = false;
+            return end(ResponseCancelled), false;
+        }
+        if (request_ == DeleteRequest) {
+            Result r = s_.files->DeleteCurrent(*s_.task, s_.file, true);
+            return end(r == ResultOk ? ResponseCompleted : ResponseCancelled), false;
+        }
+        if (request_ != InsertRequest && request_ != ChangeRequest) return end(ResponseCancelled), false;
+        if (request_ == InsertRequest && s_.defaults) s_.defaults(buffer());
+        opening_ = buffer();
+        return true;
+    }
+
+    Record& buffer() { return bufferOf<Record>(*s_.task); }
+    int request() const { return request_; }
+    bool ended() const { return ended_; }
+    const FormResult& result() const { return result_; }
+    bool changed() { return !(buffer() == opening_); }
+
+    // The history key on a field of the history map: its value from the last OK of this form.
+    void ditto(int field) {
+        if (field >= 0) buffer().setFieldText(field, s_.history->fieldText(field));
+    }
+
+    // "&OK", with every field already taken into the buffer.
+    Outcome ok() {
+        *s_.history = buffer();
+        if (request_ == InsertRequest) {
+            if (s_.files->AddNew(*s_.task, s_.file) == ResultOk) return end(ResponseCompleted);
+            return Outcome::StayOpen;
+        }
+        if (!changed()) return end(ResponseCompleted);
+        const Record tried = buffer();
+        for (;;) {
+            Result r;
+            {
+                BusyScope busy(s_.busy);
+                r = s_.files->SaveChanges(*s_.task, s_.file, true);
+            }
+            if (r == ResultOk) return end(ResponseCompleted);
+            if (r != ResultRetry) break;
+            ButtonRole a = ask("Ошибка перезаписи", "Возникла ошибка при изменений записи. Желаете попробовать записать еще раз?");
+            if (a == ButtonRole::Yes) continue;
+            if (a == ButtonRole::No) return end(ResponseCancelled);
+            break;
+        }
+        // When the file access refreshed the buffer with another user's values, those are what the
+        // form shows and what "changed?" compares with; the user's own are in the history copy.
+        if (!(buffer() == tried)) opening_ = buffer();
+        return Outcome::StayOpen;
+    }
+
+    // "&Отменить", the close box or the system menu, with every field already taken.
+    Outcome cancel() {
+        if ((request_ == InsertRequest || request_ == ChangeRequest) && changed()) {
+            ButtonRole a = ask("Сохранение записи", "Вы хотите записать изменения для этой записи?");
+            if (a == ButtonRole::Cancel) return Outcome::StayOpen;
+            if (a == ButtonRole::Yes) return ok();
+        }
+        if (request_ == InsertRequest && s_.files->ReleaseReserved(*s_.task, s_.file) != ResultOk)
+            return Outcome::StayOpen;
+        return end(ResponseCancelled);
+    }
+
+    // The window went without a close request (its caller is being destroyed): nothing is saved.
+    void abandon() {
+        if (ended_) return;
+        if (request_ == InsertRequest) s_.files->ReleaseReserved(*s_.task, s_.file);
+        end(ResponseCancelled);
+    }
+
+private:
+    ButtonRole ask(const char* titleUtf8, const char* textUtf8) {
+        MessageBoxRequest box;
+        box.title = cp1251(titleUtf8);
+        box.text = cp1251(textUtf8);
+        box.icon = BoxIcon::Question;
+        box.buttons = {ButtonRole::Yes, ButtonRole::No, ButtonRole::Cancel};
+        box.defaultButton = ButtonRole::Cancel;
+        return s_.answerer->ask(box);
+    }
+
+    Outcome end(int response) {
+        ended_ = true;
+        result_.response = response;
+        // The position goes with the form's use of the file: take it first.
+        if (response == ResponseCompleted && request_ != DeleteRequest)
+            result_.position = s_.files->currentPosition(*s_.task, s_.file);
+        if (filesOpen_) s_.files->CloseAfterUse(*s_.task, s_.file);
+        filesOpen_ = false;
+        s_.task->leaveProcedure();
+        return Outcome::Ended;
+    }
+
+    Setup s_;
+    int request_;
+    Record opening_{};
+    FormResult result_;
+    bool ended_ = false;
+    bool filesOpen_ = true;
+};
+
+} // namespace dorv

@@ -1,0 +1,164 @@
+#pragma once
+// The filter of a list: fields registered from the list's columns, conditions on them joined with
+// AND, and the row predicate the keyed view applies to every row it reads. Texts are Windows-1251.
+//
+// Conditions run as a predicate over the rows the view reads, never as SQL: no value ever reaches
+// SQL text, and texts compare in our own collation and case table, which SQL does not know.
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "base/dates.h"
+#include "base/fixedstring.h"
+#include "data/picture.h"
+#include "data/store/sqlite/sqlitestore.h"
+
+namespace dorv {
+
+enum class FilterOperator { Contains, BeginsWith, NotEqual, Equal, AtMost, AtLeast };
+
+// "Содержит", "Начинается", "НЕ =", "=", "<=", ">=" in that order.
+const std::vector<std::string>& filterOperatorNames();
+std::string_view filterOperatorName(FilterOperator op);
+std::optional<FilterOperator> filterOperatorFromName(std::string_view name);
+
+struct FilterCondition {
+    std::string field; // the column's header text
+    FilterOperator op = FilterOperator::Contains;
+    std::string value; // as the user typed it, prefixes included
+    bool operator==(const FilterCondition&) const = default;
+};
+
+// One condition ready to test values: the prefixes read, the value typed in the field's picture.
+class ValueMatcher {
+public:
+    // nullopt when the picture cannot read the value.
+    static std::optional<ValueMatcher> make(const Picture& picture, FilterOperator op, std::string_view value,
+                                            const Ymd& today);
+
+    bool matchText(std::string_view text) const;
+    bool matchNumber(std::int64_t number) const; // numbers and dates (StandardDate)
+
+private:
+    enum class Mode { Contains, BeginsWith, Compare };
+    explicit ValueMatcher(const Picture& picture) : picture_(picture) {}
+    bool matchString(std::string_view text) const;
+    bool compared(int cmp) const;
+
+    Picture picture_;
+    FilterOperator op_ = FilterOperator::Equal;
+    Mode mode_ = Mode::Compare;
+    bool noCase_ = false;
+    std::string needle_; // upper-cased when noCase_
+    std::int64_t number_ = 0;
+};
+
+// A registered field without its accessor: enough for the filter window and for checking saved
+// filters.
+struct FilterFieldInfo {
+    std::string header;
+    Picture picture;
+};
+
+class FilterFieldList {
+public:
+    const std::vector<FilterFieldInfo>& fields() const { return fields_; }
+    const FilterFieldInfo* find(std::string_view header) const;
+    // Empty when the condition can be applied, otherwise the message saying why not.
+    std::string check(const FilterCondition& c, const Ymd& today) const;
+
+protected:
+    std::vector<FilterFieldInfo> fields_;
+};
+
+template <typename Record>
+class ListFilter : public FilterFieldList {
+public:
+    using Predicate = std::function<bool(const Record&)>;
+    using TextOf = std::function<std::string_view(const Record&)>;
+    using NumberOf = std::function<std::int64_t(const Record&)>;
+
+    // field: the record field read, numbered as Record::fieldText numbers them; -1 when unknown.
+    void addText(std::string header, Picture picture, TextOf text, int field = -1) {
+        fields_.push_back({std::move(header), std::move(picture)});
+        access_.push_back({std::move(text), {}, field});
+    }
+    void addNumber(std::string header, Picture picture, NumberOf number, int field = -1) {
+        fields_.push_back({std::move(header), std::move(picture)});
+        access_.push_back({{}, std::move(number), field});
+    }
+    // A column bound straight to a record member: a fixed string, a number or a date.
+    template <std::size_t N>
+    void add(std::string header, Picture picture, FixedString<N> Record::*member, int field = -1) {
+        // With its padding: the matcher drops trailing blanks itself.
+        addText(std::move(header), std::move(picture), [member](const Record& r) { return (r.*member).raw(); }, field);
+    }
+    template <typename Number>
+        requires std::is_integral_v<Number>
+    void add(std::string header, Picture picture, Number Record::*member, int field = -1) {
+        addNumber(std::move(header), std::move(picture),
+                  [member](const Record& r) { return static_cast<std::int64_t>(r.*member); }, field);
+    }
+
+    // The record fields the conditions read, each once; nullopt when one was registered without its
+    // number. Conditions on unknown fields are left out.
+    std::optional<std::vector<int>> fieldsRead(const std::vector<FilterCondition>& conditions) const {
+        std::vector<int> out;
+        for (const FilterCondition& c : conditions) {
+            const FilterFieldInfo* f = find(c.field);
+            if (!f) continue;
+            int field = access_[static_cast<std::size_t>(f - fields_.data())].field;
+            if (field < 0) return std::nullopt;
+            if (std::find(out.begin(), out.end(), field) == out.end()) out.push_back(field);
+        }
+        return out;
+    }
+
+    // All conditions joined with AND; an empty function for no conditions (every row passes).
+    // nullopt, with the first problem in *error, when a condition cannot be applied.
+    std::optional<Predicate> predicate(const std::vector<FilterCondition>& conditions, const Ymd& today,
+                                       std::string* error = nullptr) const {
+        struct Test {
+            Access access;
+            ValueMatcher matcher;
+        };
+        std::vector<Test> tests;
+        for (const FilterCondition& c : conditions) {
+            std::string why = check(c, today);
+            if (!why.empty()) {
+                if (error) *error = why;
+                return std::nullopt;
+            }
+            std::size_t i = static_cast<std::size_t>(find(c.field) - fields_.data());
+            tests.push_back({access_[i], *ValueMatcher::make(fields_[i].picture, c.op, c.value, today)});
+        }
+        if (tests.empty()) return Predicate();
+        Predicate test = [tests = std::move(tests)](const Record& r) {
+            for (const Test& t : tests) {
+                bool ok = t.access.text ? t.matcher.matchText(t.access.text(r)) : t.matcher.matchNumber(t.access.number(r));
+                if (!ok) return false;
+            }
+            return true;
+        };
+        // Naming the fields lets the store decode only them for the rows the filter leaves out.
+        if (auto fields = fieldsRead(conditions)) return Predicate(FieldFilter<Record>{std::move(*fields), std::move(test)});
+        return test;
+    }
+
+private:
+    struct Access {
+        TextOf text;
+        NumberOf number;
+        int field = -1;
+    };
+    // Kept beside fields_, same index.
+    std::vector<Access> access_;
+};
+
+} // namespace dorv

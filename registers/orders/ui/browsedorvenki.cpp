@@ -1,0 +1,44 @@
+#include "registers/orders/ui/browsedorvenki.h"
+
+#include <QPointer>
+#include <QtGlobal>
+
+#include "printing/ui/printdorv.h"
+#include "registers/orders/orderlist.h"
+#include "registers/orders/ui/updatedorvenki.h"
+
+static void initOrderResources() { Q_INIT_RESOURCE(orders); }
+
+namespace dorv {
+
+namespace {
+
+// "Печать": the highlighted order read again (an empty list leaves number 0), printed on the list's
+// task while the list takes no input, then the list shown again at its page and highlight.
+void printHighlighted(BrowseDorvenkiWindow& window, const PrintProcedure& print) {
+    window.readHighlighted();
+    QPointer<QWidget> alive = &window;
+    window.setEnabled(false);
+    print(window.services(), window.task());
+    if (!alive) return;
+    window.setEnabled(true);
+    window.list().reread();
+    window.updateButtons();
+    window.table()->setFocus(Qt::OtherFocusReason);
+}
+
+} // namespace
+
+BrowseDorvenkiWindow* openBrowseDorvenki(Services& services, PrintProcedure print) {
+    initOrderResources();
+    ListHandlers<DorvenkiRecord> handlers;
+    handlers.form = UpdateDorvenki;
+    handlers.buttons["print"] = [print = std::move(print)](BrowseDorvenkiWindow& w) { printHighlighted(w, print); };
+    return openListWindow(services, orderListDescription(), std::move(handlers));
+}
+
+void BrowseDorvenki(Services& services) {
+    openBrowseDorvenki(services, [](Services& s, Task& t) { PrintDorv(s, t); });
+}
+
+} // namespace dorv

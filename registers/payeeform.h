@@ -1,9 +1,0 @@
-#pragma once
-// The payee form "Изменение записи файла получателя платежа" as a description.
-#include "registers/formdescription.h"
-
-namespace dorv {
-
-FormDescription payeeFormDescription();
-
-} // namespace dorv

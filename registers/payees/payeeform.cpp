@@ -1,0 +1,46 @@
+#include "registers/payees/payeeform.h"
+
+namespace dorv {
+
+FormDescription payeeFormDescription() {
+    using K = FormControlKind;
+    FormDescription d;
+    d.frame = {"UpdateDataFile", "Изменение записи файла получателя платежа", 333, 199};
+    d.file = FileId::DataFile;
+    auto prompt = [](const char* name, const char* text, UnitRect at, const char* buddy) {
+        FormControl c{K::Prompt, name, text, at, Resize::KeepPlace};
+        c.buddy = buddy;
+        return c;
+    };
+    auto field = [](K kind, const char* name, UnitRect at, int f, const char* picture, const char* tip, bool both) {
+        FormControl c{kind, name, "", at, Resize::StretchRight, f, picture, tip, both};
+        c.history = f;
+        return c;
+    };
+    FormControl number = field(K::NumberEntry, "number", {83, 21, 87, 12}, 0, "@N_4", "Номер плательщика", true);
+    number.enabled = false; // shows the number the record got when it was primed
+    number.rightAligned = true;
+    d.controls = {
+        {K::Sheet, "sheet", "Получатель", {5, 5, 325, 170}, Resize::GrowRightDown},
+        prompt("numberPrompt", "&№ п.п.:", {16, 21, 56, 10}, "number"),
+        number,
+        prompt("namePrompt", "Получатель:", {16, 36, 61, 10}, "name"),
+        field(K::MultiLineText, "name", {83, 36, 237, 23}, 1, "", "Получатель", false),
+        prompt("innPrompt", "&ИНН:", {16, 63, 42, 10}, "inn"),
+        field(K::TextEntry, "inn", {83, 62, 87, 12}, 2, "@s20", "ИНН", true),
+        prompt("bankPrompt", "&Банк получателя:", {16, 77, 63, 10}, "bank"),
+        field(K::MultiLineText, "bank", {83, 77, 237, 25}, 3, "", "Название отделения банка плательщика", false),
+        prompt("korrPrompt", "&Корр. Счет:", {16, 106, 44, 10}, "korr"),
+        field(K::TextEntry, "korr", {83, 105, 127, 12}, 4, "@s30", "Корр. Счет", true),
+        prompt("shetPrompt", "&Счет №:", {16, 121, 39, 10}, "shet"),
+        field(K::TextEntry, "shet", {83, 120, 127, 12}, 5, "@s30", "Счет #", true),
+        prompt("bikPrompt", "&БИК:", {16, 136, 36, 10}, "bik"),
+        field(K::TextEntry, "bik", {83, 135, 128, 12}, 6, "@s12", "БИК", true),
+        {K::Ok, "ok", "&OK", {236, 180, 45, 14}, Resize::StayBottomRight},
+        {K::Cancel, "cancel", "&Отменить", {284, 180, 45, 14}, Resize::StayBottomRight},
+    };
+    d.firstFocus = "name";
+    return d;
+}
+
+} // namespace dorv

@@ -1,0 +1,230 @@
+#include <gtest/gtest.h>
+
+#include "base/cp1251.h"
+#include "base/localetexts.h"
+#include "data/datepicture.h"
+#include "data/records.h"
+#include "data/task.h"
+#include "lists/filterfields.h"
+#include "lists/listfilter.h"
+#include "support/standardtexts.h"
+#include "support/storefixture.h"
+
+using namespace dorv;
+
+namespace {
+
+constexpr Ymd kToday{2024, 3, 15};
+
+class ListFilterTest : public ::testing::Test {
+protected:
+    ListFilterTest() : mask(cp1251("d MMMM yyyy"), DateOrder::DayMonthYear, test::standardTexts()) {
+        fields.add(cp1251("№ П.П."), picture("@n_4"), &DorvenkiRecord::PL_ID);
+        fields.add("pl data", picture("@D18B"), &DorvenkiRecord::PL_DATA);
+        fields.add(cp1251("Сумма"), picture("@s20"), &DorvenkiRecord::SUMMA);
+        fields.add(cp1251("Назначение платежа"), picture("@s200"), &DorvenkiRecord::NAZN_PL);
+    }
+    Picture picture(const char* code) { return *Picture::parse(code, &mask); }
+
+    static DorvenkiRecord order(std::uint32_t id, Ymd date, const char* sum, const char* purpose) {
+        DorvenkiRecord r;
+        r.PL_ID = id;
+        r.PL_DATA = dateFromYmd(date);
+        r.SUMMA = cp1251(sum);
+        r.NAZN_PL = cp1251(purpose);
+        return r;
+    }
+
+    // The numbers of the sample orders a filter lets through.
+    std::vector<std::uint32_t> passing(const std::vector<FilterCondition>& conditions) {
+        const DorvenkiRecord orders[] = {
+            order(1, {2001, 1, 5}, "1234,56", "Оплата по счёту"),
+            order(2, {2001, 5, 15}, "100", "оплата аренды"),
+            order(12, {2002, 2, 1}, "99%", "Налог_на 'землю' -- 10%"),
+            order(300, {}, "5*5", "ЗА УСЛУГИ"),
+        };
+        std::string error;
+        auto p = fields.predicate(conditions, kToday, &error);
+        EXPECT_TRUE(p.has_value()) << toUtf8(error);
+        std::vector<std::uint32_t> ids;
+        for (const auto& r : orders)
+            if (!p || !*p || (*p)(r)) ids.push_back(r.PL_ID);
+        return ids;
+    }
+
+    FilterCondition cond(const char* field, FilterOperator op, const char* value) {
+        return {cp1251(field), op, cp1251(value)};
+    }
+
+    LongDateMask mask;
+    ListFilter<DorvenkiRecord> fields;
+};
+
+using Op = FilterOperator;
+using Ids = std::vector<std::uint32_t>;
+
+} // namespace
+
+TEST_F(ListFilterTest, OperatorsPrefixesAndPictures) {
+    struct Case {
+        const char* field;
+        Op op;
+        const char* value;
+        Ids expected;
+    } cases[] = {
+        // Texts, in the collation order; trailing blanks carry no meaning.
+        {"Назначение платежа", Op::Contains, "плат", {1, 2}},
+        {"Назначение платежа", Op::BeginsWith, "Оплата", {1}},
+        {"Назначение платежа", Op::Equal, "ЗА УСЛУГИ  ", {300}},
+        {"Назначение платежа", Op::NotEqual, "ЗА УСЛУГИ", {1, 2, 12}},
+        {"Назначение платежа", Op::AtMost, "Оплата", {2, 12, 300}}, // lower case sorts first
+        {"Назначение платежа", Op::AtLeast, "о", {1, 2}},
+        // "*" in front means contains, "*" at the end begins with, whatever the operator.
+        {"Назначение платежа", Op::Equal, "*аренды", {2}},
+        {"Назначение платежа", Op::Equal, "Оплата*", {1}},
+        {"Назначение платежа", Op::AtLeast, "*по*", {1}},
+        {"Сумма", Op::Equal, "*5", {1, 300}},
+        // "^" ignores the case of letters, Cyrillic included; in any order with "*".
+        {"Назначение платежа", Op::Equal, "^оплата*", {1, 2}},
+        {"Назначение платежа", Op::Contains, "^услуг", {300}},
+        {"Назначение платежа", Op::Equal, "*^ЗЕМЛЮ", {12}},
+        {"Назначение платежа", Op::Equal, "^за услуги", {300}},
+        {"Назначение платежа", Op::Contains, "Услуг", {}},
+        // Numbers as numbers, not as text.
+        {"№ П.П.", Op::AtLeast, "12", {12, 300}},
+        {"№ П.П.", Op::AtMost, " 0012 ", {1, 2, 12}},
+        {"№ П.П.", Op::NotEqual, "2", {1, 12, 300}},
+        {"№ П.П.", Op::Contains, "2", {2, 12}},
+        {"№ П.П.", Op::BeginsWith, "3", {300}},
+        // Dates as dates, typed in any form the date picture reads; an empty value is no date.
+        {"pl data", Op::Equal, "15 мая 2001", {2}},
+        {"pl data", Op::AtLeast, "15.05.01", {2, 12}},
+        {"pl data", Op::AtMost, "1 мая 2001", {1, 300}},
+        {"pl data", Op::Equal, "", {300}},
+        {"pl data", Op::Contains, "января", {1}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(passing({cond(c.field, c.op, c.value)}), c.expected)
+            << c.field << " " << toUtf8(filterOperatorName(c.op)) << " '" << c.value << "'";
+}
+
+TEST_F(ListFilterTest, SqlAndPatternCharactersMatchThemselves) {
+    struct Case {
+        const char* value;
+        Ids expected;
+    } cases[] = {
+        {"%", {12}}, {"_", {12}}, {"'", {12}}, {"--", {12}}, {"10%", {12}}, {"'землю'", {12}}, {"[", {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(passing({cond("Назначение платежа", Op::Contains, c.value)}), c.expected) << c.value;
+    // A "*" between other characters is a character like any other.
+    EXPECT_EQ(passing({cond("Сумма", Op::Equal, "5*5")}), (Ids{300}));
+    EXPECT_EQ(passing({cond("Сумма", Op::Contains, "*5*")}), (Ids{1, 300}));
+    EXPECT_EQ(passing({cond("Сумма", Op::Equal, "%")}), (Ids{}));
+}
+
+TEST_F(ListFilterTest, FieldsRegisteredWithoutTheirNumberReadNoneInParticular) {
+    EXPECT_EQ(fields.fieldsRead({{cp1251("Сумма"), FilterOperator::Equal, "1"}}), std::nullopt);
+    EXPECT_EQ(fields.fieldsRead({}), std::vector<int>{});
+}
+
+TEST_F(ListFilterTest, ConditionsJoinWithAnd) {
+    EXPECT_EQ(passing({}), (Ids{1, 2, 12, 300}));
+    EXPECT_EQ(passing({cond("Назначение платежа", Op::Contains, "^оплата"), cond("№ П.П.", Op::AtLeast, "2")}),
+              (Ids{2}));
+    EXPECT_EQ(passing({cond("Сумма", Op::Contains, "5"), cond("Сумма", Op::Contains, "4")}), (Ids{1}));
+}
+
+TEST_F(ListFilterTest, ValuesThePictureCannotReadAreRefused) {
+    struct Case {
+        const char* field;
+        Op op;
+        const char* value;
+        const char* message;
+    } cases[] = {
+        {"№ П.П.", Op::Equal, "12345", "Значение «12345» не подходит к полю «№ П.П.»."},
+        {"№ П.П.", Op::AtLeast, "-1", "Значение «-1» не подходит к полю «№ П.П.»."},
+        {"pl data", Op::Equal, "31.02.2001", "Значение «31.02.2001» не подходит к полю «pl data»."},
+        {"pl data", Op::Equal, "ма 2001", "Значение «ма 2001» не подходит к полю «pl data»."},
+        {"Получатель", Op::Equal, "1", "В списке нет поля «Получатель»."},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_FALSE(fields.predicate({cond("Сумма", Op::Contains, "1"), cond(c.field, c.op, c.value)}, kToday, &error))
+            << c.value;
+        EXPECT_EQ(toUtf8(error), c.message);
+    }
+    // Contains and begins-with look at the shown text, so any text will do there.
+    EXPECT_EQ(passing({cond("№ П.П.", Op::Contains, "x")}), (Ids{}));
+}
+
+TEST(FilterOperators, NamesReadBack) {
+    for (int i = 0; i < 6; ++i) {
+        auto op = static_cast<FilterOperator>(i);
+        EXPECT_EQ(filterOperatorFromName(filterOperatorName(op)), op);
+    }
+    EXPECT_EQ(toUtf8(filterOperatorName(FilterOperator::NotEqual)), "НЕ =");
+    EXPECT_FALSE(filterOperatorFromName("=="));
+    EXPECT_FALSE(filterOperatorFromName(cp1251("содержит")));
+}
+
+// Each numbered field reaches the member fieldText reads for that number.
+template <typename Record>
+void eachFieldReachesItsMember() {
+    for (int i = 0; i < Record::fieldCount; ++i) {
+        const bool text = Record::fields[static_cast<std::size_t>(i)].kind == FieldKind::String;
+        ListFilter<Record> filter;
+        ASSERT_TRUE(addFilterField(filter, "f", *Picture::parse(text ? "@s20" : "@n_9"), i));
+        Record r;
+        r.setFieldText(i, "7");
+        auto passes = *filter.predicate({{"f", FilterOperator::Equal, "7"}}, kToday);
+        EXPECT_TRUE(passes(r)) << i;
+        EXPECT_FALSE(passes(Record())) << i;
+        EXPECT_EQ(filter.fieldsRead({{"f", FilterOperator::Equal, "7"}, {"f", FilterOperator::AtLeast, "1"}}),
+                  std::vector<int>{i});
+    }
+    ListFilter<Record> filter;
+    EXPECT_FALSE(addFilterField(filter, "f", *Picture::parse("@s20"), Record::fieldCount));
+}
+
+TEST(FilterFields, EachNumberedFieldReachesItsMember) {
+    eachFieldReachesItsMember<DataFileRecord>();
+    eachFieldReachesItsMember<DorvenkiRecord>();
+}
+
+// Through a real file, a filter that names its fields passes the same rows, each read whole.
+TEST(FilterFields, TheStoreReadsThePassingRowsWhole) {
+    test::TempDir dir;
+    test::User user(dir.path());
+    Task t("Check");
+    ASSERT_EQ(user.files.OpenForUse(t, FileId::Dorvenki), ResultOk);
+    for (int i = 1; i <= 3; ++i) {
+        ASSERT_EQ(user.files.PrepareNew(t, FileId::DataFile), ResultOk);
+        ASSERT_EQ(user.files.AddNew(t, FileId::DataFile), ResultOk);
+    }
+    for (int i = 0; i < 8; ++i) {
+        user.files.PrepareNew(t, FileId::Dorvenki);
+        t.DOR.PL_DATA = 80000 + i;
+        t.DOR.POLUCHATEL_ID = 1 + i % 3;
+        t.DOR.SUMMA = i % 2 ? "15,00" : "20,00";
+        for (int f : {2, 5, 6, 7, 8, 9, 10, 11, 12}) t.DOR.setFieldText(f, cp1251("Поле ") + std::to_string(f * 10 + i));
+        ASSERT_EQ(user.files.AddNew(t, FileId::Dorvenki), ResultOk);
+    }
+    ListFilter<DorvenkiRecord> fields;
+    addFilterField(fields, "sum", *Picture::parse("@s20"), 4);
+    addFilterField(fields, "payee", *Picture::parse("@n_4"), 3);
+    const std::vector<FilterCondition> conditions = {{"sum", FilterOperator::Equal, "15,00"},
+                                                     {"payee", FilterOperator::AtLeast, "2"}};
+    auto predicate = *fields.predicate(conditions, kToday);
+    ASSERT_NE(predicate.target<FieldFilter<DorvenkiRecord>>(), nullptr);
+    auto view = user.files.orderView(t, KeyId::DOR_ONDATA);
+    std::vector<DorvenkiRecord> expected;
+    for (auto& row : view->first(100))
+        if (predicate(row.record)) expected.push_back(row.record);
+    ASSERT_EQ(expected.size(), 3u);
+    view->setFilter(predicate);
+    std::vector<DorvenkiRecord> got;
+    for (auto& row : view->first(100)) got.push_back(row.record);
+    EXPECT_EQ(got, expected);
+    user.files.CloseAfterUse(t, FileId::Dorvenki);
+}

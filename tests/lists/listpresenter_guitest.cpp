@@ -1,0 +1,125 @@
+// The list's table: the cells' texts, and each new page shown by moving the rows it keeps and drawing
+// only the others, where what is on the screen afterwards must be what a full repaint draws.
+#include <QHeaderView>
+#include <QImage>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTest>
+#include <memory>
+
+#include "lists/ui/listpresenter.h"
+#include "support/guisupport.h"
+
+using namespace dorv;
+
+namespace {
+
+constexpr int kColumns = 3;
+
+// A page of the records start, start + 1, ... as their cells; the record altered reads otherwise.
+std::vector<QString> page(int start, int rows, int altered) {
+    std::vector<QString> cells;
+    for (int r = start; r < start + rows; ++r)
+        for (int c = 0; c < kColumns; ++c)
+            cells.push_back(r == altered ? QStringLiteral("изменена %1").arg(c)
+                                         : QStringLiteral("Запись %1, поле %2").arg(r).arg(c));
+    return cells;
+}
+
+struct Step {
+    int start;
+    int highlight;    // below 0: counted from the last row (-1 is the last)
+    int rows = -1;    // -1: as many as the table shows
+    int altered = -1; // a record whose texts another user changed
+    bool painted = true; // false: the next key comes before the repaint, as with a held key
+};
+
+struct Case {
+    const char* name;
+    std::vector<Step> steps;
+    int sideways = 0; // pixels the columns are scrolled to the right
+};
+
+} // namespace
+
+class ListPresenterTest : public QObject {
+    Q_OBJECT
+
+    // What the window shows now, read back from the screen.
+    static QImage shown(QWidget* w) {
+        return w->screen()->grabWindow(w->window()->winId()).toImage().copy(QRect(w->mapTo(w->window(), QPoint()), w->size()));
+    }
+
+private Q_SLOTS:
+    void initTestCase() { test::useProgramFonts(); }
+
+    void cellsShowOneLineWithoutThePadding() {
+        const struct {
+            const char* text;
+            const char* shown;
+        } cases[] = {
+            {"Name      ", "Name"},
+            {"  leading kept", "  leading kept"},
+            {"two\r\nlines  ", "two  lines"},
+            {"line end\r\n   \r\n", "line end"},
+            {"     ", ""},
+            {"", ""},
+        };
+        for (const auto& c : cases) QCOMPARE(cellText(c.text), QString::fromLatin1(c.shown));
+        QCOMPARE(cellText("\xcf\xc0\xce \xc1\xe0\xed\xea   "), QStringLiteral("ПАО Банк"));
+    }
+
+    void newPagesLookAsIfDrawnAfresh() {
+        const std::vector<Case> cases = {
+            {"down a record at the last row", {{0, -1}, {1, -1}, {2, -1}}},
+            {"up a record at the first row", {{5, 0}, {4, 0}, {3, 0}}},
+            {"up a record with the highlight on the last row", {{5, -1}, {4, -1}}},
+            {"down three records", {{0, 2}, {3, 2}}},
+            {"up three records, the highlight kept on its record", {{10, 9}, {7, 12}}},
+            {"the highlight moves inside the page", {{0, 0}, {0, 5}}},
+            {"a row changed by another user", {{0, 3}, {0, 3, -1, 4}}},
+            {"a row changed while the page moves", {{0, 3}, {1, 3, -1, 8}}},
+            {"a page that shares no row", {{0, 4}, {100, 4}}},
+            {"fewer rows at the end of the list and back", {{0, 1}, {0, 1, 5}, {1, 1}}},
+            {"down a record with the columns scrolled", {{0, -1}, {1, -1}}, 60},
+            {"a held key: pages come faster than the repaints",
+             {{0, -1}, {1, -1, -1, -1, false}, {2, -1, -1, -1, false}, {4, -1}, {3, 0, -1, -1, false}, {2, 0}}},
+            {"a changed row, then a move before the repaint", {{0, 3}, {0, 3, -1, 5, false}, {1, 3}}},
+        };
+        for (const Case& c : cases) {
+            QWidget window;
+            window.resize(420, 380);
+            auto* view = new PageTableView(&window);
+            view->setGeometry(10, 10, 400, 360);
+            auto* model = new PageModel({{80, QStringLiteral("А")}, {90, QStringLiteral("Б")}, {90, QStringLiteral("В")}}, view);
+            view->setModel(model);
+            view->setItemDelegate(new IndentDelegate(6, view));
+            for (int col = 0; col < kColumns; ++col) view->horizontalHeader()->resizeSection(col, 200);
+            window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            // Half a row of blank below the last row.
+            const int rh = view->verticalHeader()->defaultSectionSize();
+            view->resize(view->width(), view->height() + rh / 2 - view->viewport()->height() % rh);
+            QCoreApplication::processEvents();
+            const int rows = view->visibleRows();
+            QVERIFY(rows > 12);
+            view->horizontalScrollBar()->setValue(c.sideways);
+            for (const Step& s : c.steps) {
+                const int n = s.rows < 0 ? rows : s.rows;
+                view->showPage(page(s.start, n, s.altered));
+                view->setPageBarVisible(n == rows);
+                view->highlightRow(s.highlight < 0 ? n + s.highlight : s.highlight);
+                if (!s.painted) continue;
+                QCoreApplication::processEvents();
+                QCoreApplication::processEvents();
+            }
+            QImage painted = shown(view);
+            view->viewport()->repaint();
+            QImage afresh = shown(view);
+            QVERIFY2(painted == afresh, c.name);
+        }
+    }
+};
+
+QTEST_MAIN(ListPresenterTest)
+#include "listpresenter_guitest.moc"

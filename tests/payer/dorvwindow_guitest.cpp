@@ -1,0 +1,246 @@
+// The payer window: its controls where they are designed, values taken over as fields are left,
+// widths, refused characters, placement, and the values surviving the settings file.
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include "base/cp1251.h"
+#include "base/inifile.h"
+#include "data/records.h"
+#include "payer/payerdetails.h"
+#include "payer/ui/dorvwindow.h"
+#include "support/guisupport.h"
+#include "support/scriptedanswerer.h"
+#include "support/tempdir.h"
+#include "widgets/cp1251entry.h"
+#include "widgets/dialogunits.h"
+#include "widgets/services.h"
+
+using namespace dorv;
+
+class DorvWindowTest : public QObject {
+    Q_OBJECT
+    std::unique_ptr<test::TempDir> dir_;
+    std::unique_ptr<IniFile> ini_;
+    PayerDetails payer_;
+    test::ScriptedAnswerer answerer_;
+    Services services_;
+    QMainWindow* frame_ = nullptr;
+
+    DorvWindowForm* open() {
+        QMdiSubWindow* sub = openDorvWindow(services_);
+        return sub ? qobject_cast<DorvWindowForm*>(sub->widget()) : nullptr;
+    }
+    static QMdiSubWindow* subOf(DorvWindowForm* f) { return qobject_cast<QMdiSubWindow*>(f->parentWidget()); }
+
+    void type(QWidget* field, const QString& text) {
+        field->setFocus();
+        QTRY_VERIFY(field->hasFocus());
+        test::typeText(field, text);
+    }
+    // Leaving a field takes its value over.
+    void leave(QWidget* field) {
+        QTest::keyClick(field, Qt::Key_Tab);
+        QTRY_VERIFY(!field->hasFocus());
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        test::useProgramFonts();
+        frame_ = new QMainWindow;
+        services_.mdi = new QMdiArea;
+        frame_->setCentralWidget(services_.mdi);
+        frame_->resize(900, 650);
+        frame_->show();
+        QVERIFY(QTest::qWaitForWindowActive(frame_));
+        services_.payer = &payer_;
+        services_.answerer = &answerer_;
+    }
+    void init() {
+        dir_ = std::make_unique<test::TempDir>();
+        ini_ = std::make_unique<IniFile>("./Dorvenka.ini");
+        services_.ini = ini_.get();
+        payer_ = PayerDetails();
+        answerer_.asked.clear();
+    }
+    void cleanup() {
+        services_.mdi->closeAllSubWindows();
+        QTRY_VERIFY(services_.mdi->subWindowList().isEmpty());
+        services_.ini = nullptr;
+        ini_.reset();
+        // Before the next test's folder, or the current directory falls back to the starting one.
+        dir_.reset();
+    }
+    void cleanupTestCase() { delete frame_; }
+
+    void controlsAtTheirPlaces() {
+        DorvWindowForm* f = open();
+        QVERIFY(f);
+        DialogUnits du(windowFont());
+        QCOMPARE(f->size(), du.size(273, 177));
+        QCOMPARE(subOf(f)->windowTitle(), QStringLiteral("Данные о плательщике"));
+        QCOMPARE(subOf(f)->minimumSize(), subOf(f)->maximumSize());
+        QCOMPARE(f->nameField()->geometry(), du.rect(96, 8, 167, 31));
+        QCOMPARE(f->innField()->geometry(), du.rect(96, 48, 167, 10));
+        QCOMPARE(f->bankField()->geometry(), du.rect(96, 64, 167, 31));
+        QCOMPARE(f->korrShetField()->geometry(), du.rect(96, 102, 167, 10));
+        QCOMPARE(f->shetField()->geometry(), du.rect(96, 118, 167, 10));
+        QCOMPARE(f->bikField()->geometry(), du.rect(96, 134, 167, 10));
+        QCOMPARE(f->closeButton()->geometry(), du.rect(217, 151, 45, 14));
+        QCOMPARE(f->closeButton()->text(), QStringLiteral("Закрыть"));
+        QCOMPARE(f->innField()->toolTip(), QStringLiteral("ИНН"));
+        QCOMPARE(f->shetField()->toolTip(), QStringLiteral("Счет #"));
+
+        struct Prompt {
+            const char* text;
+            int x, y;
+            QWidget* buddy;
+        };
+        const Prompt prompts[] = {{"&Название предприятия:", 8, 8, f->nameField()}, {"&ИНН:", 72, 48, f->innField()},
+                                  {"&Банк плательщика:", 24, 64, f->bankField()},   {"&Корр. Счет:", 48, 102, f->korrShetField()},
+                                  {"&Счет №:", 60, 118, f->shetField()},           {"&БИК:", 72, 134, f->bikField()}};
+        const auto labels = f->findChildren<QLabel*>();
+        QCOMPARE(labels.size(), 6);
+        for (const Prompt& p : prompts) {
+            auto it = std::find_if(labels.begin(), labels.end(), [&](QLabel* l) { return l->text() == QString::fromUtf8(p.text); });
+            QVERIFY2(it != labels.end(), p.text);
+            QCOMPARE((*it)->pos(), QPoint(du.x(p.x), du.y(p.y)));
+            QCOMPARE((*it)->buddy(), p.buddy);
+        }
+        QTRY_VERIFY(f->nameField()->hasFocus());
+        test::saveScreenshot(subOf(f), QStringLiteral("payer"));
+    }
+
+    // A prompt's letter jumps to its field; the two prompts on "Б" take turns.
+    void altLetterFocusesTheField() {
+        DorvWindowForm* f = open();
+        QTRY_VERIFY(f->nameField()->hasFocus());
+        auto alt = [&](char16_t letter) {
+            QTest::sendKeyEvent(QTest::Click, frame_->windowHandle(), Qt::Key(QChar(letter).toUpper().unicode()), QString(QChar(letter)),
+                                Qt::AltModifier);
+        };
+        const std::pair<char16_t, QWidget*> steps[] = {{u'к', f->korrShetField()}, {u'и', f->innField()}, {u'с', f->shetField()},
+                                                       {u'н', f->nameField()},     {u'б', f->bankField()}, {u'б', f->bikField()}};
+        for (const auto& [letter, field] : steps) {
+            alt(letter);
+            QTRY_VERIFY2(field->hasFocus(), qPrintable(QString(QChar(letter))));
+        }
+    }
+
+    void valuesTakenOverWhenLeft() {
+        DorvWindowForm* f = open();
+        type(f->innField(), QStringLiteral("7701234567"));
+        QVERIFY(payer_.INN.empty()); // not before the field is left
+        leave(f->innField());
+        QCOMPARE(qs(payer_.INN.text()), QStringLiteral("7701234567"));
+
+        // Typing past a field's width is refused; the name keeps its 60 characters.
+        type(f->nameField(), QString(70, QChar(u'Ж')));
+        QCOMPARE(f->nameField()->toPlainText().size(), 60);
+        type(f->bikField(), QStringLiteral("0445252251234"));
+        QCOMPARE(f->bikField()->text(), QStringLiteral("044525225123"));
+
+        // "Закрыть" takes over the field it leaves.
+        type(f->bankField(), QStringLiteral("ПАО Банк"));
+        QTest::mouseClick(f->closeButton(), Qt::LeftButton);
+        QCOMPARE(qs(payer_.Name.text()), QString(60, QChar(u'Ж')));
+        QCOMPARE(qs(payer_.Bank.text()), QStringLiteral("ПАО Банк"));
+        QCOMPARE(qs(payer_.bik.text()), QStringLiteral("044525225123"));
+        QTRY_VERIFY(services_.mdi->subWindowList().isEmpty());
+        QVERIFY(answerer_.asked.empty());
+    }
+
+    void unrepresentableCharacterRefused() {
+        DorvWindowForm* f = open();
+        type(f->shetField(), QStringLiteral("40702✓"));
+        QCOMPARE(f->shetField()->text(), QStringLiteral("40702"));
+        type(f->nameField(), QStringLiteral("ООО 漢"));
+        QCOMPARE(f->nameField()->toPlainText(), QStringLiteral("ООО "));
+        QTRY_COMPARE(answerer_.asked.size(), std::size_t(2));
+        QString texts = qs(answerer_.asked[0].text) + qs(answerer_.asked[1].text);
+        QVERIFY(texts.contains(QStringLiteral("U+2713")) && texts.contains(QStringLiteral("U+6F22")));
+    }
+
+    // Text that arrives other than by a key press (an input method, compose) is checked as well:
+    // the field keeps what it had, the user is told why, and leaving it stores that text, never
+    // an empty one.
+    void inputMethodTextIsCheckedToo() {
+        DorvWindowForm* f = open();
+        type(f->nameField(), QStringLiteral("ООО"));
+        auto commit = [](QWidget* field, const QString& text) {
+            QInputMethodEvent e;
+            e.setCommitString(text);
+            QApplication::sendEvent(field, &e);
+        };
+        const QString refused[] = {QStringLiteral("😀"), QString(QChar(0x200B)), QStringLiteral("é")};
+        for (const QString& bad : refused) {
+            commit(f->nameField(), bad);
+            QCOMPARE(f->nameField()->toPlainText(), QStringLiteral("ООО"));
+        }
+        QTRY_COMPARE(answerer_.asked.size(), std::size_t(3));
+        QVERIFY(qs(answerer_.asked[1].text).contains(QStringLiteral("U+200B")));
+        // The width holds against an input method as well.
+        commit(f->nameField(), QString(70, QChar(u'Ж')));
+        QVERIFY(f->nameField()->toPlainText().size() <= 60);
+        commit(f->bankField(), QStringLiteral("Банк😀"));
+        QCOMPARE(f->bankField()->toPlainText(), QString());
+        leave(f->nameField());
+        QCOMPARE(qs(payer_.Name.text()), f->nameField()->toPlainText());
+        QVERIFY(qs(payer_.Name.text()).startsWith(QStringLiteral("ООО")));
+    }
+
+    // What the window leaves in the shared details reaches the settings file and comes back the same,
+    // trailing blanks gone; a hand-edited name longer than 60 is cut when loaded.
+    void valuesSurviveTheSettingsFile() {
+        DorvWindowForm* f = open();
+        type(f->nameField(), QStringLiteral("ООО «Ромашка»   "));
+        QTest::keyClick(f->nameField(), Qt::Key_Return);
+        type(f->nameField(), QStringLiteral("филиал"));
+        type(f->korrShetField(), QStringLiteral("30101810400000000225  "));
+        subOf(f)->close();
+        QTRY_VERIFY(services_.mdi->subWindowList().isEmpty());
+        QVERIFY(storePayerDetails(*ini_, payer_));
+
+        std::string file = dir_->readFile("Dorvenka.ini");
+        QVERIFY(file.find(cp1251("CNST:korr_shet=30101810400000000225\r\n")) != std::string::npos ||
+                file.find(cp1251("CNST:korr_shet=30101810400000000225\n")) != std::string::npos);
+        QVERIFY(file.find(cp1251("CNST:INN=")) != std::string::npos);
+
+        PayerDetails reloaded;
+        loadPayerDetails(IniFile("./Dorvenka.ini"), reloaded);
+        QCOMPARE(qs(reloaded.Name.text()), QStringLiteral("ООО «Ромашка»   \nфилиал"));
+        QCOMPARE(qs(reloaded.korr_shet.text()), QStringLiteral("30101810400000000225"));
+        QVERIFY(reloaded == payer_);
+
+        ini_->write("Preserved", "CNST:Name", std::string(70, 'N'));
+        loadPayerDetails(*ini_, payer_);
+        f = open();
+        QCOMPARE(f->nameField()->toPlainText(), QString(60, QLatin1Char('N')));
+    }
+
+    // Position only (no sizing border), relative to the MDI area; restored when it opens again.
+    void remembersItsPlace() {
+        DorvWindowForm* f = open();
+        QMdiSubWindow* sub = subOf(f);
+        sub->move(31, 17);
+        sub->close();
+        QTRY_VERIFY(services_.mdi->subWindowList().isEmpty());
+        QCOMPARE(ini_->read("DorvWindow", "Maximize"), std::string("No"));
+        QVERIFY(ini_->read("DorvWindow", "Width").empty());
+        DialogUnits du(windowFont());
+        QCOMPARE(ini_->read("DorvWindow", "XPos"), std::to_string(du.toUnitsX(31)));
+        QCOMPARE(ini_->read("DorvWindow", "YPos"), std::to_string(du.toUnitsY(17)));
+
+        f = open();
+        QVERIFY(std::abs(subOf(f)->x() - 31) <= 1 && std::abs(subOf(f)->y() - 17) <= 1);
+    }
+};
+
+QTEST_MAIN(DorvWindowTest)
+#include "dorvwindow_guitest.moc"

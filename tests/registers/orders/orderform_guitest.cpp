@@ -1,0 +1,378 @@
+// The payment order form driven as a user does, over real data files: defaults, the payee drop
+// list, the sum button, the history key, the editable number.
+#include <QComboBox>
+#include <QFont>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSpinBox>
+
+#include "base/dates.h"
+#include "lists/ui/keyeddroplist.h"
+#include "registers/orders/orderrun.h"
+#include "widgets/dialogunits.h"
+#include "widgets/helpviewer.h"
+
+using namespace dorv;
+using namespace dorv::test;
+
+namespace {
+
+StandardDate day(int y, int m, int d) { return dateFromYmd({y, m, d}); }
+
+struct OrderForm {
+    OrderRun& run;
+    BrowseDorvenkiWindow* list = run.openList();
+
+    // Opens the form for a new order, or for the highlighted one.
+    void open(int request = InsertRequest) {
+        list->edit(request);
+        OrderRun::settle();
+        QVERIFY(run.form());
+    }
+    KeyedDropList* payee() { return run.field<KeyedDropList>("payee"); }
+    QLineEdit* payeeEntry() { return payee()->entry(); }
+    QLineEdit* entry(const char* name) { return run.field<QLineEdit>(name); }
+    QSpinBox* date() { return run.field<QSpinBox>("date"); }
+    QComboBox* kind() { return run.field<QComboBox>("kind"); }
+    DorvenkiRecord& order() { return list->task().DOR; }
+    // Focus on w, then Tab out of it, as the user leaves a field.
+    static void leave(QWidget* w) {
+        w->setFocus();
+        QTest::keyClick(w, Qt::Key_Tab);
+        OrderRun::settle();
+    }
+    static void retype(QWidget* w, const char* text) {
+        w->setFocus();
+        QTest::keyClick(w, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(w, Qt::Key_Backspace);
+        typeText(w, u(text));
+    }
+};
+
+} // namespace
+
+class OrderFormTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() {
+        qputenv("XDG_RUNTIME_DIR", QByteArray("/tmp"));
+        useProgramFonts();
+    }
+
+    // A new order in empty files: number 1, today, "электронно" shown by the item "Электронно", payee 0.
+    void newOrderDefaultsAndTheKindOfPayment() {
+        OrderRun run;
+        OrderForm f{run};
+        f.open();
+        QCOMPARE(run.form()->windowTitle(), u("Изменение Платежного Поручения"));
+        QCOMPARE(f.entry("number")->text().trimmed(), u("1"));
+        QVERIFY(f.entry("number")->isEnabled());
+        QVERIFY(f.entry("number")->hasFocus());
+        QCOMPARE(f.date()->value(), static_cast<int>(today()));
+        QCOMPARE(f.kind()->currentText(), u("Электронно"));
+        QCOMPARE(f.kind()->count(), 2);
+        QVERIFY(f.payeeEntry()->text().isEmpty());
+        // Nothing typed: Cancel asks nothing.
+        run.press("cancel");
+        QVERIFY(!run.form());
+        QVERIFY(run.titles().empty());
+
+        f.open();
+        run.press("ok");
+        auto saved = run.orders();
+        QCOMPARE(saved.size(), std::size_t(1));
+        QCOMPARE(saved[0].PL_ID, 1u);
+        QCOMPARE(saved[0].PL_DATA, today());
+        QCOMPARE(toUtf8(saved[0].VID_PLATEZA.text()), std::string("электронно")); // unchanged until picked
+        QCOMPARE(saved[0].POLUCHATEL_ID, 0);
+
+        f.open(ChangeRequest);
+        f.kind()->setFocus();
+        QTest::keyClick(f.kind(), Qt::Key_Down); // the user picks "Почтой"
+        QCOMPARE(f.kind()->currentText(), u("Почтой"));
+        run.press("ok");
+        QCOMPARE(toUtf8(run.orders()[0].VID_PLATEZA.text()), std::string("Почтой"));
+    }
+
+    // With payees, a new order names the first payee by name at once: it is the one its drop list shows.
+    void aNewOrderTakesTheFirstPayeeShown() {
+        OrderRun run;
+        run.addPayee("Сидоров");
+        int first = run.addPayee("Алексеев");
+        OrderForm f{run};
+        f.open();
+        QCOMPARE(f.payeeEntry()->text().trimmed(), u("Алексеев"));
+        run.press("cancel");
+        QVERIFY(run.titles().empty());
+        f.open();
+        run.press("ok");
+        QCOMPARE(run.orders().back().POLUCHATEL_ID, first);
+    }
+
+    void dateSpinStepsByDaysAndReadsEveryEntryForm() {
+        OrderRun run;
+        run.addOrder(day(2024, 2, 28), 0);
+        OrderForm f{run};
+        f.open(ChangeRequest);
+        QCOMPARE(f.date()->text().trimmed(), u("28 февраля 2024"));
+        f.date()->setFocus();
+        QTest::keyClick(f.date(), Qt::Key_Up);
+        QTest::keyClick(f.date(), Qt::Key_Up);
+        QCOMPARE(f.date()->text().trimmed(), u("1 марта 2024")); // a leap year
+        QTest::keyClick(f.date(), Qt::Key_Down);
+        QCOMPARE(f.date()->value(), static_cast<int>(day(2024, 2, 29)));
+        struct Case {
+            const char* typed;
+            StandardDate expected;
+        };
+        for (Case c : {Case{"5 марта 2024", day(2024, 3, 5)}, Case{"марта 6 2024", day(2024, 3, 6)},
+                       Case{"07.03.2024", day(2024, 3, 7)}, Case{"8 мар 24", day(2024, 3, 8)}}) {
+            OrderForm::retype(f.date(), c.typed);
+            OrderForm::leave(f.date());
+            QCOMPARE(f.order().PL_DATA, c.expected);
+        }
+        // A date "@D18B" cannot hold is refused: the field keeps its date.
+        for (const char* bad : {"31.02.2024", "1.1.1700"}) {
+            OrderForm::retype(f.date(), bad);
+            OrderForm::leave(f.date());
+            QCOMPARE(f.order().PL_DATA, day(2024, 3, 8));
+        }
+        run.press("ok");
+        QCOMPARE(run.orders()[0].PL_DATA, day(2024, 3, 8));
+    }
+
+    // Lower-case letters complete to the name; leaving the entry stores that payee's number.
+    void typedLettersCompleteTheName() {
+        OrderRun run;
+        run.addPayee("Иванов");
+        int petrov = run.addPayee("Петров");
+        run.addPayee("Сидоров");
+        OrderForm f{run};
+        f.open();
+        // A character Windows-1251 lacks is refused with the program's message.
+        OrderForm::retype(f.payeeEntry(), "Ω");
+        QCOMPARE(run.answerer.asked.size(), std::size_t(1));
+        QVERIFY(f.payeeEntry()->text().isEmpty());
+        OrderForm::retype(f.payeeEntry(), "пет");
+        QCOMPARE(f.payeeEntry()->text().trimmed(), u("Петров"));
+        OrderForm::leave(f.payeeEntry());
+        QCOMPARE(f.order().POLUCHATEL_ID, petrov);
+        QVERIFY(!run.payeeForm());
+        run.press("ok");
+        QCOMPARE(run.orders().back().POLUCHATEL_ID, petrov);
+    }
+
+    // An emptied entry, left, selects the first payee by name.
+    void anEmptyEntrySelectsTheFirstPayee() {
+        OrderRun run;
+        int ivanov = run.addPayee("Иванов");
+        int sidorov = run.addPayee("Сидоров");
+        run.addPayee("Петров");
+        run.addOrder(today(), sidorov);
+        OrderForm f{run};
+        f.open(ChangeRequest);
+        QCOMPARE(f.payeeEntry()->text().trimmed(), u("Сидоров"));
+        OrderForm::retype(f.payeeEntry(), "");
+        OrderForm::leave(f.payeeEntry());
+        QCOMPARE(f.payeeEntry()->text().trimmed(), u("Иванов"));
+        QCOMPARE(f.order().POLUCHATEL_ID, ivanov);
+    }
+
+    // A name no payee begins with opens the payee form with that name: OK there makes the new payee
+    // the order's, Cancel empties the entry and keeps the order's payee.
+    void anUnknownNameAddsAPayee() {
+        for (bool ok : {true, false}) {
+            OrderRun run;
+            int ivanov = run.addPayee("Иванов");
+            OrderForm f{run};
+            f.open();
+            QCOMPARE(f.order().POLUCHATEL_ID, ivanov);
+            OrderForm::retype(f.payeeEntry(), "Яковлев");
+            OrderForm::leave(f.payeeEntry());
+            QMdiSubWindow* payeeForm = run.payeeForm();
+            QVERIFY(payeeForm);
+            QCOMPARE(run.field<QPlainTextEdit>("name", payeeForm)->toPlainText().trimmed(), u("Яковлев"));
+            QVERIFY(!run.form()->widget()->isEnabled()); // the order form waits for it
+            if (ok) {
+                run.press("ok", payeeForm);
+                OrderRun::settle();
+                QVERIFY(!run.payeeForm());
+                QCOMPARE(run.payees().size(), std::size_t(2));
+                QCOMPARE(f.order().POLUCHATEL_ID, run.payees().back().POLUCH_ID);
+                QCOMPARE(f.payeeEntry()->text().trimmed(), u("Яковлев"));
+            } else {
+                run.press("cancel", payeeForm);
+                OrderRun::settle();
+                QVERIFY(!run.payeeForm());
+                QVERIFY(run.titles().empty()); // the name came with the request: nothing to save
+                QCOMPARE(run.payees().size(), std::size_t(1));
+                QCOMPARE(f.order().POLUCHATEL_ID, ivanov);
+                QVERIFY(f.payeeEntry()->text().isEmpty());
+                QVERIFY(f.payeeEntry()->hasFocus());
+            }
+            QVERIFY(run.form()->widget()->isEnabled());
+            QCOMPARE(run.mdi->activeSubWindow(), run.form()); // not the list it blocks
+            run.press("ok");
+            QCOMPARE(run.orders().back().POLUCHATEL_ID, ok ? 2 : ivanov);
+        }
+    }
+
+    // "&OK" clicked or pressed with its Alt letter straight from an unknown name saves nothing yet:
+    // the payee form comes first, and the order then carries the payee its entry shows.
+    void okStraightFromAnUnknownNameAddsThePayeeFirst() {
+        for (bool mouse : {true, false}) {
+            OrderRun run;
+            run.addPayee("Иванов");
+            OrderForm f{run};
+            f.open();
+            OrderForm::retype(f.payeeEntry(), "Яковлев");
+            if (mouse) QTest::mouseClick(run.field("ok"), Qt::LeftButton);
+            else QTest::keyClick(f.payeeEntry(), Qt::Key_O, Qt::AltModifier);
+            QTest::qWait(200); // a button pressed by its letter clicks a moment later
+            OrderRun::settle();
+            QVERIFY(run.form()); // not saved
+            QVERIFY(run.payeeForm());
+            run.press("ok", run.payeeForm());
+            OrderRun::settle();
+            QVERIFY(!run.payeeForm());
+            QCOMPARE(QApplication::focusWidget(), run.field("ok"));
+            run.press("ok");
+            QVERIFY(!run.form());
+            QCOMPARE(run.orders().back().POLUCHATEL_ID, 2);
+        }
+    }
+
+    // The question-mark button reads the sum as its field was left and writes it in "@N13.2".
+    void theSumButtonWritesTheSumInFigures() {
+        OrderRun run;
+        OrderForm f{run};
+        f.open();
+        struct Case {
+            const char* sum;
+            const char* figures;
+        };
+        for (Case c : {Case{"1500,50", "     1,500.50"}, Case{"1 500", "         1.00"}, Case{"  -20.5", "        20.50"},
+                       Case{"сумма", "         0.00"}, Case{"12345678901234567890", "##########.##"}}) {
+            OrderForm::retype(f.entry("sum"), c.sum);
+            OrderForm::leave(f.entry("sum"));
+            run.press("sumButton");
+            QCOMPARE(run.field<QPlainTextEdit>("sumWords")->toPlainText(), u(c.figures));
+        }
+        // Typed but not yet left: the button takes the value the field had when it was left.
+        OrderForm::retype(f.entry("sum"), "1500,50");
+        OrderForm::leave(f.entry("sum"));
+        f.entry("sum")->setText(u("99"));
+        run.press("sumButton");
+        QCOMPARE(run.field<QPlainTextEdit>("sumWords")->toPlainText(), u("     1,500.50"));
+        QVERIFY(!run.field<QPushButton>("sumButton")->icon().isNull());
+    }
+
+    // After saving one order, the history key brings its sum back on "Сумма:"; on the payee drop
+    // list it does nothing.
+    void historyKeyOnTheSumAndOnThePayee() {
+        OrderRun run;
+        run.addPayee("Алексеев");
+        int boris = run.addPayee("Борисов");
+        OrderForm f{run};
+        f.open();
+        OrderForm::retype(f.payeeEntry(), "бор");
+        OrderForm::leave(f.payeeEntry());
+        OrderForm::retype(f.entry("sum"), "777,10");
+        OrderForm::leave(f.entry("sum"));
+        run.press("ok");
+        QCOMPARE(run.orders().back().POLUCHATEL_ID, boris);
+
+        f.open();
+        auto* sum = f.entry("sum");
+        QVERIFY(sum->text().isEmpty());
+        QTest::keyClick(sum, Qt::Key_Apostrophe, Qt::ControlModifier);
+        QCOMPARE(sum->text(), u("777,10"));
+        const int payee = f.order().POLUCHATEL_ID;
+        const QString shown = f.payeeEntry()->text();
+        f.payeeEntry()->setFocus();
+        QTest::keyClick(f.payeeEntry(), Qt::Key_Apostrophe, Qt::ControlModifier);
+        QTest::sendKeyEvent(QTest::Click, f.payeeEntry(), static_cast<Qt::Key>(0x042D), u("э"), Qt::ControlModifier);
+        QCOMPARE(f.payeeEntry()->text(), shown);
+        QCOMPARE(f.order().POLUCHATEL_ID, payee);
+        QVERIFY(payee != boris);
+    }
+
+    // A number another order has: the message names "по Номеру", the form stays open with the focus
+    // on the number; a free number then saves. Five digits are refused and leave the number as it was.
+    void aDuplicateNumberKeepsTheFormOpen() {
+        OrderRun run;
+        run.addOrder(today(), 0);
+        run.addOrder(today(), 0);
+        OrderForm f{run};
+        f.open();
+        QCOMPARE(f.entry("number")->text().trimmed(), u("3"));
+        OrderForm::retype(f.entry("number"), "12345");
+        OrderForm::leave(f.entry("number"));
+        QCOMPARE(f.order().PL_ID, 3u);
+        OrderForm::retype(f.entry("number"), "1");
+        f.entry("sum")->setFocus();
+        run.press("ok");
+        QVERIFY(run.form());
+        QCOMPARE(run.answerer.asked.size(), std::size_t(1));
+        QVERIFY(toUtf8(run.answerer.asked[0].text).find("по Номеру") != std::string::npos);
+        QVERIFY(f.entry("number")->hasFocus());
+        run.answerer.asked.clear();
+        OrderForm::retype(f.entry("number"), "7");
+        run.press("ok");
+        QVERIFY(!run.form());
+        QCOMPARE(run.orders().back().PL_ID, 7u);
+        QCOMPARE(run.orders().size(), std::size_t(3));
+        QCOMPARE(highlightedNumber(f.list), 7);
+    }
+
+    void controlsAtTheirPlacesFollowTheWindow() {
+        OrderRun run;
+        OrderForm f{run};
+        f.open();
+        QWidget* form = run.form()->widget();
+        DialogUnits du(form->font());
+        QCOMPARE(form->size(), du.size(392, 239));
+        QCOMPARE(helpTopicFor(f.entry("sum")), QStringLiteral("UpdateDorvenki"));
+        QCOMPARE(f.entry("sum")->toolTip(), u("Сумма"));
+        QVERIFY(f.payee()->toolTip().isEmpty() && f.payee()->statusTip() == u("Получатель"));
+        QWidget* sumPrompt = nullptr;
+        for (auto* l : form->findChildren<QLabel*>())
+            if (l->buddy() == f.entry("sum")) sumPrompt = l;
+        QVERIFY(sumPrompt);
+        struct Follow {
+            QWidget* w;
+            UnitRect at;
+            int dx, dy, dw, dh; // per unit of the window's growth
+        };
+        auto* sumButton = run.field("sumButton");
+        const std::vector<Follow> table = {
+            {f.entry("number"), {44, 20, 49, 12}, 0, 0, 1, 0},
+            {f.payee(), {92, 52, 147, 12}, 0, 0, 0, 0},
+            {sumButton, {192, 68, 22, 13}, 1, 0, 0, 0},
+            {run.field<QGroupBox>("payment"), {92, 148, 288, 58}, 0, 0, 1, 1},
+            {run.field("ok"), {296, 220, 45, 14}, 1, 1, 0, 0},
+        };
+        std::vector<QRect> before;
+        for (const auto& t : table) {
+            QCOMPARE(t.w->geometry(), du.rect(t.at.x, t.at.y, t.at.width, t.at.height));
+            before.push_back(t.w->geometry());
+        }
+        const QRect prompt0 = sumPrompt->geometry();
+        const QSize size0 = form->size();
+        run.form()->resize(run.form()->size() + QSize(100, 40));
+        const int gw = form->width() - size0.width(), gh = form->height() - size0.height();
+        QVERIFY(gw > 0 && gh > 0);
+        for (std::size_t i = 0; i < table.size(); ++i) {
+            const auto& t = table[i];
+            QCOMPARE(t.w->geometry(), before[i].translated(t.dx * gw, t.dy * gh).adjusted(0, 0, t.dw * gw, t.dh * gh));
+        }
+        QVERIFY(sumPrompt->x() > prompt0.x() && sumPrompt->x() < prompt0.x() + gw);
+        run.press("cancel");
+        QVERIFY(!run.ini->read("UpdateDorvenki", "XPos").empty());
+    }
+};
+
+QTEST_MAIN(OrderFormTest)
+#include "orderform_guitest.moc"

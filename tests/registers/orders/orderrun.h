@@ -1,0 +1,101 @@
+#pragma once
+// One program run for the order window tests: a frame with its MDI area in a fresh folder, real data
+// files, scripted boxes, the long date "d MMMM yyyy" read day-month-year.
+#include <QApplication>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTest>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/cp1251.h"
+#include "data/datepicture.h"
+#include "data/errormanager.h"
+#include "data/fileaccess.h"
+#include "data/task.h"
+#include "registers/orders/ui/browsedorvenki.h"
+#include "support/guisupport.h"
+#include "support/programrun.h"
+#include "widgets/navigation.h"
+#include "widgets/services.h"
+
+namespace dorv::test {
+
+inline QString u(const char* s) { return QString::fromUtf8(s); }
+
+struct OrderRun : ProgramRun {
+    // Forms left open by a failed check go first, without saving, before the lists whose tasks they use.
+    ~OrderRun() {
+        answerer.script(std::vector<ButtonRole>(8, ButtonRole::No));
+        auto windows = mdi->subWindowList(QMdiArea::CreationOrder);
+        for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
+            (*it)->close();
+            settle();
+        }
+    }
+
+    // An order written straight through the file access, as another window would; its number.
+    int addOrder(StandardDate date, int payee, const char* sum = "") {
+        Task t("Setup");
+        files->OpenForUse(t, FileId::Dorvenki);
+        files->PrepareNew(t, FileId::Dorvenki);
+        t.DOR.PL_DATA = date;
+        t.DOR.POLUCHATEL_ID = payee;
+        t.DOR.SUMMA = cp1251(sum);
+        files->AddNew(t, FileId::Dorvenki);
+        files->CloseAfterUse(t, FileId::Dorvenki);
+        return static_cast<int>(t.DOR.PL_ID);
+    }
+    std::vector<DorvenkiRecord> orders() { return all<DorvenkiRecord>(FileId::Dorvenki, KeyId::DOR_ONID); }
+    std::vector<DataFileRecord> payees() { return all<DataFileRecord>(FileId::DataFile, KeyId::DTF_KEYCUST_ID); }
+    // Every record of a file in number order, read as another window would.
+    template <typename Record>
+    std::vector<Record> all(FileId file, KeyId key) {
+        Task t("Check");
+        files->OpenForUse(t, file);
+        std::vector<Record> out;
+        for (auto& r : keyedView<Record>(*files, t, key)->first(100000)) out.push_back(r.record);
+        files->CloseAfterUse(t, file);
+        return out;
+    }
+
+    // The list, with a print run that does nothing unless one is given.
+    BrowseDorvenkiWindow* openList(PrintProcedure print = {}) {
+        if (!print) print = [](Services&, Task&) {};
+        auto* w = openBrowseDorvenki(services, std::move(print));
+        settle();
+        return w;
+    }
+    QMdiSubWindow* window(const char* title) {
+        for (auto* s : mdi->subWindowList())
+            if (s->windowTitle() == u(title)) return s;
+        return nullptr;
+    }
+    QMdiSubWindow* form() { return window("Изменение Платежного Поручения"); }
+    QMdiSubWindow* payeeForm() { return window("Изменение записи файла получателя платежа"); }
+    template <typename W = QWidget>
+    W* field(const char* name, QMdiSubWindow* in = nullptr) {
+        if (!in) in = form();
+        return in ? in->widget()->findChild<W*>(QString::fromLatin1(name)) : nullptr;
+    }
+    void press(const char* button, QMdiSubWindow* in = nullptr) {
+        field<QPushButton>(button, in)->click();
+        settle();
+    }
+    std::vector<std::string> titles() { return answerer.takeTitles(); }
+};
+
+inline QPushButton* button(QWidget* w, const char* name) {
+    return w->findChild<QPushButton*>(QString::fromLatin1(name));
+}
+
+inline int highlightedNumber(BrowseDorvenkiWindow* w) {
+    auto* r = w->list().highlighted();
+    return r ? static_cast<int>(r->PL_ID) : 0;
+}
+
+} // namespace dorv::test
