@@ -17,8 +17,8 @@
 #include "lists/listdescription.h"
 #include "lists/listlocator.h"
 #include "lists/listpager.h"
-#include "widgets/cp1251entry.h"
 #include "widgets/navigation.h"
+#include "widgets/qtcp1251.h"
 
 namespace dorv {
 
