@@ -3,8 +3,6 @@
 // window; nothing here is reached through a global.
 #include <functional>
 
-#include "data/records.h"
-
 class QMdiArea;
 class QPrinter;
 
@@ -20,6 +18,7 @@ class LongDateMask;
 class HelpViewer;
 class NavigationBar;
 class FilterIndex;
+class FormHistories;
 
 struct Services {
     LocaleTexts* locale = nullptr;
@@ -38,11 +37,8 @@ struct Services {
     // one (then the print run uses the default printer).
     QPrinter* printer = nullptr;
 
-    // The history copy of each form procedure, for the whole run: the record of its last OK.
-    struct FormHistories {
-        DataFileRecord UpdateDataFile;
-        DorvenkiRecord UpdateDorvenki;
-    } histories;
+    // The history copy of each form procedure, by its name, for the whole run.
+    FormHistories* histories = nullptr;
 
     // Windows the frame starts, each in a task of its own; empty until that window exists.
     std::function<void()> startBrowseDataFile;

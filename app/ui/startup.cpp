@@ -19,6 +19,7 @@
 #include "data/records.h"
 #include "data/store/localdisk.h"
 #include "lists/filterindex.h"
+#include "lists/formhistories.h"
 #include "payer/payerdetails.h"
 #include "registers/orders/ui/browsedorvenki.h"
 #include "registers/payees/ui/browsedatafile.h"
@@ -116,6 +117,9 @@ int runProgram(QApplication& app, const ProgramHooks& hooks) {
     // The windows the frame starts, each in a task of its own.
     services.startBrowseDataFile = [&services] { BrowseDataFile(services); };
     services.startBrowseDorvenki = [&services] { BrowseDorvenki(services); };
+    // The forms' history copies, for the whole run.
+    FormHistories histories;
+    services.histories = &histories;
 
     // Several workstations on local files that lie on a share may damage them: said once, over the
     // frame, and the program goes on.
