@@ -1,8 +1,6 @@
 #pragma once
 // The process-wide services, created once by start-up (the composition root) and handed to every
 // window; nothing here is reached through a global.
-#include <functional>
-
 class QMdiArea;
 class QPrinter;
 
@@ -39,10 +37,6 @@ struct Services {
 
     // The history copy of each form procedure, by its name, for the whole run.
     FormHistories* histories = nullptr;
-
-    // Windows the frame starts, each in a task of its own; empty until that window exists.
-    std::function<void()> startBrowseDataFile;
-    std::function<void()> startBrowseDorvenki;
 };
 
 } // namespace dorv
