@@ -23,6 +23,29 @@
 #include "widgets/windowresizer.h"
 
 namespace dorv {
+namespace {
+
+// Sets the frame's navigation buttons for a list with or without rows.
+void setListNavigation(NavigationBar* bar, bool hasRows) {
+    if (!bar) return;
+    struct Entry {
+        int command;
+        const char* tooltip;
+        int enabled; // 1 always, 0 never, 2 while the list has rows
+    };
+    static const Entry table[] = {
+        {CmdInsert, "Добавление новой записи", 1},     {CmdChange, "Редактирование записи", 2},
+        {CmdDelete, "Удаление записи", 2},             {CmdLast, "Перейти к последней странице", 1},
+        {CmdFirst, "Перейти к первой странице", 1},    {CmdPageDown, "Перейти к следующей странице", 1},
+        {CmdPageUp, "Перейти к предыдущей странице", 1}, {CmdNext, "Перейти к следующей записи", 1},
+        {CmdPrevious, "Перейти к предыдущей записи", 1}, {CmdFind, "Фильтр", 1},
+        {CmdDitto, "Предыдущее значение", 0},          {CmdHelp, "Получить справку", 0},
+    };
+    for (const auto& e : table)
+        bar->setCommandState(e.command, e.enabled == 1 || (e.enabled == 2 && hasRows), QString::fromUtf8(e.tooltip));
+}
+
+} // namespace
 
 ListWindowBase::ListWindowBase(Services& services, std::unique_ptr<Task> task, FileId file)
     : services_(services), task_(std::move(task)), file_(file), procedure_(task_->procedureName()) {

@@ -1,138 +1,15 @@
-#include "lists/ui/listpresenter.h"
+#include "lists/ui/pagetableview.h"
 
-#include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QPainter>
+#include <QWheelEvent>
 #include <algorithm>
+#include <cstdlib>
+
+#include "lists/ui/pagemodel.h"
 
 namespace dorv {
-
-Qt::Alignment qtAlign(Align a) {
-    switch (a) {
-    case Align::Left: return Qt::AlignLeft;
-    case Align::Right: return Qt::AlignRight;
-    case Align::Centre: return Qt::AlignHCenter;
-    }
-    return Qt::AlignLeft;
-}
-
-std::vector<ColumnFormat> columnFormats(const std::vector<ListColumn>& columns) {
-    std::vector<ColumnFormat> out;
-    for (const auto& c : columns)
-        out.push_back({c.width, QString::fromUtf8(c.header), qtAlign(c.cellAlign), c.cellIndent, qtAlign(c.headerAlign),
-                       c.headerIndent});
-    return out;
-}
-
-PageModel::PageModel(std::vector<ColumnFormat> columns, QObject* parent)
-    : QAbstractTableModel(parent), columns_(std::move(columns)) {}
-
-int PageModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : rows_; }
-
-int PageModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(columns_.size());
-}
-
-QVariant PageModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid()) return {};
-    const auto& c = columns_[static_cast<std::size_t>(index.column())];
-    switch (role) {
-    case Qt::DisplayRole:
-        return cells_[static_cast<std::size_t>(index.row()) * columns_.size() + static_cast<std::size_t>(index.column())];
-    case Qt::TextAlignmentRole: return QVariant::fromValue(c.cellAlign | Qt::AlignVCenter);
-    case IndentRole: return c.cellIndent;
-    default: return {};
-    }
-}
-
-QVariant PageModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (orientation != Qt::Horizontal || section < 0 || section >= static_cast<int>(columns_.size())) return {};
-    const auto& c = columns_[static_cast<std::size_t>(section)];
-    switch (role) {
-    // The header's indent is carried by leading blanks: the header view has no indent of its own.
-    case Qt::DisplayRole:
-        return c.headerAlign & Qt::AlignHCenter ? c.header : QString(c.headerIndent, QLatin1Char(' ')) + c.header;
-    case Qt::TextAlignmentRole: return QVariant::fromValue(c.headerAlign | Qt::AlignVCenter);
-    default: return {};
-    }
-}
-
-bool PageModel::sameRow(const std::vector<QString>& cells, int a, int b) const {
-    const std::size_t n = columns_.size();
-    return std::equal(cells.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(a) * n),
-                      cells.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(a + 1) * n),
-                      cells_.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(b) * n));
-}
-
-int PageModel::shiftTo(const std::vector<QString>& cells) const {
-    if (columns_.empty() || cells.size() != cells_.size()) return 0;
-    auto agrees = [&](int shift) {
-        for (int i = std::max(0, -shift); i < rows_ - std::max(0, shift); ++i)
-            if (!sameRow(cells, i, i + shift)) return false;
-        return true;
-    };
-    if (agrees(0)) return 0;
-    // The nearest first: a key moves the page by a record or two far more often than by more.
-    for (int k = 1; k < rows_; ++k) {
-        if (agrees(k)) return k;
-        if (agrees(-k)) return -k;
-    }
-    return 0;
-}
-
-void PageModel::setPage(std::vector<QString> cells, int shift) {
-    int now = columns_.empty() ? 0 : static_cast<int>(cells.size() / columns_.size());
-    if (now != rows_ || now == 0) {
-        beginResetModel();
-        cells_ = std::move(cells);
-        rows_ = now;
-        endResetModel();
-        return;
-    }
-    // Same number of rows: new contents, no reset of the view's state.
-    std::vector<bool> changed(static_cast<std::size_t>(now));
-    for (int i = 0; i < now; ++i) {
-        bool carried = shift != 0 && i + shift >= 0 && i + shift < now;
-        changed[static_cast<std::size_t>(i)] = !carried && (shift != 0 || !sameRow(cells, i, i));
-    }
-    cells_ = std::move(cells);
-    for (int i = 0; i < now;) {
-        if (!changed[static_cast<std::size_t>(i)]) {
-            ++i;
-            continue;
-        }
-        int last = i;
-        while (last + 1 < now && changed[static_cast<std::size_t>(last + 1)]) ++last;
-        Q_EMIT dataChanged(index(i, 0), index(last, columnCount() - 1), {Qt::DisplayRole});
-        i = last + 1;
-    }
-}
-
-QString cellText(std::string text) {
-    for (char& ch : text)
-        if (ch == '\r' || ch == '\n') ch = ' ';
-    while (!text.empty() && text.back() == ' ') text.pop_back();
-    return qs(text);
-}
-
-void IndentDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
-    QStyleOptionViewItem opt = option;
-    initStyleOption(&opt, index);
-    QString text = opt.text;
-    opt.text.clear();
-    const QWidget* w = option.widget;
-    QStyle* style = w ? w->style() : QApplication::style();
-    style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, w);
-    int indent = index.data(PageModel::IndentRole).toInt() * unit_ / 4;
-    QRect r = option.rect.adjusted(indent, 0, -indent, 0);
-    painter->save();
-    painter->setPen(opt.palette.color(opt.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
-    painter->setFont(opt.font);
-    painter->drawText(r, static_cast<int>(opt.displayAlignment), text);
-    painter->restore();
-}
 
 PageTableView::PageTableView(QWidget* parent) : QTableView(parent), pageBar_(new QScrollBar(Qt::Vertical, this)) {
     // Opaque: a repaint of the list need not paint the sheet and the window behind it.
@@ -301,25 +178,6 @@ void PageTableView::wheelEvent(QWheelEvent* event) {
     event->accept();
 }
 
-void setListNavigation(NavigationBar* bar, bool hasRows) {
-    if (!bar) return;
-    struct Entry {
-        int command;
-        const char* tooltip;
-        int enabled; // 1 always, 0 never, 2 while the list has rows
-    };
-    static const Entry table[] = {
-        {CmdInsert, "Добавление новой записи", 1},     {CmdChange, "Редактирование записи", 2},
-        {CmdDelete, "Удаление записи", 2},             {CmdLast, "Перейти к последней странице", 1},
-        {CmdFirst, "Перейти к первой странице", 1},    {CmdPageDown, "Перейти к следующей странице", 1},
-        {CmdPageUp, "Перейти к предыдущей странице", 1}, {CmdNext, "Перейти к следующей записи", 1},
-        {CmdPrevious, "Перейти к предыдущей записи", 1}, {CmdFind, "Фильтр", 1},
-        {CmdDitto, "Предыдущее значение", 0},          {CmdHelp, "Получить справку", 0},
-    };
-    for (const auto& e : table)
-        bar->setCommandState(e.command, e.enabled == 1 || (e.enabled == 2 && hasRows), QString::fromUtf8(e.tooltip));
-}
-
 } // namespace dorv
 
-#include "moc_listpresenter.cpp"
+#include "moc_pagetableview.cpp"
