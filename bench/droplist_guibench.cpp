@@ -26,8 +26,8 @@
 #include "data/store/sqlite/sqlitestore.h"
 #include "data/task.h"
 #include "lists/ui/keyeddroplist.h"
-#include "widgets/cp1251entry.h"
 #include "widgets/dialogunits.h"
+#include "widgets/qtcp1251.h"
 
 using namespace dorv;
 using Clock = std::chrono::steady_clock;

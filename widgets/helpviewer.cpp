@@ -21,8 +21,8 @@
 #include <map>
 
 #include "base/messagerequest.h"
-#include "widgets/cp1251entry.h"
 #include "widgets/dialogunits.h"
+#include "widgets/qtcp1251.h"
 
 namespace dorv {
 

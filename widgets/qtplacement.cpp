@@ -9,8 +9,8 @@
 #include <QWidget>
 #include <algorithm>
 
-#include "widgets/cp1251entry.h"
 #include "widgets/dialogunits.h"
+#include "widgets/qtcp1251.h"
 #include "widgets/services.h"
 
 namespace dorv {

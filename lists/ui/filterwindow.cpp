@@ -12,8 +12,8 @@
 
 #include "base/messagerequest.h"
 #include "lists/savedfilters.h"
-#include "widgets/cp1251entry.h"
 #include "widgets/dialogunits.h"
+#include "widgets/qtcp1251.h"
 
 namespace dorv {
 

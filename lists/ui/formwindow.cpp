@@ -19,9 +19,9 @@
 
 #include "base/collation.h"
 #include "data/picture.h"
-#include "widgets/cp1251entry.h"
 #include "widgets/dialogunits.h"
 #include "widgets/mdichild.h"
+#include "widgets/qtcp1251.h"
 #include "widgets/qtplacement.h"
 #include "widgets/windowresizer.h"
 

@@ -13,7 +13,7 @@
 #include <QWheelEvent>
 
 #include "base/messagerequest.h"
-#include "widgets/cp1251entry.h"
+#include "widgets/qtcp1251.h"
 
 namespace dorv {
 namespace {

@@ -7,7 +7,7 @@
 #include <algorithm>
 
 #include "base/collation.h"
-#include "widgets/cp1251entry.h"
+#include "widgets/qtcp1251.h"
 
 namespace dorv {
 

@@ -16,9 +16,9 @@
 #include "base/messagerequest.h"
 #include "lists/filterindex.h"
 #include "lists/ui/listtoolwindow.h"
-#include "widgets/cp1251entry.h"
 #include "widgets/dialogunits.h"
 #include "widgets/mdichild.h"
+#include "widgets/qtcp1251.h"
 #include "widgets/qtplacement.h"
 #include "widgets/windowresizer.h"
 

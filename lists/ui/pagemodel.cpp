@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "widgets/cp1251entry.h"
+#include "widgets/qtcp1251.h"
 
 namespace dorv {
 

@@ -11,9 +11,9 @@
 
 #include "base/messagerequest.h"
 #include "data/records.h"
-#include "widgets/cp1251entry.h"
 #include "widgets/dialogunits.h"
 #include "widgets/helpviewer.h"
+#include "widgets/qtcp1251.h"
 #include "widgets/qtplacement.h"
 #include "widgets/services.h"
 

@@ -5,7 +5,7 @@
 #include <QPrinter>
 #include <cmath>
 
-#include "widgets/cp1251entry.h"
+#include "widgets/qtcp1251.h"
 
 namespace dorv {
 namespace {

@@ -19,9 +19,9 @@
 #include "printing/ui/pagerenderer.h"
 #include "printing/ui/printersetup.h"
 #include "printing/ui/printprogress.h"
-#include "widgets/cp1251entry.h"
 #include "widgets/procedurescope.h"
 #include "widgets/programmodal.h"
+#include "widgets/qtcp1251.h"
 #include "widgets/qtplacement.h"
 #include "widgets/services.h"
 

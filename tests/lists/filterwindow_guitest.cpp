@@ -19,7 +19,7 @@
 #include "support/guisupport.h"
 #include "support/scriptedanswerer.h"
 #include "support/tempdir.h"
-#include "widgets/cp1251entry.h"
+#include "widgets/qtcp1251.h"
 
 using namespace dorv;
 

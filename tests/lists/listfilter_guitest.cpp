@@ -32,8 +32,8 @@
 #include "support/programrun.h"
 #include "support/scriptedanswerer.h"
 #include "support/tempdir.h"
-#include "widgets/cp1251entry.h"
 #include "widgets/navigation.h"
+#include "widgets/qtcp1251.h"
 #include "widgets/services.h"
 
 using namespace dorv;

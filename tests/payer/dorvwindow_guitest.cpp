@@ -18,8 +18,8 @@
 #include "support/guisupport.h"
 #include "support/scriptedanswerer.h"
 #include "support/tempdir.h"
-#include "widgets/cp1251entry.h"
 #include "widgets/dialogunits.h"
+#include "widgets/qtcp1251.h"
 #include "widgets/services.h"
 
 using namespace dorv;

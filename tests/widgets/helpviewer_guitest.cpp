@@ -9,8 +9,8 @@
 #include "support/guisupport.h"
 #include "support/scriptedanswerer.h"
 #include "support/tempdir.h"
-#include "widgets/cp1251entry.h"
 #include "widgets/helpviewer.h"
+#include "widgets/qtcp1251.h"
 
 using namespace dorv;
 

@@ -8,8 +8,8 @@
 #include "base/cp1251.h"
 #include "data/errormanager.h"
 #include "support/guisupport.h"
-#include "widgets/cp1251entry.h"
 #include "widgets/messageboxes.h"
+#include "widgets/qtcp1251.h"
 
 using namespace dorv;
 

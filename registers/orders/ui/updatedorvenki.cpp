@@ -18,7 +18,7 @@
 #include "registers/orders/orderform.h"
 #include "registers/orders/ordersum.h"
 #include "registers/payees/ui/updatedatafile.h"
-#include "widgets/cp1251entry.h"
+#include "widgets/qtcp1251.h"
 
 static void initOrderResources() { Q_INIT_RESOURCE(orders); }
 

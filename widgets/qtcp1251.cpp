@@ -1,4 +1,4 @@
-#include "widgets/cp1251entry.h"
+#include "widgets/qtcp1251.h"
 
 #include <QPlainTextEdit>
 #include <QTextDocument>
