@@ -26,7 +26,7 @@ public:
     // Called on every refresh, for the buttons and the toolbar.
     std::function<void()> onRefresh;
     // Insert, change and delete from keys, double click and commands.
-    std::function<void(ListAction)> onEdit;
+    std::function<void(ListEdit)> onEdit;
     // The locator text of the current order changed (the entry shows it).
     std::function<void(const std::string&)> onLocatorChanged;
 };

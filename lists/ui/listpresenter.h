@@ -76,23 +76,15 @@ public:
         return Located::Positioned;
     }
 
-    void listAction(ListAction action) override {
-        switch (action) {
-        case ListAction::Up: pager_.up(); break;
-        case ListAction::Down: pager_.down(); break;
-        case ListAction::PageUp: pager_.pageUp(); break;
-        case ListAction::PageDown: pager_.pageDown(); break;
-        case ListAction::Home: pager_.home(); break;
-        case ListAction::End: pager_.end(); break;
-        case ListAction::Insert:
-        case ListAction::Change:
-        case ListAction::Delete:
-            if (action == ListAction::Insert || !pager_.empty())
-                if (onEdit) onEdit(action);
-            return;
-        }
+    void pageMove(PageMove move) override {
+        pager_.move(move);
         clearLocator();
         refresh();
+    }
+
+    void editAsked(ListEdit edit) override {
+        if (edit == ListEdit::Insert || !pager_.empty())
+            if (onEdit) onEdit(edit);
     }
 
     void rowClicked(int row) override {

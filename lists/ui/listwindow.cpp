@@ -165,8 +165,8 @@ void ListWindowBase::build(const Layout& layout, const std::function<ListOps&(Pa
         table_->horizontalHeader()->resizeSection(
             c, du.x(static_cast<PageModel*>(table_->model())->columns()[static_cast<std::size_t>(c)].width));
     ops_->onRefresh = [this] { updateButtons(); };
-    ops_->onEdit = [this](ListAction a) {
-        edit(a == ListAction::Insert ? InsertRequest : a == ListAction::Change ? ChangeRequest : DeleteRequest);
+    ops_->onEdit = [this](ListEdit e) {
+        edit(e == ListEdit::Insert ? InsertRequest : e == ListEdit::Change ? ChangeRequest : DeleteRequest);
     };
     ops_->onLocatorChanged = [this](const std::string& text) {
         if (QLineEdit* e = locatorEntry(ops_->order())) e->setText(qs(text));
@@ -296,12 +296,12 @@ void ListWindowBase::navigationCommand(int command) {
     case CmdInsert: return edit(InsertRequest);
     case CmdChange: return rows ? edit(ChangeRequest) : void();
     case CmdDelete: return rows ? edit(DeleteRequest) : void();
-    case CmdLast: return ops_->listAction(ListAction::End);
-    case CmdFirst: return ops_->listAction(ListAction::Home);
-    case CmdPageDown: return ops_->listAction(ListAction::PageDown);
-    case CmdPageUp: return ops_->listAction(ListAction::PageUp);
-    case CmdNext: return ops_->listAction(ListAction::Down);
-    case CmdPrevious: return ops_->listAction(ListAction::Up);
+    case CmdLast: return ops_->pageMove(PageMove::End);
+    case CmdFirst: return ops_->pageMove(PageMove::Home);
+    case CmdPageDown: return ops_->pageMove(PageMove::PageDown);
+    case CmdPageUp: return ops_->pageMove(PageMove::PageUp);
+    case CmdNext: return ops_->pageMove(PageMove::Down);
+    case CmdPrevious: return ops_->pageMove(PageMove::Up);
     default: return; // ditto and help do nothing in a list
     }
 }

@@ -5,13 +5,13 @@
 #include <QMouseEvent>
 #include <QWheelEvent>
 #include <algorithm>
-#include <cstdlib>
 
+#include "lists/ui/pagekeys.h"
 #include "lists/ui/pagemodel.h"
 
 namespace dorv {
 
-PageTableView::PageTableView(QWidget* parent) : QTableView(parent), pageBar_(new QScrollBar(Qt::Vertical, this)) {
+PageTableView::PageTableView(QWidget* parent) : QTableView(parent), pageBar_(new PageScrollBar(this)) {
     // Opaque: a repaint of the list need not paint the sheet and the window behind it.
     setAutoFillBackground(true);
     setSelectionBehavior(SelectRows);
@@ -30,26 +30,13 @@ PageTableView::PageTableView(QWidget* parent) : QTableView(parent), pageBar_(new
     horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     horizontalHeader()->setSectionsClickable(false);
     horizontalHeader()->setHighlightSections(false);
-    pageBar_->setRange(0, 100);
-    pageBar_->setPageStep(10);
     pageBar_->hide();
     // The arrows move by a record, the trough by a page, the thumb to a place in the key.
     connect(pageBar_, &QScrollBar::sliderMoved, this, [this](int v) {
-        if (!settingThumb_ && handler_) handler_->thumbMoved(v);
+        if (handler_) handler_->thumbMoved(v);
     });
-    connect(pageBar_, &QScrollBar::actionTriggered, this, [this](int action) {
-        if (!handler_) return;
-        switch (action) {
-        case QAbstractSlider::SliderSingleStepAdd: handler_->listAction(ListAction::Down); break;
-        case QAbstractSlider::SliderSingleStepSub: handler_->listAction(ListAction::Up); break;
-        case QAbstractSlider::SliderPageStepAdd: handler_->listAction(ListAction::PageDown); break;
-        case QAbstractSlider::SliderPageStepSub: handler_->listAction(ListAction::PageUp); break;
-        case QAbstractSlider::SliderToMinimum: handler_->listAction(ListAction::Home); break;
-        case QAbstractSlider::SliderToMaximum: handler_->listAction(ListAction::End); break;
-        default: return;
-        }
-        // The bar would apply its own step after this signal; the thumb the list set stays.
-        pageBar_->setSliderPosition(pageBar_->value());
+    connect(pageBar_, &PageScrollBar::moveAsked, this, [this](PageMove move) {
+        if (handler_) handler_->pageMove(move);
     });
 }
 
@@ -65,11 +52,7 @@ void PageTableView::setPageBarVisible(bool visible) {
     placePageBar();
 }
 
-void PageTableView::setThumb(int percent) {
-    settingThumb_ = true;
-    pageBar_->setValue(percent);
-    settingThumb_ = false;
-}
+void PageTableView::setThumb(int percent) { pageBar_->setThumb(percent); }
 
 void PageTableView::showPage(std::vector<QString> cells) {
     auto* page = qobject_cast<PageModel*>(model());
@@ -127,18 +110,13 @@ void PageTableView::resizeEvent(QResizeEvent* event) {
 void PageTableView::keyPressEvent(QKeyEvent* event) {
     if (!handler_) return QTableView::keyPressEvent(event);
     const auto mods = event->modifiers() & ~Qt::KeypadModifier;
+    if (auto move = pageMoveForKey(event->key())) return handler_->pageMove(*move);
     switch (event->key()) {
-    case Qt::Key_Up: return handler_->listAction(ListAction::Up);
-    case Qt::Key_Down: return handler_->listAction(ListAction::Down);
-    case Qt::Key_PageUp: return handler_->listAction(ListAction::PageUp);
-    case Qt::Key_PageDown: return handler_->listAction(ListAction::PageDown);
-    case Qt::Key_Home: return handler_->listAction(ListAction::Home);
-    case Qt::Key_End: return handler_->listAction(ListAction::End);
-    case Qt::Key_Insert: return handler_->listAction(ListAction::Insert);
-    case Qt::Key_Delete: return handler_->listAction(ListAction::Delete);
+    case Qt::Key_Insert: return handler_->editAsked(ListEdit::Insert);
+    case Qt::Key_Delete: return handler_->editAsked(ListEdit::Delete);
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        if (mods == Qt::ControlModifier) return handler_->listAction(ListAction::Change);
+        if (mods == Qt::ControlModifier) return handler_->editAsked(ListEdit::Change);
         break;
     case Qt::Key_Backspace: return handler_->locatorKey({}, true);
     case Qt::Key_Left:
@@ -167,14 +145,14 @@ void PageTableView::mouseDoubleClickEvent(QMouseEvent* event) {
     int row = rowAt(event->position().toPoint().y());
     if (row >= 0 && handler_ && event->button() == Qt::LeftButton) {
         handler_->rowClicked(row);
-        handler_->listAction(ListAction::Change);
+        handler_->editAsked(ListEdit::Change);
     }
 }
 
 void PageTableView::wheelEvent(QWheelEvent* event) {
     if (!handler_) return;
-    int steps = event->angleDelta().y() / 120;
-    for (int i = 0; i < std::abs(steps); ++i) handler_->listAction(steps > 0 ? ListAction::Up : ListAction::Down);
+    const WheelMoves wheel = wheelMoves(event);
+    for (int i = 0; i < wheel.count; ++i) handler_->pageMove(wheel.move);
     event->accept();
 }
 

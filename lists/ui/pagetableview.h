@@ -1,12 +1,12 @@
 #pragma once
 // The table of a list: exactly one page, never scrolled, with its own vertical bar whose thumb
 // stands over the key, not over rows. What the user does goes to a ListHandler.
-#include <QScrollBar>
 #include <QString>
 #include <QTableView>
 #include <vector>
 
 #include "lists/ui/listhandler.h"
+#include "lists/ui/pagescrollbar.h"
 
 namespace dorv {
 
@@ -15,7 +15,7 @@ class PageTableView : public QTableView {
 public:
     explicit PageTableView(QWidget* parent);
     void setHandler(ListHandler* handler) { handler_ = handler; }
-    QScrollBar* pageBar() const { return pageBar_; }
+    PageScrollBar* pageBar() const { return pageBar_; }
     // Rows that fit the viewport completely.
     int visibleRows() const;
     void setPageBarVisible(bool visible);
@@ -39,8 +39,7 @@ protected:
 private:
     void placePageBar();
     ListHandler* handler_ = nullptr;
-    QScrollBar* pageBar_;
-    bool settingThumb_ = false;
+    PageScrollBar* pageBar_;
     int lastRows_ = -1;
 };
 
