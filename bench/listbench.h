@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "app/ui/frame.h"
-#include "lists/ui/listpresenter.h"
+#include "lists/ui/pagetableview.h"
 
 namespace dorv::bench {
 

@@ -27,7 +27,8 @@
 #include "data/picture.h"
 #include "data/store/sqlite/sqlitestore.h"
 #include "data/task.h"
-#include "lists/ui/listpresenter.h"
+#include "lists/ui/pagemodel.h"
+#include "lists/ui/pagetableview.h"
 #include "registers/payees/payeelist.h"
 #include "registers/payees/ui/browsedatafile.h"
 

@@ -1,14 +1,13 @@
 #pragma once
 // A keyed view as a list reads it under its filter: every read that may have to pass over many
 // records the filter leaves out shows the busy indicator while it runs.
-#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
 
+#include "base/busyscope.h"
 #include "data/store/keyedview.h"
-#include "lists/formrun.h"
 
 namespace dorv {
 
@@ -18,8 +17,8 @@ public:
     using Row = typename KeyedView<Record>::Row;
     using Filter = typename KeyedView<Record>::Filter;
 
-    BusyWhileFiltered(std::unique_ptr<KeyedView<Record>> inner, std::function<void(bool)> busy)
-        : inner_(std::move(inner)), busy_(std::move(busy)) {}
+    BusyWhileFiltered(std::unique_ptr<KeyedView<Record>> inner, BusyIndicator& busy)
+        : inner_(std::move(inner)), busy_(busy) {}
 
     std::vector<Row> first(int count) override { return read([&] { return inner_->first(count); }); }
     std::vector<Row> last(int count) override { return read([&] { return inner_->last(count); }); }
@@ -47,7 +46,7 @@ private:
     }
 
     std::unique_ptr<KeyedView<Record>> inner_;
-    std::function<void(bool)> busy_;
+    BusyIndicator& busy_;
     bool filtered_ = false;
 };
 

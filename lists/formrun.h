@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+#include "base/busyscope.h"
 #include "base/cp1251.h"
 #include "base/localetexts.h"
 #include "base/messagerequest.h"
@@ -32,22 +33,6 @@ inline DataFileRecord& bufferOf<DataFileRecord>(Task& task) { return task.DTF; }
 template <>
 inline DorvenkiRecord& bufferOf<DorvenkiRecord>(Task& task) { return task.DOR; }
 
-// Shows the busy indicator for as long as it lives.
-class BusyScope {
-public:
-    explicit BusyScope(const std::function<void(bool)>& indicator) : indicator_(indicator) {
-        if (indicator_) indicator_(true);
-    }
-    ~BusyScope() {
-        if (indicator_) indicator_(false);
-    }
-    BusyScope(const BusyScope&) = delete;
-    BusyScope& operator=(const BusyScope&) = delete;
-
-private:
-    const std::function<void(bool)>& indicator_;
-};
-
 template <typename Record>
 class FormRun {
 public:
@@ -59,7 +44,7 @@ public:
         FileId file = FileId::DataFile;
         std::string procedure;     // Windows-1251
         std::function<void(Record&)> defaults; // the form's own values for a new record
-        std::function<void(bool busy)> busy;   // while a change is written
+        BusyIndicator* busy = nullptr;         // shown while a change is written; may be null
     };
 
     // After a step, the form either has ended (result() holds its response) or stays open with

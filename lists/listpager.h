@@ -55,6 +55,9 @@ ThumbMapping<Record> letterThumb(FixedString<N> Record::*field) {
             }};
 }
 
+// What the keys, the wheel and the scroll bar ask of a page: a record, a page, either end.
+enum class PageMove { Up, Down, PageUp, PageDown, Home, End };
+
 template <typename Record>
 class ListPager {
 public:
@@ -162,6 +165,17 @@ public:
         rows_.insert(rows_.begin(), std::make_move_iterator(prev.begin()), std::make_move_iterator(prev.end()));
         highlight_ = std::max(highlight_ + got - pageSize_, 0);
         if (pageFull()) enoughRecords_ = true;
+    }
+
+    void move(PageMove m) {
+        switch (m) {
+        case PageMove::Up: return up();
+        case PageMove::Down: return down();
+        case PageMove::PageUp: return pageUp();
+        case PageMove::PageDown: return pageDown();
+        case PageMove::Home: return home();
+        case PageMove::End: return end();
+        }
     }
 
     // Fills the page so that anchor stands at screenRow, as far as enough records precede it; the

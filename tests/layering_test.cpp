@@ -6,7 +6,15 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+// GCC 12 under the sanitizers takes libstdc++'s regex states for uninitialised (a false alarm).
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #include <regex>
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 #include <sstream>
 #include <string>
 #include <vector>

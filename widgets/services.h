@@ -1,10 +1,6 @@
 #pragma once
 // The process-wide services, created once by start-up (the composition root) and handed to every
 // window; nothing here is reached through a global.
-#include <functional>
-
-#include "data/records.h"
-
 class QMdiArea;
 class QPrinter;
 
@@ -20,6 +16,7 @@ class LongDateMask;
 class HelpViewer;
 class NavigationBar;
 class FilterIndex;
+class FormHistories;
 
 struct Services {
     LocaleTexts* locale = nullptr;
@@ -38,15 +35,8 @@ struct Services {
     // one (then the print run uses the default printer).
     QPrinter* printer = nullptr;
 
-    // The history copy of each form procedure, for the whole run: the record of its last OK.
-    struct FormHistories {
-        DataFileRecord UpdateDataFile;
-        DorvenkiRecord UpdateDorvenki;
-    } histories;
-
-    // Windows the frame starts, each in a task of its own; empty until that window exists.
-    std::function<void()> startBrowseDataFile;
-    std::function<void()> startBrowseDorvenki;
+    // The history copy of each form procedure, by its name, for the whole run.
+    FormHistories* histories = nullptr;
 };
 
 } // namespace dorv

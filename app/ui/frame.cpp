@@ -89,9 +89,18 @@ QFrame* makeBevel(QWidget* parent, const BoxPlace& place) {
     return box;
 }
 
+// For a frame that starts no windows (tests, benchmarks).
+const WindowStarters& noStarters() {
+    static const WindowStarters none;
+    return none;
+}
+
 } // namespace
 
-MainFrame::MainFrame(Services& services, QWidget* parent) : QMainWindow(parent), services_(services) {
+MainFrame::MainFrame(Services& services, QWidget* parent) : MainFrame(services, noStarters(), parent) {}
+
+MainFrame::MainFrame(Services& services, const WindowStarters& starters, QWidget* parent)
+    : QMainWindow(parent), services_(services), starters_(starters) {
     initFrameResources();
     setObjectName(QStringLiteral("Main"));
     setWindowTitle(QStringLiteral("VornHaze Дорвенка"));
@@ -159,12 +168,8 @@ void MainFrame::buildMenus() {
     add(edit, "actionPaste", QStringLiteral("&Вставить"), [this] { clipboardCommand("paste"); });
 
     QMenu* lists = bar->addMenu(QStringLiteral("&Список"));
-    add(lists, "actionPayeeList", QStringLiteral("Список получателей"), [this] {
-        if (services_.startBrowseDataFile) services_.startBrowseDataFile();
-    });
-    add(lists, "actionOrderList", QStringLiteral("Список Дорвенок"), [this] {
-        if (services_.startBrowseDorvenki) services_.startBrowseDorvenki();
-    });
+    add(lists, "actionPayeeList", QStringLiteral("Список получателей"), [this] { start("BrowseDataFile"); });
+    add(lists, "actionOrderList", QStringLiteral("Список Дорвенок"), [this] { start("BrowseDorvenki"); });
 
     QMenu* settings = bar->addMenu(QStringLiteral("&Установки"));
     add(settings, "actionPayer", QStringLiteral("&Плательщик"), [this] { DorvWindow(services_); });
@@ -239,10 +244,10 @@ void MainFrame::buildToolbar() {
                     close();
                     break;
                 case StartPayees:
-                    if (services_.startBrowseDataFile) services_.startBrowseDataFile();
+                    start("BrowseDataFile");
                     break;
                 case StartOrders:
-                    if (services_.startBrowseDorvenki) services_.startBrowseDorvenki();
+                    start("BrowseDorvenki");
                     break;
                 default:
                     forwardCommand(command);
@@ -297,6 +302,11 @@ void MainFrame::run(const std::function<void()>& command) {
 void MainFrame::closeSplash() {
     if (splash_) splash_->close();
     splash_ = nullptr;
+}
+
+void MainFrame::start(const std::string& procedure) {
+    auto it = starters_.find(procedure);
+    if (it != starters_.end() && it->second) it->second();
 }
 
 void MainFrame::showEvent(QShowEvent* event) {
@@ -472,8 +482,8 @@ void MainFrame::openAtDesignedPlace() {
     if (!isVisible()) show();
 }
 
-void Main(Services& services, const std::function<void(MainFrame&)>& onOpened) {
-    MainFrame frame(services);
+void Main(Services& services, const WindowStarters& starters, const std::function<void(MainFrame&)>& onOpened) {
+    MainFrame frame(services, starters);
     QEventLoop loop;
     QObject::connect(&frame, &MainFrame::closed, &loop, &QEventLoop::quit);
     if (onOpened)

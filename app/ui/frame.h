@@ -5,7 +5,9 @@
 #include <QMap>
 #include <QPointer>
 #include <functional>
+#include <map>
 #include <memory>
+#include <string>
 
 #include "data/task.h"
 #include "widgets/navigation.h"
@@ -23,10 +25,16 @@ namespace dorv {
 
 struct Services;
 
+// The windows the frame starts, by procedure name ("BrowseDataFile", "BrowseDorvenki"), each in a
+// task of its own; start-up fills them. A name without a starter starts nothing.
+using WindowStarters = std::map<std::string, std::function<void()>>;
+
 class MainFrame : public QMainWindow, public NavigationBar {
     Q_OBJECT
   public:
+    // Without starters the list commands start nothing.
     explicit MainFrame(Services& services, QWidget* parent = nullptr);
+    MainFrame(Services& services, const WindowStarters& starters, QWidget* parent = nullptr);
     ~MainFrame() override;
 
     // Designed size, centred, minimum size, the position saved in "Main"; then shows the frame.
@@ -73,11 +81,13 @@ class MainFrame : public QMainWindow, public NavigationBar {
     // Every menu item and toolbar button runs through here: the splash goes first.
     void run(const std::function<void()>& command);
     void closeSplash();
+    void start(const std::string& procedure);
     void choosePrinter();
     void clipboardCommand(const char* slot);
     QList<QMdiSubWindow*> arrangeableWindows() const;
 
     Services& services_;
+    const WindowStarters& starters_;
     Task task_{"Main"};
     QMdiArea* mdi_ = nullptr;
     QWidget* toolbar_ = nullptr;
@@ -94,6 +104,6 @@ class MainFrame : public QMainWindow, public NavigationBar {
 
 // The procedure `Main`: opens the frame, restores its position, runs it and returns when it has closed.
 // onOpened (may be empty) runs once the frame has opened; tests and benchmarks use it.
-void Main(Services& services, const std::function<void(MainFrame&)>& onOpened = {});
+void Main(Services& services, const WindowStarters& starters, const std::function<void(MainFrame&)>& onOpened = {});
 
 } // namespace dorv

@@ -19,6 +19,7 @@
 #include "data/records.h"
 #include "data/store/localdisk.h"
 #include "lists/filterindex.h"
+#include "lists/formhistories.h"
 #include "payer/payerdetails.h"
 #include "registers/orders/ui/browsedorvenki.h"
 #include "registers/payees/ui/browsedatafile.h"
@@ -113,9 +114,12 @@ int runProgram(QApplication& app, const ProgramHooks& hooks) {
     services.files = &*files;
     files->setBusyIndicator(showBusyCursor);
 
-    // The windows the frame starts, each in a task of its own.
-    services.startBrowseDataFile = [&services] { BrowseDataFile(services); };
-    services.startBrowseDorvenki = [&services] { BrowseDorvenki(services); };
+    // The windows the frame starts, by procedure name, each in a task of its own.
+    const WindowStarters starters{{"BrowseDataFile", [&services] { BrowseDataFile(services); }},
+                                  {"BrowseDorvenki", [&services] { BrowseDorvenki(services); }}};
+    // The forms' history copies, for the whole run.
+    FormHistories histories;
+    services.histories = &histories;
 
     // Several workstations on local files that lie on a share may damage them: said once, over the
     // frame, and the program goes on.
@@ -127,7 +131,7 @@ int runProgram(QApplication& app, const ProgramHooks& hooks) {
     };
 
     // 8. The frame, until it has closed.
-    Main(services, opened);
+    Main(services, starters, opened);
 
     // 9. The payer details, changed or not.
     storePayerDetails(*ini, payer);

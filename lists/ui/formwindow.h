@@ -12,6 +12,7 @@
 
 #include "data/task.h"
 #include "lists/formdescription.h"
+#include "lists/formhistories.h"
 #include "lists/formrun.h"
 #include "widgets/busycursor.h"
 #include "widgets/navigation.h"
@@ -172,20 +173,21 @@ private:
 };
 
 // Runs one pass of a form on the caller's task. For a delete (or files that cannot be opened)
-// there is no window and done runs at once; else done runs when the window closes.
+// there is no window and done runs at once; else done runs when the window closes. The history
+// copy is the one kept under the form's procedure name.
 template <typename Record>
 void runForm(Services& services, Task& task, QWidget* caller, int request, const FormDescription& d,
-             const FormHooks& hooks, Record& history, std::function<void(FormResult)> done,
+             const FormHooks& hooks, std::function<void(FormResult)> done,
              std::function<void(Record&)> defaults = {}) {
     typename FormRun<Record>::Setup s;
     s.files = services.files;
     s.answerer = services.answerer;
     s.task = &task;
-    s.history = &history;
+    s.history = &services.histories->of<Record>(d.frame.procedure);
     s.file = d.file;
     s.procedure = d.frame.procedure;
     s.defaults = std::move(defaults);
-    s.busy = showBusyCursor;
+    s.busy = &busyCursor();
     auto run = std::make_unique<FormRun<Record>>(std::move(s), request);
     if (!run->start()) {
         if (done) done(run->result());

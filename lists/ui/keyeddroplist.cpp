@@ -13,6 +13,8 @@
 #include <QWheelEvent>
 
 #include "base/messagerequest.h"
+#include "lists/ui/pagekeys.h"
+#include "lists/ui/pagescrollbar.h"
 #include "widgets/qtcp1251.h"
 
 namespace dorv {
@@ -34,11 +36,16 @@ public:
         setFrameStyle(QFrame::Box | QFrame::Plain);
         setLineWidth(1);
         setFocusPolicy(Qt::StrongFocus);
-        bar_ = new QScrollBar(Qt::Vertical, this);
-        bar_->setRange(0, 100);
-        bar_->setPageStep(10);
-        bar_->setFocusPolicy(Qt::NoFocus);
-        connect(bar_, &QScrollBar::actionTriggered, this, [this](int action) { barAction(action); });
+        bar_ = new PageScrollBar(this);
+        connect(bar_, &PageScrollBar::moveAsked, this, [this](PageMove move) {
+            owner_->movePage(move);
+            barMoved();
+        });
+        connect(bar_, &QScrollBar::actionTriggered, this, [this](int action) {
+            if (action != QAbstractSlider::SliderMove) return;
+            owner_->pageThumbTo(bar_->sliderPosition());
+            barMoved();
+        });
     }
 
     int rowHeight() const { return fontMetrics().height() + 2; }
@@ -46,10 +53,7 @@ public:
 
     void refresh() {
         bar_->setVisible(owner_->pageScrolls());
-        if (bar_->isVisible()) {
-            QSignalBlocker block(bar_);
-            bar_->setValue(owner_->pageThumb());
-        }
+        if (bar_->isVisible()) bar_->setThumb(owner_->pageThumb());
         int w = bar_->sizeHint().width();
         bar_->setGeometry(width() - lineWidth() - w, lineWidth() + headerHeight(), w,
                           height() - 2 * lineWidth() - headerHeight());
@@ -99,9 +103,8 @@ protected:
         if (rowAt(event->position().toPoint().y()) >= 0 && event->position().toPoint().x() < bar_->x()) owner_->take();
     }
     void wheelEvent(QWheelEvent* event) override {
-        int steps = event->angleDelta().y() / 120;
-        for (int i = 0; i < std::abs(steps); ++i)
-            owner_->movePage(steps > 0 ? KeyedDropList::PageMove::Up : KeyedDropList::PageMove::Down);
+        const WheelMoves wheel = wheelMoves(event);
+        for (int i = 0; i < wheel.count; ++i) owner_->movePage(wheel.move);
         refresh();
     }
     void hideEvent(QHideEvent* event) override {
@@ -115,25 +118,14 @@ private:
         if (y < lineWidth() + headerHeight() || row >= owner_->pageRows()) return -1;
         return row;
     }
-    void barAction(int action) {
-        using M = KeyedDropList::PageMove;
-        switch (action) {
-        case QAbstractSlider::SliderSingleStepAdd: owner_->movePage(M::Down); break;
-        case QAbstractSlider::SliderSingleStepSub: owner_->movePage(M::Up); break;
-        case QAbstractSlider::SliderPageStepAdd: owner_->movePage(M::PageDown); break;
-        case QAbstractSlider::SliderPageStepSub: owner_->movePage(M::PageUp); break;
-        case QAbstractSlider::SliderToMinimum: owner_->movePage(M::Home); break;
-        case QAbstractSlider::SliderToMaximum: owner_->movePage(M::End); break;
-        case QAbstractSlider::SliderMove: owner_->pageThumbTo(bar_->sliderPosition()); break;
-        default: return;
-        }
+    void barMoved() {
         // The thumb shows where the highlighted row stands, set after the slider's own move.
         QTimer::singleShot(0, this, [this] { refresh(); });
         update();
     }
 
     KeyedDropList* owner_;
-    QScrollBar* bar_;
+    PageScrollBar* bar_;
 };
 
 KeyedDropList::KeyedDropList(int columnChars, QString header, QWidget* parent)
@@ -304,19 +296,9 @@ bool KeyedDropList::entryKey(QKeyEvent* key) {
 }
 
 bool KeyedDropList::popupKey(QKeyEvent* key) {
-    using M = PageMove;
     const int k = key->key();
     const auto mods = key->modifiers() & ~Qt::KeypadModifier;
-    std::optional<M> move;
-    switch (k) {
-    case Qt::Key_Up: move = M::Up; break;
-    case Qt::Key_Down: move = M::Down; break;
-    case Qt::Key_PageUp: move = M::PageUp; break;
-    case Qt::Key_PageDown: move = M::PageDown; break;
-    case Qt::Key_Home: move = M::Home; break;
-    case Qt::Key_End: move = M::End; break;
-    default: break;
-    }
+    const std::optional<PageMove> move = pageMoveForKey(k);
     if (move && mods == Qt::AltModifier && (k == Qt::Key_Up || k == Qt::Key_Down)) {
         hideDropDown();
         return true;

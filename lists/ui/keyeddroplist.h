@@ -5,7 +5,6 @@
 #include <QFrame>
 #include <QLineEdit>
 #include <QPointer>
-#include <QScrollBar>
 #include <QStringList>
 #include <QWidget>
 #include <cstdint>
@@ -74,7 +73,6 @@ protected:
     virtual bool rereadChosen() = 0;
 
     // The open list's page.
-    enum class PageMove { Up, Down, PageUp, PageDown, Home, End };
     virtual void fillPage() = 0; // around the chosen row, the first rows without one
     virtual void movePage(PageMove move) = 0;
     virtual void pageThumbTo(int percent) = 0;
@@ -223,16 +221,7 @@ protected:
             pager_.home();
         }
     }
-    void movePage(PageMove move) override {
-        switch (move) {
-        case PageMove::Up: return pager_.up();
-        case PageMove::Down: return pager_.down();
-        case PageMove::PageUp: return pager_.pageUp();
-        case PageMove::PageDown: return pager_.pageDown();
-        case PageMove::Home: return pager_.home();
-        case PageMove::End: return pager_.end();
-        }
-    }
+    void movePage(PageMove move) override { pager_.move(move); }
     void pageThumbTo(int percent) override { pager_.thumbTo(percent); }
     int pageThumb() override { return pager_.thumb(); }
     bool pageScrolls() const override { return pager_.full(); }

@@ -1,14 +1,12 @@
 #pragma once
 // The list of a list window: one page of rows over a keyed view shown in a table, its own vertical
 // scroll bar (a thumb over the key, not over rows), the keys, the locators and the toolbar's state.
-// Written once for every list window; ListPresenter is generic over the record type.
-#include <QAbstractTableModel>
-#include <QScrollBar>
-#include <QStyledItemDelegate>
-#include <QTableView>
-#include <functional>
+// Written once for every list window, generic over the record type.
+#include <QString>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/collation.h"
@@ -17,153 +15,14 @@
 #include "lists/listdescription.h"
 #include "lists/listlocator.h"
 #include "lists/listpager.h"
-#include "widgets/navigation.h"
-#include "widgets/qtcp1251.h"
+#include "lists/ui/columnformat.h"
+#include "lists/ui/indentdelegate.h"
+#include "lists/ui/listops.h"
+#include "lists/ui/pagemodel.h"
+#include "lists/ui/pagetableview.h"
+#include "lists/ui/sortorder.h"
 
 namespace dorv {
-
-enum class ListAction { Up, Down, PageUp, PageDown, Home, End, Insert, Change, Delete };
-
-// What the table view reports to its manager.
-class ListHandler {
-public:
-    virtual ~ListHandler() = default;
-    virtual void listAction(ListAction action) = 0;
-    virtual void rowClicked(int row) = 0;
-    // Backspace (text empty, backspace true), Space or a character key for the locator.
-    virtual void locatorKey(const QString& text, bool backspace) = 0;
-    virtual void thumbMoved(int percent) = 0;
-    virtual void pageSizeChanged(int rows) = 0;
-};
-
-struct ColumnFormat {
-    int width = 0; // dialog units
-    QString header;
-    Qt::Alignment cellAlign = Qt::AlignLeft;
-    int cellIndent = 0; // dialog units
-    Qt::Alignment headerAlign = Qt::AlignLeft;
-    int headerIndent = 0;
-};
-
-Qt::Alignment qtAlign(Align a);
-std::vector<ColumnFormat> columnFormats(const std::vector<ListColumn>& columns);
-
-// The page as a table of texts already formatted by the column pictures, made once per refresh:
-// a repaint only looks them up.
-class PageModel : public QAbstractTableModel {
-    Q_OBJECT
-public:
-    PageModel(std::vector<ColumnFormat> columns, QObject* parent);
-
-    int rowCount(const QModelIndex& parent = {}) const override;
-    int columnCount(const QModelIndex& parent = {}) const override;
-    QVariant data(const QModelIndex& index, int role) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
-    const std::vector<ColumnFormat>& columns() const { return columns_; }
-    // How far the rows shown now moved in a new page of the same height (new row i is old row
-    // i + shift), when every row both pages hold agrees; 0 when none moved or they do not agree.
-    int shiftTo(const std::vector<QString>& cells) const;
-    // cells row by row, columns() of them to a row. Only rows whose texts changed are repainted;
-    // with a shift, the rows it carries are taken as already on the screen.
-    void setPage(std::vector<QString> cells, int shift = 0);
-
-    static constexpr int IndentRole = Qt::UserRole + 1;
-
-private:
-    // Row a of cells equals row b of the page held now.
-    bool sameRow(const std::vector<QString>& cells, int a, int b) const;
-
-    std::vector<ColumnFormat> columns_;
-    std::vector<QString> cells_;
-    int rows_ = 0;
-};
-
-// Draws a cell's text inside its justification indent.
-class IndentDelegate : public QStyledItemDelegate {
-public:
-    IndentDelegate(int unitPixels, QObject* parent) : QStyledItemDelegate(parent), unit_(unitPixels) {}
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
-
-private:
-    int unit_;
-};
-
-class PageTableView : public QTableView {
-    Q_OBJECT
-public:
-    explicit PageTableView(QWidget* parent);
-    void setHandler(ListHandler* handler) { handler_ = handler; }
-    QScrollBar* pageBar() const { return pageBar_; }
-    // Rows that fit the viewport completely.
-    int visibleRows() const;
-    void setPageBarVisible(bool visible);
-    void setThumb(int percent);
-    // A new page for the model: the rows it keeps are moved on the screen, as a table scrolls, and
-    // only the others are drawn again.
-    void showPage(std::vector<QString> cells);
-    void highlightRow(int row);
-    // The view never scrolls vertically: the page is exactly what it shows.
-    void scrollTo(const QModelIndex&, ScrollHint = EnsureVisible) override {}
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void mouseDoubleClickEvent(QMouseEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-    void wheelEvent(QWheelEvent* event) override;
-    void updateGeometries() override;
-
-private:
-    void placePageBar();
-    ListHandler* handler_ = nullptr;
-    QScrollBar* pageBar_;
-    bool settingThumb_ = false;
-    int lastRows_ = -1;
-};
-
-// A picture's text as a cell shows it: on one line, without the blanks that pad it on the right
-// (they show nothing and would only be laid out).
-QString cellText(std::string text);
-
-// Sets the frame's navigation buttons for a list with or without rows.
-void setListNavigation(NavigationBar* bar, bool hasRows);
-
-// What a list window asks of its list, whatever the record.
-class ListOps : public ListHandler {
-public:
-    static constexpr std::size_t kLocatorLength = 40;
-    enum class Located { Positioned, Nothing, Rejected };
-
-    virtual int order() const = 0;
-    virtual void setOrder(int order) = 0;
-    virtual bool empty() const = 0;
-    // The locator text of an order; the window's entry edits it.
-    virtual std::string& locator(int order) = 0;
-    // A locator entry left with Enter or Tab. On Rejected the locator has its last value again.
-    virtual Located locateText(const std::string& text) = 0;
-    virtual void open() = 0;
-    virtual void reread() = 0;
-
-    // Called on every refresh, for the buttons and the toolbar.
-    std::function<void()> onRefresh;
-    // Insert, change and delete from keys, double click and commands.
-    std::function<void(ListAction)> onEdit;
-    // The locator text of the current order changed (the entry shows it).
-    std::function<void(const std::string&)> onLocatorChanged;
-};
-
-// One sort order of a list: its view, its thumb, and how its locator text sets the key.
-template <typename Record>
-struct SortOrder {
-    std::unique_ptr<KeyedView<Record>> view;
-    ThumbMapping<Record> thumb;
-    Locator<Record> rule;
-    std::string locator; // Windows-1251, at most 40 characters
-    std::string kept;    // the text the list was last positioned by
-    // The same key without the filter, for the thumb's range; may be null.
-    std::unique_ptr<KeyedView<Record>> bounds;
-};
 
 template <typename Record>
 class ListPresenter : public ListOps {
@@ -217,23 +76,15 @@ public:
         return Located::Positioned;
     }
 
-    void listAction(ListAction action) override {
-        switch (action) {
-        case ListAction::Up: pager_.up(); break;
-        case ListAction::Down: pager_.down(); break;
-        case ListAction::PageUp: pager_.pageUp(); break;
-        case ListAction::PageDown: pager_.pageDown(); break;
-        case ListAction::Home: pager_.home(); break;
-        case ListAction::End: pager_.end(); break;
-        case ListAction::Insert:
-        case ListAction::Change:
-        case ListAction::Delete:
-            if (action == ListAction::Insert || !pager_.empty())
-                if (onEdit) onEdit(action);
-            return;
-        }
+    void pageMove(PageMove move) override {
+        pager_.move(move);
         clearLocator();
         refresh();
+    }
+
+    void editAsked(ListEdit edit) override {
+        if (edit == ListEdit::Insert || !pager_.empty())
+            if (onEdit) onEdit(edit);
     }
 
     void rowClicked(int row) override {

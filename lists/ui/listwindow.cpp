@@ -23,6 +23,29 @@
 #include "widgets/windowresizer.h"
 
 namespace dorv {
+namespace {
+
+// Sets the frame's navigation buttons for a list with or without rows.
+void setListNavigation(NavigationBar* bar, bool hasRows) {
+    if (!bar) return;
+    struct Entry {
+        int command;
+        const char* tooltip;
+        int enabled; // 1 always, 0 never, 2 while the list has rows
+    };
+    static const Entry table[] = {
+        {CmdInsert, "Добавление новой записи", 1},     {CmdChange, "Редактирование записи", 2},
+        {CmdDelete, "Удаление записи", 2},             {CmdLast, "Перейти к последней странице", 1},
+        {CmdFirst, "Перейти к первой странице", 1},    {CmdPageDown, "Перейти к следующей странице", 1},
+        {CmdPageUp, "Перейти к предыдущей странице", 1}, {CmdNext, "Перейти к следующей записи", 1},
+        {CmdPrevious, "Перейти к предыдущей записи", 1}, {CmdFind, "Фильтр", 1},
+        {CmdDitto, "Предыдущее значение", 0},          {CmdHelp, "Получить справку", 0},
+    };
+    for (const auto& e : table)
+        bar->setCommandState(e.command, e.enabled == 1 || (e.enabled == 2 && hasRows), QString::fromUtf8(e.tooltip));
+}
+
+} // namespace
 
 ListWindowBase::ListWindowBase(Services& services, std::unique_ptr<Task> task, FileId file)
     : services_(services), task_(std::move(task)), file_(file), procedure_(task_->procedureName()) {
@@ -142,8 +165,8 @@ void ListWindowBase::build(const Layout& layout, const std::function<ListOps&(Pa
         table_->horizontalHeader()->resizeSection(
             c, du.x(static_cast<PageModel*>(table_->model())->columns()[static_cast<std::size_t>(c)].width));
     ops_->onRefresh = [this] { updateButtons(); };
-    ops_->onEdit = [this](ListAction a) {
-        edit(a == ListAction::Insert ? InsertRequest : a == ListAction::Change ? ChangeRequest : DeleteRequest);
+    ops_->onEdit = [this](ListEdit e) {
+        edit(e == ListEdit::Insert ? InsertRequest : e == ListEdit::Change ? ChangeRequest : DeleteRequest);
     };
     ops_->onLocatorChanged = [this](const std::string& text) {
         if (QLineEdit* e = locatorEntry(ops_->order())) e->setText(qs(text));
@@ -273,12 +296,12 @@ void ListWindowBase::navigationCommand(int command) {
     case CmdInsert: return edit(InsertRequest);
     case CmdChange: return rows ? edit(ChangeRequest) : void();
     case CmdDelete: return rows ? edit(DeleteRequest) : void();
-    case CmdLast: return ops_->listAction(ListAction::End);
-    case CmdFirst: return ops_->listAction(ListAction::Home);
-    case CmdPageDown: return ops_->listAction(ListAction::PageDown);
-    case CmdPageUp: return ops_->listAction(ListAction::PageUp);
-    case CmdNext: return ops_->listAction(ListAction::Down);
-    case CmdPrevious: return ops_->listAction(ListAction::Up);
+    case CmdLast: return ops_->pageMove(PageMove::End);
+    case CmdFirst: return ops_->pageMove(PageMove::Home);
+    case CmdPageDown: return ops_->pageMove(PageMove::PageDown);
+    case CmdPageUp: return ops_->pageMove(PageMove::PageUp);
+    case CmdNext: return ops_->pageMove(PageMove::Down);
+    case CmdPrevious: return ops_->pageMove(PageMove::Up);
     default: return; // ditto and help do nothing in a list
     }
 }

@@ -58,6 +58,7 @@ class FrameTest : public QObject {
 
     std::unique_ptr<test::TempDir> dir_;
     Services services_;
+    WindowStarters starters_;
     std::unique_ptr<MainFrame> frame_;
 
     QMdiSubWindow* addChild(QWidget* w, const QString& title) {
@@ -74,7 +75,8 @@ class FrameTest : public QObject {
     void init() {
         dir_ = std::make_unique<test::TempDir>();
         services_ = Services{};
-        frame_ = std::make_unique<MainFrame>(services_);
+        starters_ = {};
+        frame_ = std::make_unique<MainFrame>(services_, starters_);
         frame_->openAtDesignedPlace();
         QVERIFY(QTest::qWaitForWindowExposed(frame_.get()));
     }
@@ -322,8 +324,8 @@ class FrameTest : public QObject {
 
     void listCommandsStartTheirWindows() {
         int payees = 0, orders = 0;
-        services_.startBrowseDataFile = [&] { ++payees; };
-        services_.startBrowseDorvenki = [&] { ++orders; };
+        starters_["BrowseDataFile"] = [&] { ++payees; };
+        starters_["BrowseDorvenki"] = [&] { ++orders; };
         frame_->action(QStringLiteral("actionPayeeList"))->trigger();
         QTest::mouseClick(frame_->buttonByImage(QStringLiteral("Member.ico")), Qt::LeftButton);
         QTest::mouseClick(frame_->buttonByImage(QStringLiteral("Book.gif")), Qt::LeftButton);

@@ -17,6 +17,7 @@ protected:
     Task list{"BrowseDataFile"}; // the caller's task, whose buffer the form edits
     DataFileRecord history;
     std::vector<bool> busy;
+    BusyIndicator indicator{[this](bool on) { busy.push_back(on); }};
 
     void SetUp() override { ASSERT_EQ(user.files.OpenForUse(list, FileId::DataFile), ResultOk); }
     void TearDown() override { user.files.CloseAfterUse(list, FileId::DataFile); }
@@ -30,7 +31,7 @@ protected:
         s.file = FileId::DataFile;
         s.procedure = "UpdateDataFile";
         s.defaults = std::move(defaults);
-        s.busy = [this](bool on) { busy.push_back(on); };
+        s.busy = &indicator;
         return FormRun<DataFileRecord>(std::move(s), request);
     }
     // What the list does before a change: the record at its position, watched.

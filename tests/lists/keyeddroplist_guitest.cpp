@@ -1,9 +1,12 @@
 // The keyed drop list over a real payee file, typed into as a user does.
 #include <QFont>
+#include <QApplication>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 #include <memory>
 
 #include "base/cp1251.h"
@@ -272,6 +275,58 @@ private Q_SLOTS:
         QTest::keyClick(run.entry(), Qt::Key_Down);
         QCOMPARE(run.entry()->text(), u("А11"));
         QCOMPARE(run.task.DOR.POLUCHATEL_ID, 11);
+    }
+
+    // The open list's scroll bar and the wheel move its page as the keys do; the thumb goes to a
+    // place in the key and then shows where the highlighted row stands.
+    void droppedDownBarAndWheelMoveThePage() {
+        Run run({"А01", "А02", "А03", "А04", "А05", "А06", "А07", "А08", "А09", "А10", "А11", "А12"});
+        run.open(1);
+        run.list->showDropDown();
+        auto* bar = run.list->dropDown()->findChild<QScrollBar*>();
+        QVERIFY(bar && bar->isVisible());
+        const QStringList first{u("А01"), u("А02"), u("А03"), u("А04"), u("А05")};
+        const QStringList last{u("А08"), u("А09"), u("А10"), u("А11"), u("А12")};
+        struct Step {
+            QAbstractSlider::SliderAction action;
+            QStringList rows;
+            int highlight;
+        };
+        const Step steps[] = {
+            {QAbstractSlider::SliderPageStepAdd, {u("А06"), u("А07"), u("А08"), u("А09"), u("А10")}, 0},
+            {QAbstractSlider::SliderSingleStepSub, {u("А05"), u("А06"), u("А07"), u("А08"), u("А09")}, 0},
+            {QAbstractSlider::SliderSingleStepAdd, {u("А05"), u("А06"), u("А07"), u("А08"), u("А09")}, 1},
+            {QAbstractSlider::SliderToMaximum, last, 4},
+            {QAbstractSlider::SliderPageStepSub, {u("А03"), u("А04"), u("А05"), u("А06"), u("А07")}, 4},
+            {QAbstractSlider::SliderToMinimum, first, 0},
+        };
+        for (const Step& step : steps) {
+            bar->triggerAction(step.action);
+            QCOMPARE(run.list->droppedRows(), step.rows);
+            QCOMPARE(run.list->droppedHighlight(), step.highlight);
+        }
+
+        bar->setSliderDown(true);
+        bar->setSliderPosition(100);
+        bar->setSliderDown(false);
+        QCOMPARE(run.list->droppedRows(), last);
+        QCOMPARE(run.list->droppedHighlight(), 4);
+        QTRY_COMPARE(bar->value(), 100);
+
+        // Two notches towards the user, then one away: a record each.
+        QWidget* popup = run.list->dropDown();
+        auto wheel = [&](int delta) {
+            const QPointF at(20, 20);
+            QWheelEvent e(at, popup->mapToGlobal(at), {}, {0, delta}, Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                          false);
+            QApplication::sendEvent(popup, &e);
+        };
+        bar->triggerAction(QAbstractSlider::SliderToMinimum);
+        wheel(-240);
+        QCOMPARE(run.list->droppedHighlight(), 2);
+        wheel(120);
+        QCOMPARE(run.list->droppedHighlight(), 1);
+        QCOMPARE(run.list->droppedRows(), first);
     }
 
     // Another user deletes payees the list shows: no ghost is chosen, nothing breaks.

@@ -459,7 +459,8 @@ TEST(BusyWhileFiltered, ShowsTheIndicatorAroundReadsOnlyUnderAFilter) {
     std::vector<bool> shown;
     auto inner = std::make_unique<MemoryView>(false);
     for (int i = 1; i <= 3; ++i) inner->add(i, "");
-    BusyWhileFiltered<DataFileRecord> view(std::move(inner), [&](bool on) { shown.push_back(on); });
+    BusyIndicator indicator([&](bool on) { shown.push_back(on); });
+    BusyWhileFiltered<DataFileRecord> view(std::move(inner), indicator);
     view.first(2);
     view.reread(100);
     EXPECT_TRUE(shown.empty());

@@ -7,7 +7,9 @@
 #include <QTest>
 #include <memory>
 
-#include "lists/ui/listpresenter.h"
+#include "lists/ui/indentdelegate.h"
+#include "lists/ui/pagemodel.h"
+#include "lists/ui/pagetableview.h"
 #include "support/guisupport.h"
 
 using namespace dorv;

@@ -15,6 +15,7 @@
 #include "data/errormanager.h"
 #include "data/fileaccess.h"
 #include "data/task.h"
+#include "lists/formhistories.h"
 #include "support/scriptedanswerer.h"
 #include "support/tempdir.h"
 #include "widgets/navigation.h"
@@ -44,6 +45,7 @@ struct ProgramRun {
     RecordingBar bar;
     QMainWindow frame;
     QMdiArea* mdi = new QMdiArea;
+    FormHistories histories;
     Services services;
 
     ProgramRun() {
@@ -65,6 +67,7 @@ struct ProgramRun {
         services.longDate = longDate.get();
         services.navigation = &bar;
         services.mdi = mdi;
+        services.histories = &histories;
     }
     ProgramRun(const ProgramRun&) = delete;
     ProgramRun& operator=(const ProgramRun&) = delete;

@@ -138,8 +138,7 @@ void UpdateDorvenki(Services& services, Task& task, QWidget* caller, int request
         return payeeDropList(services, task, record, form);
     };
     hooks.buttons[kOrderSumButton] = writeSum;
-    runForm<DorvenkiRecord>(services, task, caller, request, orderFormDescription(), hooks,
-                            services.histories.UpdateDorvenki, std::move(done),
+    runForm<DorvenkiRecord>(services, task, caller, request, orderFormDescription(), hooks, std::move(done),
                             [&services, &task](DorvenkiRecord& order) { newOrderDefaults(*services.files, task, order); });
 }
 

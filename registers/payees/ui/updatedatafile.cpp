@@ -6,8 +6,7 @@
 namespace dorv {
 
 void UpdateDataFile(Services& services, Task& task, QWidget* caller, int request, std::function<void(FormResult)> done) {
-    runForm<DataFileRecord>(services, task, caller, request, payeeFormDescription(), FormHooks{},
-                            services.histories.UpdateDataFile, std::move(done));
+    runForm<DataFileRecord>(services, task, caller, request, payeeFormDescription(), FormHooks{}, std::move(done));
 }
 
 } // namespace dorv
