@@ -4,6 +4,7 @@
 #include <type_traits>
 
 #include "data/dictionary.h"
+#include "data/store/recordcolumns.h"
 #include "data/store/postgres/pgstore.h"
 #include "data/store/sqlite/sqliteerrors.h"
 #include "data/store/sqlite/sqlitestore.h"
@@ -113,7 +114,27 @@ private:
 
 std::string pathIn(const std::string& folder, FileId file) { return folder + "/" + fileInfo(file).label + ".DAT"; }
 
+// The value of the field the key orders by, or of the sort-key column when it orders by that.
+template <typename Record>
+KeyValue keyValueFor(KeyId key, const Record& r) {
+    KeyValue v;
+    const std::string_view column = keyInfo(key).column;
+    if (const char* sortKey = sortKeyColumn<Record>(); sortKey && column == sortKey) {
+        v.isBytes = true;
+        v.bytes = sortKeyOf(r);
+        return v;
+    }
+    forEachField<Record>([&](int, const auto& f) {
+        if constexpr (!isTextField<decltype(f)>)
+            if (column == f.name) v.number = static_cast<std::int64_t>(r.*f.member);
+    });
+    return v;
+}
+
 } // namespace
+
+KeyValue keyValueOf(KeyId key, const DorvenkiRecord& r) { return keyValueFor(key, r); }
+KeyValue keyValueOf(KeyId key, const DataFileRecord& r) { return keyValueFor(key, r); }
 
 StoreFactory localFiles(std::string folder) {
     return [folder = std::move(folder)](FileId file) -> std::unique_ptr<Store> {

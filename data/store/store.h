@@ -12,7 +12,7 @@
 
 #include "data/errormanager.h"
 #include "data/fileaccess.h"
-#include "data/records.h"
+#include "data/recorddescription.h"
 #include "data/store/keyedview.h"
 
 namespace dorv {
@@ -52,13 +52,6 @@ template <typename Record>
 struct StoredRow : PageRow<Record> {
     std::int64_t version = 0;
 };
-
-template <typename Record>
-constexpr FileId fileOf();
-template <>
-constexpr FileId fileOf<DorvenkiRecord>() { return FileId::Dorvenki; }
-template <>
-constexpr FileId fileOf<DataFileRecord>() { return FileId::DataFile; }
 
 template <typename Record>
 using RowFilter = std::function<bool(const Record&)>;

@@ -11,6 +11,7 @@
 
 #include "base/collation.h"
 #include "base/cp1251.h"
+#include "data/store/recordcolumns.h"
 
 namespace dorv {
 namespace {
@@ -112,50 +113,46 @@ std::size_t toCp1251(const char* text, std::size_t size, char* out, std::size_t 
 const char* columnType(FieldKind kind) { return kind == FieldKind::ULong ? "bigint" : kind == FieldKind::String ? "text" : "integer"; }
 
 template <typename Record>
-const char* tableOf() {
-    return fileOf<Record>() == FileId::DataFile ? "datafile" : "dorvenki";
+std::string tableOf() {
+    return lower(fileInfo(fileOf<Record>()).table);
 }
 
 // Every query reads a row as: position, version, then the record's fields in order.
 template <typename Record>
 std::string columnsOf() {
-    std::string s = "pos, version";
-    for (const FieldInfo& f : Record::fields) s += std::string(", ") + lower(f.name);
-    return s;
+    return "pos, version, " + columnNames<Record>(lower);
 }
 
 template <typename Record>
 std::string insertSql() {
-    std::string names, values;
-    for (std::size_t i = 0; i < Record::fields.size(); ++i) {
-        names += (i ? ", " : "") + lower(Record::fields[i].name);
-        values += (i ? ", $" : "$") + std::to_string(i + 1);
-    }
-    return std::string("INSERT INTO ") + tableOf<Record>() + "(" + names + ") VALUES(" + values + ") RETURNING pos";
+    return "INSERT INTO " + tableOf<Record>() + "(" + columnNames<Record>(lower) + ") VALUES(" +
+           eachColumn<Record>([](int i, const FieldInfo&) { return "$" + std::to_string(i); }) + ") RETURNING pos";
 }
 
 // The version moves on in the table's trigger, for every writer.
 template <typename Record>
 std::string updateSql() {
-    std::string s = std::string("UPDATE ") + tableOf<Record>() + " SET ";
-    const std::size_t n = Record::fields.size();
     // A field passed as NULL keeps what is stored: it was not changed, and may hold text we cannot show.
-    for (std::size_t i = 0; i < n; ++i) {
-        const std::string column = lower(Record::fields[i].name);
-        s += (i ? ", " : "") + column + " = coalesce($" + std::to_string(i + 1) + ", " + column + ")";
-    }
+    const std::string set = eachColumn<Record>([](int i, const FieldInfo& f) {
+        const std::string column = lower(f.name);
+        return column + " = coalesce($" + std::to_string(i) + ", " + column + ")";
+    });
+    const int n = Record::fieldCount;
     std::string pos = "$" + std::to_string(n + 1), version = "$" + std::to_string(n + 2) + "::bigint";
-    return s + " WHERE pos = " + pos + " AND (" + version + " < 0 OR version = " + version + ")";
+    return "UPDATE " + tableOf<Record>() + " SET " + set + " WHERE pos = " + pos + " AND (" + version +
+           " < 0 OR version = " + version + ")";
 }
 
 // Positions come from an identity column, so a deleted record's position is never given again.
 template <typename Record>
 std::string tableSql() {
-    std::string s = std::string("CREATE TABLE ") + tableOf<Record>() +
-                    "(pos bigint GENERATED ALWAYS AS IDENTITY PRIMARY KEY, version bigint NOT NULL DEFAULT 0";
-    for (const FieldInfo& f : Record::fields)
-        s += ", " + lower(f.name) + " " + columnType(f.kind) + " NOT NULL DEFAULT " + (f.kind == FieldKind::String ? "''" : "0");
-    if (fileOf<Record>() == FileId::DataFile) s += ", name_key bytea NOT NULL DEFAULT ''::bytea";
+    std::string s = "CREATE TABLE " + tableOf<Record>() +
+                    "(pos bigint GENERATED ALWAYS AS IDENTITY PRIMARY KEY, version bigint NOT NULL DEFAULT 0, " +
+                    eachColumn<Record>([](int, const FieldInfo& f) {
+                        return lower(f.name) + " " + columnType(f.kind) + " NOT NULL DEFAULT " +
+                               (f.kind == FieldKind::String ? "''" : "0");
+                    });
+    if (const char* key = sortKeyColumn<Record>()) s += ", " + lower(key) + " bytea NOT NULL DEFAULT ''::bytea";
     return s + ")";
 }
 

@@ -5,30 +5,34 @@
 #include <vector>
 
 #include "base/cp1251.h"
+#include "data/store/recordcolumns.h"
 #include "data/store/sqlite/sqlitestore.h"
 
 namespace dorv {
 namespace {
 
 // The columns after the position, as both layouts declare them.
-const char* kColumnsDataFile =
-    "POLUCH_ID INTEGER NOT NULL DEFAULT 0, NAME TEXT NOT NULL DEFAULT '', INN TEXT NOT NULL DEFAULT '', "
-    "BANK TEXT NOT NULL DEFAULT '', KORR_SHET TEXT NOT NULL DEFAULT '', SHET TEXT NOT NULL DEFAULT '', "
-    "BIK TEXT NOT NULL DEFAULT '', NAME_KEY BLOB NOT NULL DEFAULT x'', version INTEGER NOT NULL DEFAULT 0";
-const char* kColumnsDorvenki =
-    "PL_ID INTEGER NOT NULL DEFAULT 0, PL_DATA INTEGER NOT NULL DEFAULT 0, VID_PLATEZA TEXT NOT NULL DEFAULT '', "
-    "POLUCHATEL_ID INTEGER NOT NULL DEFAULT 0, SUMMA TEXT NOT NULL DEFAULT '', SUMMAPROP TEXT NOT NULL DEFAULT '', "
-    "VID_OPL TEXT NOT NULL DEFAULT '', NAZN_PL TEXT NOT NULL DEFAULT '', NAZ_PL TEXT NOT NULL DEFAULT '', "
-    "KOD TEXT NOT NULL DEFAULT '', SROK_PL TEXT NOT NULL DEFAULT '', OHER_PL TEXT NOT NULL DEFAULT '', "
-    "REZ_POLE TEXT NOT NULL DEFAULT '', version INTEGER NOT NULL DEFAULT 0";
-const char* kFieldsDataFile = "POLUCH_ID, NAME, INN, BANK, KORR_SHET, SHET, BIK, NAME_KEY, version";
-const char* kFieldsDorvenki = "PL_ID, PL_DATA, VID_PLATEZA, POLUCHATEL_ID, SUMMA, SUMMAPROP, VID_OPL, NAZN_PL, "
-                              "NAZ_PL, KOD, SROK_PL, OHER_PL, REZ_POLE, version";
+template <typename Record>
+std::string columnDeclarations() {
+    std::string s = eachColumn<Record>([](int, const FieldInfo& f) {
+        return std::string(f.name) + (f.kind == FieldKind::String ? " TEXT NOT NULL DEFAULT ''" : " INTEGER NOT NULL DEFAULT 0");
+    });
+    if (const char* key = sortKeyColumn<Record>()) s += std::string(", ") + key + " BLOB NOT NULL DEFAULT x''";
+    return s + ", version INTEGER NOT NULL DEFAULT 0";
+}
+
+// What an upgrade copies: every column after the position.
+template <typename Record>
+std::string storedColumns() {
+    std::string s = columnNames<Record>([](const char* name) { return name; });
+    if (const char* key = sortKeyColumn<Record>()) s += std::string(", ") + key;
+    return s + ", version";
+}
 
 // A position is never given twice, so a position read once can only ever name that record.
 std::string tableSql(FileId file) {
     return std::string("CREATE TABLE ") + fileInfo(file).table + "(ROW_ID INTEGER PRIMARY KEY AUTOINCREMENT, " +
-           (file == FileId::DataFile ? kColumnsDataFile : kColumnsDorvenki) + ")";
+           (file == FileId::DataFile ? columnDeclarations<DataFileRecord>() : columnDeclarations<DorvenkiRecord>()) + ")";
 }
 
 // What keeps the keys right besides the indexes, as the file stores it (compared on opening).
@@ -232,7 +236,7 @@ bool KeyedFile::upgradeLayout() {
     sqlite3_finalize(st);
     if (layout == fileInfo(file_).layout) return true; // another user was first
     const std::string table = fileInfo(file_).table, old = table + "_EARLIER";
-    const char* fields = file_ == FileId::DataFile ? kFieldsDataFile : kFieldsDorvenki;
+    const std::string fields = file_ == FileId::DataFile ? storedColumns<DataFileRecord>() : storedColumns<DorvenkiRecord>();
     // The earlier keys and trigger go with the old table; ours take their names.
     bool ok = exec(("ALTER TABLE " + table + " RENAME TO " + old).c_str());
     for (KeyId key : keysOf(file_)) ok = ok && exec((std::string("DROP INDEX IF EXISTS ") + keyInfo(key).index).c_str());

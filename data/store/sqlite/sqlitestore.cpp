@@ -12,14 +12,11 @@
 #include <unistd.h>
 
 #include "base/cp1251.h"
+#include "data/store/recordcolumns.h"
 #include "data/store/sqlite/sqliteerrors.h"
 
 namespace dorv {
 namespace {
-
-// The columns of a row in every query: position, version, then the record's fields in order.
-template <typename Record>
-struct Layout;
 
 void bindText(sqlite3_stmt* st, int i, std::string_view cp1251Text) {
     std::string utf8 = toUtf8(cp1251Text);
@@ -62,101 +59,79 @@ void readText(sqlite3_stmt* st, int i, FixedString<N>& out) {
     out.assign(std::string_view(buf, n));
 }
 
-template <>
-struct Layout<DorvenkiRecord> {
-    static constexpr const char* table = "DORVENKI";
-    static constexpr const char* columns = "rowid, version, PL_ID, PL_DATA, VID_PLATEZA, POLUCHATEL_ID, SUMMA, "
-                                           "SUMMAPROP, VID_OPL, NAZN_PL, NAZ_PL, KOD, SROK_PL, OHER_PL, REZ_POLE";
-    static constexpr const char* insert =
-        "INSERT INTO DORVENKI(PL_ID, PL_DATA, VID_PLATEZA, POLUCHATEL_ID, SUMMA, SUMMAPROP, VID_OPL, NAZN_PL, "
-        "NAZ_PL, KOD, SROK_PL, OHER_PL, REZ_POLE, version) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, "
-        "?12, ?13, 0)";
-    static constexpr const char* update =
-        "UPDATE DORVENKI SET PL_ID = ?1, PL_DATA = ?2, VID_PLATEZA = ?3, POLUCHATEL_ID = ?4, SUMMA = ?5, "
-        "SUMMAPROP = ?6, VID_OPL = ?7, NAZN_PL = ?8, NAZ_PL = ?9, KOD = ?10, SROK_PL = ?11, OHER_PL = ?12, "
-        "REZ_POLE = ?13, version = version + 1 WHERE rowid = ?20 AND (?21 < 0 OR version = ?21)";
-    static void bind(sqlite3_stmt* st, const DorvenkiRecord& r) {
-        sqlite3_bind_int64(st, 1, r.PL_ID);
-        sqlite3_bind_int64(st, 2, r.PL_DATA);
-        bindText(st, 3, r.VID_PLATEZA.text());
-        sqlite3_bind_int64(st, 4, r.POLUCHATEL_ID);
-        bindText(st, 5, r.SUMMA.text());
-        bindText(st, 6, r.SUMMAPROP.text());
-        bindText(st, 7, r.VID_OPL.text());
-        bindText(st, 8, r.NAZN_PL.text());
-        bindText(st, 9, r.NAZ_PL.text());
-        bindText(st, 10, r.KOD.text());
-        bindText(st, 11, r.SROK_PL.text());
-        bindText(st, 12, r.OHER_PL.text());
-        bindText(st, 13, r.REZ_POLE.text());
+// Parameters: the fields, then the sort key, then the position and the version an update expects.
+template <typename Record>
+struct Layout {
+    static constexpr int keyParameter = Record::fieldCount + 1;
+    static constexpr int positionParameter = keyParameter + 1;
+    static constexpr int versionParameter = positionParameter + 1;
+
+    static const char* table() { return fileInfo(fileOf<Record>()).table; }
+    static const std::string& columns() {
+        static const std::string s = "rowid, version, " + columnNames<Record>([](const char* name) { return name; });
+        return s;
+    }
+    static std::string keyColumn(const std::string& before, const std::string& after) {
+        return sortKeyColumn<Record>() ? before + sortKeyColumn<Record>() + after : std::string();
+    }
+    static std::string parameter(int i) { return "?" + std::to_string(i); }
+    static const std::string& insert() {
+        static const std::string s =
+            std::string("INSERT INTO ") + table() + "(" + columnNames<Record>([](const char* name) { return name; }) +
+            keyColumn(", ", "") + ", version) VALUES(" + eachColumn<Record>([](int i, const FieldInfo&) { return parameter(i); }) +
+            (sortKeyColumn<Record>() ? ", " + parameter(keyParameter) : "") + ", 0)";
+        return s;
+    }
+    // A field's assignment in an update, and the sort key's after the name it is made from.
+    static std::string assignment(int field) {
+        const int i = field + 1;
+        std::string s = std::string(Record::fields[static_cast<std::size_t>(field)].name) + " = " + parameter(i);
+        if (field == RecordTraits<Record>::sortKey.field) s += keyColumn(", ", " = " + parameter(keyParameter));
+        return s;
+    }
+    static std::string updateTail() {
+        return " WHERE rowid = " + parameter(positionParameter) + " AND (" + parameter(versionParameter) +
+               " < 0 OR version = " + parameter(versionParameter) + ")";
+    }
+    static const std::string& update() {
+        static const std::string s = std::string("UPDATE ") + table() + " SET " +
+                                     eachColumn<Record>([](int i, const FieldInfo&) { return assignment(i - 1); }) +
+                                     ", version = version + 1" + updateTail();
+        return s;
+    }
+    static void bind(sqlite3_stmt* st, const Record& r) {
+        forEachField<Record>([&](int i, const auto& f) {
+            if constexpr (isTextField<decltype(f)>) bindText(st, i + 1, (r.*f.member).text());
+            else sqlite3_bind_int64(st, i + 1, static_cast<std::int64_t>(r.*f.member));
+        });
+        if (sortKeyColumn<Record>()) {
+            std::string key = sortKeyOf(r);
+            sqlite3_bind_blob(st, keyParameter, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+        }
+    }
+    template <typename Field>
+    static void read(sqlite3_stmt* st, const Field& f, int c, Record& r) {
+        auto& member = r.*f.member;
+        if constexpr (isTextField<Field>) readText(st, c, member);
+        else member = static_cast<std::remove_reference_t<decltype(member)>>(sqlite3_column_int64(st, c));
     }
     // One field, numbered as fieldText numbers them, from column c.
-    static void readField(sqlite3_stmt* st, int field, int c, DorvenkiRecord& r) {
-        switch (field) {
-        case 0: r.PL_ID = static_cast<std::uint32_t>(sqlite3_column_int64(st, c)); break;
-        case 1: r.PL_DATA = static_cast<StandardDate>(sqlite3_column_int64(st, c)); break;
-        case 2: readText(st, c, r.VID_PLATEZA); break;
-        case 3: r.POLUCHATEL_ID = static_cast<std::int32_t>(sqlite3_column_int64(st, c)); break;
-        case 4: readText(st, c, r.SUMMA); break;
-        case 5: readText(st, c, r.SUMMAPROP); break;
-        case 6: readText(st, c, r.VID_OPL); break;
-        case 7: readText(st, c, r.NAZN_PL); break;
-        case 8: readText(st, c, r.NAZ_PL); break;
-        case 9: readText(st, c, r.KOD); break;
-        case 10: readText(st, c, r.SROK_PL); break;
-        case 11: readText(st, c, r.OHER_PL); break;
-        case 12: readText(st, c, r.REZ_POLE); break;
-        default: break;
-        }
-    }
-};
-
-template <>
-struct Layout<DataFileRecord> {
-    static constexpr const char* table = "DATAFILE";
-    static constexpr const char* columns = "rowid, version, POLUCH_ID, NAME, INN, BANK, KORR_SHET, SHET, BIK";
-    static constexpr const char* insert =
-        "INSERT INTO DATAFILE(POLUCH_ID, NAME, INN, BANK, KORR_SHET, SHET, BIK, NAME_KEY, version) "
-        "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, 0)";
-    static constexpr const char* update =
-        "UPDATE DATAFILE SET POLUCH_ID = ?1, NAME = ?2, INN = ?3, BANK = ?4, KORR_SHET = ?5, SHET = ?6, "
-        "BIK = ?7, NAME_KEY = ?8, version = version + 1 WHERE rowid = ?20 AND (?21 < 0 OR version = ?21)";
-    static void bind(sqlite3_stmt* st, const DataFileRecord& r) {
-        sqlite3_bind_int64(st, 1, r.POLUCH_ID);
-        bindText(st, 2, r.NAME.text());
-        bindText(st, 3, r.INN.text());
-        bindText(st, 4, r.BANK.text());
-        bindText(st, 5, r.KORR_SHET.text());
-        bindText(st, 6, r.SHET.text());
-        bindText(st, 7, r.BIK.text());
-        std::string key = nameSortKey(r.NAME.text());
-        sqlite3_bind_blob(st, 8, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-    }
-    static void readField(sqlite3_stmt* st, int field, int c, DataFileRecord& r) {
-        switch (field) {
-        case 0: r.POLUCH_ID = static_cast<std::int32_t>(sqlite3_column_int64(st, c)); break;
-        case 1: readText(st, c, r.NAME); break;
-        case 2: readText(st, c, r.INN); break;
-        case 3: readText(st, c, r.BANK); break;
-        case 4: readText(st, c, r.KORR_SHET); break;
-        case 5: readText(st, c, r.SHET); break;
-        case 6: readText(st, c, r.BIK); break;
-        default: break;
-        }
+    static void readField(sqlite3_stmt* st, int field, int c, Record& r) {
+        withField<Record>(field, [&](const auto& f) { read(st, f, c, r); });
     }
 };
 
 // The fields follow the position and the version.
 template <typename Record>
 void readRecord(sqlite3_stmt* st, Record& r) {
-    for (int field = 0; field < Record::fieldCount; ++field) Layout<Record>::readField(st, field, field + 2, r);
+    forEachField<Record>([&](int i, const auto& f) { Layout<Record>::read(st, f, i + 2, r); });
 }
 
 // The position and the fields in mask, in field order: no other column is read (the version, last in
 // the row, would make every row be read to its end).
 template <typename Record>
 std::string columnsOnly(std::uint32_t mask) {
-    std::string_view all = Layout<Record>::columns;
+    std::string_view all = Layout<Record>::columns();
     std::string out;
     for (int i = 0; !all.empty(); ++i) {
         std::size_t comma = all.find(", ");
@@ -185,9 +160,9 @@ enum Slot { SlotReadAt, SlotInsert, SlotUpdate, SlotRemove, SlotAnyOrder, SlotMo
 enum Variant { VFirst, VLast, VTieAfter, VGt, VTieBefore, VLt, VGe, VLe, VEq, VHighest, VariantCount };
 
 template <typename Record>
-std::string keySql(const KeyInfo& k, int variant, const std::string& select = Layout<Record>::columns) {
+std::string keySql(const KeyInfo& k, int variant, const std::string& select = Layout<Record>::columns()) {
     std::string col = k.column;
-    std::string head = "SELECT " + select + " FROM " + Layout<Record>::table +
+    std::string head = "SELECT " + select + " FROM " + Layout<Record>::table() +
                        " INDEXED BY " + k.index + " WHERE " + k.included;
     std::string asc = " ORDER BY " + col + ", rowid";
     std::string desc = " ORDER BY " + col + " DESC, rowid DESC";
@@ -202,7 +177,7 @@ std::string keySql(const KeyInfo& k, int variant, const std::string& select = La
     case VLe: return head + " AND " + col + " <= ?1" + desc;
     case VEq: return head + " AND " + col + " = ?1" + asc;
     case VHighest:
-        return "SELECT " + col + " FROM " + Layout<Record>::table + " INDEXED BY " + k.index + " WHERE " +
+        return "SELECT " + col + " FROM " + Layout<Record>::table() + " INDEXED BY " + k.index + " WHERE " +
                k.included + " ORDER BY " + col + " DESC LIMIT 1";
     }
     return {};
@@ -246,28 +221,6 @@ int busyWait(void* slot, int count) {
 }
 
 } // namespace
-
-KeyValue keyValueOf(KeyId key, const DorvenkiRecord& r) {
-    KeyValue v;
-    switch (key) {
-    case KeyId::DOR_ONID: v.number = r.PL_ID; break;
-    case KeyId::DOR_ONDATA: v.number = r.PL_DATA; break;
-    case KeyId::DOR_ONPOLUCH: v.number = r.POLUCHATEL_ID; break;
-    default: break;
-    }
-    return v;
-}
-
-KeyValue keyValueOf(KeyId key, const DataFileRecord& r) {
-    KeyValue v;
-    if (key == KeyId::DTF_KEYNAME) {
-        v.isBytes = true;
-        v.bytes = nameSortKey(r.NAME.text());
-    } else {
-        v.number = r.POLUCH_ID;
-    }
-    return v;
-}
 
 KeyedFile::KeyedFile(FileId file, std::string path) : file_(file), path_(std::move(path)) {}
 
@@ -487,7 +440,7 @@ bool KeyedFile::unmarkName(std::int64_t position) {
 template <typename Record>
 int KeyedFile::readAt(std::int64_t position, StoredRow<Record>& row) {
     static const std::string sql =
-        std::string("SELECT ") + Layout<Record>::columns + " FROM " + Layout<Record>::table + " WHERE rowid = ?1";
+        std::string("SELECT ") + Layout<Record>::columns() + " FROM " + Layout<Record>::table() + " WHERE rowid = ?1";
     sqlite3_stmt* st = statement(SlotReadAt, sql.c_str());
     if (!st) return lastCode_ ? lastCode_ : SQLITE_ERROR;
     Use use{st};
@@ -505,7 +458,7 @@ int KeyedFile::readAt(std::int64_t position, StoredRow<Record>& row) {
 
 template <typename Record>
 bool KeyedFile::insert(const Record& record, std::int64_t& position) {
-    sqlite3_stmt* st = statement(SlotInsert, Layout<Record>::insert);
+    sqlite3_stmt* st = statement(SlotInsert, Layout<Record>::insert().c_str());
     if (!st) return false;
     Use use{st};
     Layout<Record>::bind(st, record);
@@ -520,18 +473,13 @@ int KeyedFile::update(std::int64_t position, std::int64_t expectedVersion, const
     sqlite3_stmt* st = nullptr;
     sqlite3_stmt* own = nullptr;
     if (!asRead) {
-        st = statement(SlotUpdate, Layout<Record>::update);
+        st = statement(SlotUpdate, Layout<Record>::update().c_str());
     } else {
         // Parameters keep the numbers of the full write, so one bind serves both.
-        std::string sql = std::string("UPDATE ") + Layout<Record>::table + " SET version = version + 1";
-        for (int i = 0; i < Record::fieldCount; ++i) {
-            if (record.fieldText(i) == asRead->fieldText(i)) continue;
-            const char* column = Record::fields[static_cast<std::size_t>(i)].name;
-            sql += std::string(", ") + column + " = ?" + std::to_string(i + 1);
-            if constexpr (std::is_same_v<Record, DataFileRecord>)
-                if (std::string_view(column) == "NAME") sql += ", NAME_KEY = ?8";
-        }
-        sql += " WHERE rowid = ?20 AND (?21 < 0 OR version = ?21)";
+        std::string sql = std::string("UPDATE ") + Layout<Record>::table() + " SET version = version + 1";
+        for (int i = 0; i < Record::fieldCount; ++i)
+            if (record.fieldText(i) != asRead->fieldText(i)) sql += ", " + Layout<Record>::assignment(i);
+        sql += Layout<Record>::updateTail();
         int rc = sqlite3_prepare_v2(db_, sql.c_str(), -1, &own, nullptr);
         if (rc != SQLITE_OK) return fail(rc), -1;
         st = own;
@@ -540,8 +488,8 @@ int KeyedFile::update(std::int64_t position, std::int64_t expectedVersion, const
     Use use{own ? nullptr : st};
     Owned owned{own};
     Layout<Record>::bind(st, record);
-    sqlite3_bind_int64(st, 20, position);
-    sqlite3_bind_int64(st, 21, expectedVersion);
+    sqlite3_bind_int64(st, Layout<Record>::positionParameter, position);
+    sqlite3_bind_int64(st, Layout<Record>::versionParameter, expectedVersion);
     int rc = sqlite3_step(st);
     if (rc != SQLITE_DONE) return fail(rc), -1;
     int changed = sqlite3_changes(db_);
