@@ -13,7 +13,7 @@
 #include <type_traits>
 
 #include "base/fixedstring.h"
-#include "data/fileaccess.h"
+#include "data/fileids.h"
 #include "data/records.h"
 #include "data/store/keyedview.h"
 #include "data/task.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "data/errormanager.h"
-#include "data/fileaccess.h"
+#include "data/fileids.h"
 #include "data/recorddescription.h"
 #include "data/store/keyedview.h"
 
