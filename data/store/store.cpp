@@ -85,26 +85,26 @@ public:
     int moveOrders(std::int64_t oldPayee, std::int64_t newPayee) override { return engine_.moveOrders(oldPayee, newPayee); }
 
     StoreStatus fetch(KeyId key, Seek seek, const KeyValue& value, std::int64_t position, int count,
-                      const RowFilter<DorvenkiRecord>& filter, std::vector<PageRow<DorvenkiRecord>>& out) override {
+                      const FieldFilter<DorvenkiRecord>& filter, std::vector<PageRow<DorvenkiRecord>>& out) override {
         return fetchRows(key, seek, value, position, count, filter, out);
     }
     StoreStatus fetch(KeyId key, Seek seek, const KeyValue& value, std::int64_t position, int count,
-                      const RowFilter<DataFileRecord>& filter, std::vector<PageRow<DataFileRecord>>& out) override {
+                      const FieldFilter<DataFileRecord>& filter, std::vector<PageRow<DataFileRecord>>& out) override {
         return fetchRows(key, seek, value, position, count, filter, out);
     }
     StoreStatus fetch(KeyId key, Seek seek, const KeyValue& value, std::int64_t position, int count,
-                      const RowFilter<DorvenkiRecord>& filter, std::vector<StoredRow<DorvenkiRecord>>& out) override {
+                      const FieldFilter<DorvenkiRecord>& filter, std::vector<StoredRow<DorvenkiRecord>>& out) override {
         return fetchRows(key, seek, value, position, count, filter, out);
     }
     StoreStatus fetch(KeyId key, Seek seek, const KeyValue& value, std::int64_t position, int count,
-                      const RowFilter<DataFileRecord>& filter, std::vector<StoredRow<DataFileRecord>>& out) override {
+                      const FieldFilter<DataFileRecord>& filter, std::vector<StoredRow<DataFileRecord>>& out) override {
         return fetchRows(key, seek, value, position, count, filter, out);
     }
 
 private:
     template <typename Row>
     StoreStatus fetchRows(KeyId key, Seek seek, const KeyValue& value, std::int64_t position, int count,
-                          const RowFilter<decltype(Row::record)>& filter, std::vector<Row>& out) {
+                          const FieldFilter<decltype(Row::record)>& filter, std::vector<Row>& out) {
         return statusOf(engine_.template fetch<Row>(key, seek, value, position, count, filter, out));
     }
 

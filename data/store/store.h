@@ -27,15 +27,6 @@ enum class StoreOpen { Ok, Missing, Denied, KeysDamaged, Failed };
 // Where a keyset query starts. After/Before continue from a row (key value and position).
 enum class Seek { First, Last, After, Before, AtLeast, AtMost, Equal };
 
-// A row filter that names the record fields it reads (numbered as Record::fieldText numbers them):
-// a store decodes only those to test a row, and the whole row once it passes.
-template <typename Record>
-struct FieldFilter {
-    std::vector<int> fields;
-    std::function<bool(const Record&)> test;
-    bool operator()(const Record& r) const { return test(r); }
-};
-
 // A key's value: a number, or the stored sort-key bytes of the name key.
 struct KeyValue {
     bool isBytes = false;
@@ -52,9 +43,6 @@ template <typename Record>
 struct StoredRow : PageRow<Record> {
     std::int64_t version = 0;
 };
-
-template <typename Record>
-using RowFilter = std::function<bool(const Record&)>;
 
 class Store {
 public:
@@ -107,16 +95,16 @@ public:
     virtual int moveOrders(std::int64_t oldPayee, std::int64_t newPayee) = 0;
 
     // Rows in the seek's direction (descending for Last, Before and AtMost), at most count of those
-    // that pass the filter (a FieldFilter reads only its fields). Done when all went well, otherwise
+    // that pass the filter (one that names its fields is tested on them alone). Done when all went well, otherwise
     // the failure; rows read so far stay in out.
     virtual StoreStatus fetch(KeyId key, Seek seek, const KeyValue& value, std::int64_t position, int count,
-                              const RowFilter<DorvenkiRecord>& filter, std::vector<PageRow<DorvenkiRecord>>& out) = 0;
+                              const FieldFilter<DorvenkiRecord>& filter, std::vector<PageRow<DorvenkiRecord>>& out) = 0;
     virtual StoreStatus fetch(KeyId key, Seek seek, const KeyValue& value, std::int64_t position, int count,
-                              const RowFilter<DataFileRecord>& filter, std::vector<PageRow<DataFileRecord>>& out) = 0;
+                              const FieldFilter<DataFileRecord>& filter, std::vector<PageRow<DataFileRecord>>& out) = 0;
     virtual StoreStatus fetch(KeyId key, Seek seek, const KeyValue& value, std::int64_t position, int count,
-                              const RowFilter<DorvenkiRecord>& filter, std::vector<StoredRow<DorvenkiRecord>>& out) = 0;
+                              const FieldFilter<DorvenkiRecord>& filter, std::vector<StoredRow<DorvenkiRecord>>& out) = 0;
     virtual StoreStatus fetch(KeyId key, Seek seek, const KeyValue& value, std::int64_t position, int count,
-                              const RowFilter<DataFileRecord>& filter, std::vector<StoredRow<DataFileRecord>>& out) = 0;
+                              const FieldFilter<DataFileRecord>& filter, std::vector<StoredRow<DataFileRecord>>& out) = 0;
 };
 
 // DORVENKI.DAT and DATAFILE.DAT in a folder.

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <libpq-fe.h>
 #include <poll.h>
+#include <unordered_map>
 
 #include "base/collation.h"
 #include "base/cp1251.h"
@@ -224,7 +226,7 @@ std::string indexSql(const KeyInfo& k) {
 
 std::string layoutMark(FileId f) { return "dorvenka layout " + std::to_string(fileInfo(f).layout); }
 
-enum Slot { SlotReadAt, SlotInsert, SlotUpdate, SlotRemove, SlotAnyOrder, SlotMoveOrders, SlotLock,
+enum Slot { SlotReadAt, SlotReadMany, SlotInsert, SlotUpdate, SlotRemove, SlotAnyOrder, SlotMoveOrders, SlotLock,
             SlotCommit, SlotRollback, SlotKeys };
 
 enum Variant { VFirst, VLast, VAfter, VBefore, VGe, VLe, VEq, VEqAfter, VHighest, VariantCount };
@@ -237,7 +239,7 @@ bool usesPosition(int v, bool unique) { return !unique && (v == VAfter || v == V
 // The condition of the rows a key holds is repeated literally: the server uses a partial index only
 // for a query that carries its condition.
 template <typename Record>
-std::string keySql(const KeyInfo& k, int variant) {
+std::string keySql(const KeyInfo& k, int variant, const std::string& select = columnsOf<Record>()) {
     const std::string col = lower(k.column);
     const bool unique = k.unique;
     std::vector<std::string> where;
@@ -253,7 +255,7 @@ std::string keySql(const KeyInfo& k, int variant) {
     default: break;
     }
     const bool desc = variant == VLast || variant == VBefore || variant == VLe || variant == VHighest;
-    std::string sql = "SELECT " + (variant == VHighest ? col : columnsOf<Record>()) + " FROM " + tableOf<Record>();
+    std::string sql = "SELECT " + (variant == VHighest ? col : select) + " FROM " + tableOf<Record>();
     for (std::size_t i = 0; i < where.size(); ++i) sql += (i ? " AND " : " WHERE ") + where[i];
     sql += " ORDER BY " + col + (desc ? " DESC" : "");
     if (!unique && variant != VHighest) sql += desc ? ", pos DESC" : ", pos";
@@ -287,30 +289,42 @@ bool parseVerbose(const std::string& message, std::string& state, std::string& t
     return false;
 }
 
+std::int64_t numberAt(const PGresult* res, int i, int col) {
+    std::int64_t v = 0;
+    const char* p = PQgetvalue(res, i, col);
+    std::from_chars(p, p + PQgetlength(res, i, col), v);
+    return v;
+}
+
+// One field of a record from column col of row i.
+template <typename Record>
+void parseField(const PGresult* res, int i, int col, int field, Record& record) {
+    const char* p = PQgetvalue(res, i, col);
+    const auto size = static_cast<std::size_t>(PQgetlength(res, i, col));
+    const FieldInfo& info = Record::fields[static_cast<std::size_t>(field)];
+    if (info.kind != FieldKind::String) {
+        record.setFieldText(field, std::string_view(p, size));
+        return;
+    }
+    char buf[256];
+    const std::size_t width = std::min(static_cast<std::size_t>(info.width), sizeof buf);
+    record.setFieldText(field, std::string_view(buf, toCp1251(p, size, buf, width)));
+}
+
 // One row of a result: position, version, then the record's fields in order.
 template <typename Row>
 void parseRow(const PGresult* res, int i, Row& row) {
     using Record = decltype(Row::record);
-    auto number = [&](int col) {
-        std::int64_t v = 0;
-        const char* p = PQgetvalue(res, i, col);
-        std::from_chars(p, p + PQgetlength(res, i, col), v);
-        return v;
-    };
-    row.position = number(0);
-    if constexpr (requires { row.version; }) row.version = number(1);
-    for (int f = 0; f < Record::fieldCount; ++f) {
-        const char* p = PQgetvalue(res, i, f + 2);
-        const auto size = static_cast<std::size_t>(PQgetlength(res, i, f + 2));
-        const FieldInfo& info = Record::fields[static_cast<std::size_t>(f)];
-        if (info.kind != FieldKind::String) {
-            row.record.setFieldText(f, std::string_view(p, size));
-            continue;
-        }
-        char buf[256];
-        const std::size_t width = std::min(static_cast<std::size_t>(info.width), sizeof buf);
-        row.record.setFieldText(f, std::string_view(buf, toCp1251(p, size, buf, width)));
-    }
+    row.position = numberAt(res, i, 0);
+    if constexpr (requires { row.version; }) row.version = numberAt(res, i, 1);
+    for (int f = 0; f < Record::fieldCount; ++f) parseField(res, i, f + 2, f, row.record);
+}
+
+// The fields in mask of a row read by maskedColumns.
+template <typename Record>
+void parseMasked(const PGresult* res, int i, std::uint32_t mask, Record& record) {
+    for (int f = 0; f < Record::fieldCount; ++f)
+        if (mask >> f & 1) parseField(res, i, maskedColumn(mask, f), f, record);
 }
 
 } // namespace
@@ -467,6 +481,7 @@ PgStore::Result PgStore::run(int slot, const std::function<std::string()>& sql, 
     char name[16];
     std::snprintf(name, sizeof name, "d%d", slot);
     const int n = static_cast<int>(params.values.size());
+    if (static_cast<std::size_t>(slot) >= prepared_.size()) prepared_.resize(static_cast<std::size_t>(slot) + 1, false);
     if (!prepared_[static_cast<std::size_t>(slot)]) {
         Result r(PQprepare(conn_, name, sql().c_str(), n, nullptr));
         if (PQresultStatus(r.res) != PGRES_COMMAND_OK) return fail(r.res), Result();
@@ -797,7 +812,7 @@ int PgStore::moveOrders(std::int64_t oldPayee, std::int64_t newPayee) {
 
 template <typename Row>
 StoreStatus PgStore::fetch(KeyId key, Seek seek, const KeyValue& value, std::int64_t position, int count,
-                           const std::function<bool(const decltype(Row::record)&)>& filter, std::vector<Row>& out) {
+                           const FieldFilter<decltype(Row::record)>& filter, std::vector<Row>& out) {
     using Record = decltype(Row::record);
     if (count <= 0) return StoreStatus::Done;
     const KeyInfo& k = keyInfo(key);
@@ -814,6 +829,14 @@ StoreStatus PgStore::fetch(KeyId key, Seek seek, const KeyValue& value, std::int
     const bool descending = variant == VLast || variant == VBefore || variant == VLe;
     // Rows the filter turns away are made up for by reading on from the last row seen.
     const int limit = filter ? std::max(count, 64) : count;
+    // A filter that names its fields is tested on their columns alone, with the key's field to read on
+    // from; the rows that pass are then read whole, all in one statement.
+    const auto* lean = filter && filter.fields() ? &*filter.fields() : nullptr;
+    std::uint32_t mask = 0;
+    if (lean) {
+        mask = fieldMask<Record>(*lean);
+        if (const int keyField = keyFieldOf<Record>(key); keyField >= 0) mask |= 1u << keyField;
+    }
     KeyValue from = value;
     std::int64_t fromPosition = position;
     int remaining = count;
@@ -823,25 +846,77 @@ StoreStatus PgStore::fetch(KeyId key, Seek seek, const KeyValue& value, std::int
         if (usesValue(variant)) p.key(from);
         if (usesPosition(variant, k.unique)) p.number(fromPosition);
         p.number(limit);
-        const int slot = SlotKeys + static_cast<int>(key) * VariantCount + variant;
-        Result r = run(slot, [&k, variant] { return keySql<Record>(k, variant); }, p);
+        Result r = lean ? run(leanSlot(key, variant, mask),
+                              [&k, variant, mask] { return keySql<Record>(k, variant, maskedColumns<Record>("pos", mask, lower)); }, p)
+                        : run(SlotKeys + static_cast<int>(key) * VariantCount + variant,
+                              [&k, variant] { return keySql<Record>(k, variant); }, p);
         if (!r) return lastStatus_;
         const int n = PQntuples(r.res);
-        for (int i = 0; i < n && remaining > 0; ++i) {
-            Row& row = out.emplace_back();
-            parseRow(r.res, i, row);
-            if (filter && !filter(row.record)) out.pop_back();
-            else --remaining;
+        int seen = 0; // rows of the result looked at
+        if (lean) {
+            std::vector<std::int64_t> passing;
+            for (; seen < n && static_cast<int>(passing.size()) < remaining; ++seen) {
+                Record probe;
+                parseMasked(r.res, seen, mask, probe);
+                if (filter(probe)) passing.push_back(numberAt(r.res, seen, 0));
+            }
+            if (!passing.empty() && !readPassing(passing, filter, remaining, out)) return lastStatus_;
+        } else {
+            for (; seen < n && remaining > 0; ++seen) {
+                Row& row = out.emplace_back();
+                parseRow(r.res, seen, row);
+                if (filter && !filter(row.record)) out.pop_back();
+                else --remaining;
+            }
         }
-        if (remaining == 0 || n < limit) return StoreStatus::Done;
-        // Continue after the last row read, whether the filter passed it or not.
+        if (remaining == 0 || (seen == n && n < limit)) return StoreStatus::Done;
+        // Continue after the last row looked at, whether the filter passed it or not.
         Row lastRow;
-        parseRow(r.res, n - 1, lastRow);
+        if (lean) {
+            lastRow.position = numberAt(r.res, seen - 1, 0);
+            parseMasked(r.res, seen - 1, mask, lastRow.record);
+        } else {
+            parseRow(r.res, seen - 1, lastRow);
+        }
         from = keyValueOf(key, lastRow.record);
         fromPosition = lastRow.position;
         if (k.unique && variant == VEq) return StoreStatus::Done;
         variant = variant == VEq || variant == VEqAfter ? VEqAfter : descending ? VBefore : VAfter;
     }
+}
+
+// Each statement sees the table as it is then: a row removed since the key was read is left out, and
+// one changed since is tested again.
+template <typename Row>
+bool PgStore::readPassing(const std::vector<std::int64_t>& positions, const FieldFilter<decltype(Row::record)>& filter,
+                          int& remaining, std::vector<Row>& out) {
+    using Record = decltype(Row::record);
+    std::string list = "{";
+    for (std::int64_t position : positions) list += (list.size() > 1 ? "," : "") + decimal(position);
+    Params p;
+    p.text(list + "}");
+    Result r = run(SlotReadMany, [] {
+        return "SELECT " + columnsOf<Record>() + " FROM " + tableOf<Record>() + " WHERE pos = ANY($1::bigint[])";
+    }, p);
+    if (!r) return false;
+    std::unordered_map<std::int64_t, int> rowOf;
+    for (int i = 0; i < PQntuples(r.res); ++i) rowOf[numberAt(r.res, i, 0)] = i;
+    for (std::int64_t position : positions) {
+        auto it = rowOf.find(position);
+        if (it == rowOf.end() || remaining == 0) continue;
+        Row& row = out.emplace_back();
+        parseRow(r.res, it->second, row);
+        if (!filter(row.record)) out.pop_back();
+        else --remaining;
+    }
+    return true;
+}
+
+int PgStore::leanSlot(KeyId key, int variant, std::uint32_t mask) {
+    const std::uint64_t id = (static_cast<std::uint64_t>(static_cast<int>(key) * VariantCount + variant) << 32) | mask;
+    auto it = leanSlots_.find(id);
+    if (it == leanSlots_.end()) it = leanSlots_.emplace(id, kSlotCount + static_cast<int>(leanSlots_.size())).first;
+    return it->second;
 }
 
 template StoreStatus PgStore::readAt(std::int64_t, StoredRow<DorvenkiRecord>&);
@@ -852,7 +927,7 @@ template int PgStore::update(std::int64_t, std::int64_t, const DorvenkiRecord&, 
 template int PgStore::update(std::int64_t, std::int64_t, const DataFileRecord&, const DataFileRecord*);
 #define DORV_PGFETCH(Row)                                                                                   \
     template StoreStatus PgStore::fetch(KeyId, Seek, const KeyValue&, std::int64_t, int,                  \
-                                        const std::function<bool(const decltype(Row::record)&)>&, std::vector<Row>&);
+                                        const FieldFilter<decltype(Row::record)>&, std::vector<Row>&);
 DORV_PGFETCH(PageRow<DorvenkiRecord>)
 DORV_PGFETCH(PageRow<DataFileRecord>)
 DORV_PGFETCH(StoredRow<DorvenkiRecord>)

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -89,7 +90,7 @@ public:
     // Row: PageRow or StoredRow of the file's record.
     template <typename Row>
     StoreStatus fetch(KeyId key, Seek seek, const KeyValue& value, std::int64_t position, int count,
-                      const std::function<bool(const decltype(Row::record)&)>& filter, std::vector<Row>& out);
+                      const FieldFilter<decltype(Row::record)>& filter, std::vector<Row>& out);
 
     // The server process serving this store (0 when not connected).
     int serverProcess() const;
@@ -110,6 +111,12 @@ private:
     bool startWith(const std::string& script);
     bool startPending();
     bool layOut(bool create);
+    // Rows that passed a filter on some of their columns, read whole in the order given.
+    template <typename Row>
+    bool readPassing(const std::vector<std::int64_t>& positions, const FieldFilter<decltype(Row::record)>& filter,
+                     int& remaining, std::vector<Row>& out);
+    // The prepared statement of a key's query reading only the columns in mask.
+    int leanSlot(KeyId key, int variant, std::uint32_t mask);
 
     FileId file_;
     ServerOptions options_;
@@ -120,6 +127,7 @@ private:
     bool inTransaction_ = false;
     bool beginPending_ = false; // begin({}) sent nothing yet
     std::vector<bool> prepared_;
+    std::map<std::uint64_t, int> leanSlots_;
     StoreStatus lastStatus_ = StoreStatus::Done;
     FileError lastError_;
     std::string lastSqlState_;

@@ -24,7 +24,7 @@ std::string columnDeclarations() {
 // What an upgrade copies: every column after the position.
 template <typename Record>
 std::string storedColumns() {
-    std::string s = columnNames<Record>([](const char* name) { return name; });
+    std::string s = columnNames<Record>(asNamed);
     if (const char* key = sortKeyColumn<Record>()) s += std::string(", ") + key;
     return s + ", version";
 }

@@ -68,7 +68,7 @@ struct Layout {
 
     static const char* table() { return fileInfo(fileOf<Record>()).table; }
     static const std::string& columns() {
-        static const std::string s = "rowid, version, " + columnNames<Record>([](const char* name) { return name; });
+        static const std::string s = "rowid, version, " + columnNames<Record>(asNamed);
         return s;
     }
     static std::string keyColumn(const std::string& before, const std::string& after) {
@@ -77,7 +77,7 @@ struct Layout {
     static std::string parameter(int i) { return "?" + std::to_string(i); }
     static const std::string& insert() {
         static const std::string s =
-            std::string("INSERT INTO ") + table() + "(" + columnNames<Record>([](const char* name) { return name; }) +
+            std::string("INSERT INTO ") + table() + "(" + columnNames<Record>(asNamed) +
             keyColumn(", ", "") + ", version) VALUES(" + eachColumn<Record>([](int i, const FieldInfo&) { return parameter(i); }) +
             (sortKeyColumn<Record>() ? ", " + parameter(keyParameter) : "") + ", 0)";
         return s;
@@ -126,32 +126,6 @@ template <typename Record>
 void readRecord(sqlite3_stmt* st, Record& r) {
     forEachField<Record>([&](int i, const auto& f) { Layout<Record>::read(st, f, i + 2, r); });
 }
-
-// The position and the fields in mask, in field order: no other column is read (the version, last in
-// the row, would make every row be read to its end).
-template <typename Record>
-std::string columnsOnly(std::uint32_t mask) {
-    std::string_view all = Layout<Record>::columns();
-    std::string out;
-    for (int i = 0; !all.empty(); ++i) {
-        std::size_t comma = all.find(", ");
-        std::string_view name = all.substr(0, comma);
-        all = comma == std::string_view::npos ? std::string_view() : all.substr(comma + 2);
-        if (i == 0 || (i >= 2 && (mask >> (i - 2) & 1))) out += (out.empty() ? "" : ", ") + std::string(name);
-    }
-    return out;
-}
-
-template <typename Record>
-std::uint32_t fieldMask(const std::vector<int>& fields) {
-    std::uint32_t mask = 0;
-    for (int field : fields)
-        if (field >= 0 && field < Record::fieldCount) mask |= 1u << field;
-    return mask;
-}
-
-// Where a field of mask stands among columnsOnly's columns.
-int columnOnly(std::uint32_t mask, int field) { return 1 + std::popcount(mask & ((1u << field) - 1)); }
 
 enum Slot { SlotReadAt, SlotInsert, SlotUpdate, SlotRemove, SlotAnyOrder, SlotMoveOrders, SlotBegin, SlotCommit,
             SlotRollback, SlotUnmark, SlotCount };
@@ -290,8 +264,8 @@ sqlite3_stmt* KeyedFile::leanStatement(KeyId key, int variant, std::uint32_t mas
     const std::uint64_t id = (static_cast<std::uint64_t>(static_cast<int>(key) * VariantCount + variant) << 32) | mask;
     if (auto it = leanStatements_.find(id); it != leanStatements_.end()) return it->second;
     const KeyInfo& k = keyInfo(key);
-    std::string sql = k.file == FileId::Dorvenki ? keySql<DorvenkiRecord>(k, variant, columnsOnly<DorvenkiRecord>(mask))
-                                                 : keySql<DataFileRecord>(k, variant, columnsOnly<DataFileRecord>(mask));
+    std::string sql = k.file == FileId::Dorvenki ? keySql<DorvenkiRecord>(k, variant, maskedColumns<DorvenkiRecord>("rowid", mask, asNamed))
+                                                 : keySql<DataFileRecord>(k, variant, maskedColumns<DataFileRecord>("rowid", mask, asNamed));
     sqlite3_stmt* st = nullptr;
     int rc = sqlite3_prepare_v3(db_, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr);
     if (rc != SQLITE_OK) {
@@ -559,21 +533,21 @@ int KeyedFile::moveOrders(std::int64_t oldPayee, std::int64_t newPayee) {
 
 template <typename Row>
 int KeyedFile::stepRows(sqlite3_stmt* st, int& remaining,
-                        const std::function<bool(const decltype(Row::record)&)>& filter, std::vector<Row>& out) {
+                        const FieldFilter<decltype(Row::record)>& filter, std::vector<Row>& out) {
     using Record = decltype(Row::record);
     // A filter that names its fields is tested on them alone (the statement reads no other column):
     // under a filter that passes few rows, reading every column of every row would cost more than the
     // scan itself. A row that passes is read whole by its position, in the same read transaction.
-    const auto* lean = filter ? filter.template target<FieldFilter<Record>>() : nullptr;
-    const std::uint32_t mask = lean ? fieldMask<Record>(lean->fields) : 0;
+    const auto* lean = filter && filter.fields() ? &*filter.fields() : nullptr;
+    const std::uint32_t mask = lean ? fieldMask<Record>(*lean) : 0;
     Record probe;
     int rc;
     while (remaining > 0 && (rc = sqlite3_step(st)) == SQLITE_ROW) {
         if (lean) {
-            for (int field : lean->fields)
+            for (int field : *lean)
                 if (field >= 0 && field < Record::fieldCount)
-                    Layout<Record>::readField(st, field, columnOnly(mask, field), probe);
-            if (!lean->test(probe)) continue;
+                    Layout<Record>::readField(st, field, maskedColumn(mask, field), probe);
+            if (!filter(probe)) continue;
             StoredRow<Record> whole;
             int read = readAt(sqlite3_column_int64(st, 0), whole);
             if (read != SQLITE_ROW) return read == SQLITE_DONE ? fail(SQLITE_CORRUPT) : read;
@@ -601,7 +575,7 @@ int KeyedFile::stepRows(sqlite3_stmt* st, int& remaining,
 
 template <typename Row>
 int KeyedFile::fetch(KeyId key, Seek seek, const KeyValue& value, std::int64_t position, int count,
-                     const std::function<bool(const decltype(Row::record)&)>& filter, std::vector<Row>& out) {
+                     const FieldFilter<decltype(Row::record)>& filter, std::vector<Row>& out) {
     if (count <= 0) return SQLITE_DONE;
     const bool unique = keyInfo(key).unique;
     int first = -1, second = -1;
@@ -615,8 +589,8 @@ int KeyedFile::fetch(KeyId key, Seek seek, const KeyValue& value, std::int64_t p
     case Seek::Equal: first = VEq; break;
     }
     using Record = decltype(Row::record);
-    const auto* lean = filter ? filter.template target<FieldFilter<Record>>() : nullptr;
-    const std::uint32_t mask = lean ? fieldMask<Record>(lean->fields) : 0;
+    const auto* lean = filter && filter.fields() ? &*filter.fields() : nullptr;
+    const std::uint32_t mask = lean ? fieldMask<Record>(*lean) : 0;
     out.reserve(out.size() + static_cast<std::size_t>(count));
     int remaining = count;
     for (int variant : {first, second}) {
@@ -640,7 +614,7 @@ template int KeyedFile::update(std::int64_t, std::int64_t, const DorvenkiRecord&
 template int KeyedFile::update(std::int64_t, std::int64_t, const DataFileRecord&, const DataFileRecord*);
 #define DORV_FETCH(Row)                                                                                   \
     template int KeyedFile::fetch(KeyId, Seek, const KeyValue&, std::int64_t, int,                       \
-                                  const std::function<bool(const decltype(Row::record)&)>&, std::vector<Row>&);
+                                  const FieldFilter<decltype(Row::record)>&, std::vector<Row>&);
 DORV_FETCH(PageRow<DorvenkiRecord>)
 DORV_FETCH(PageRow<DataFileRecord>)
 DORV_FETCH(StoredRow<DorvenkiRecord>)

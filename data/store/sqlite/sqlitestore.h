@@ -80,7 +80,7 @@ public:
     // Row: PageRow or StoredRow of the file's record.
     template <typename Row>
     int fetch(KeyId key, Seek seek, const KeyValue& value, std::int64_t position, int count,
-              const std::function<bool(const decltype(Row::record)&)>& filter, std::vector<Row>& out);
+              const FieldFilter<decltype(Row::record)>& filter, std::vector<Row>& out);
 
     sqlite3* handle() const { return db_; }
 
@@ -111,7 +111,7 @@ private:
     // Our own write of a name came with its sort key: the trigger's mark is not needed.
     bool unmarkName(std::int64_t position);
     template <typename Row>
-    int stepRows(sqlite3_stmt* st, int& remaining, const std::function<bool(const decltype(Row::record)&)>& filter,
+    int stepRows(sqlite3_stmt* st, int& remaining, const FieldFilter<decltype(Row::record)>& filter,
                  std::vector<Row>& out);
 
     FileId file_;
