@@ -80,9 +80,9 @@ public:
     // -1 on error. Given the record as it was read, only the fields that differ from it are written:
     // text the program cannot show stays as another tool wrote it.
     virtual int update(std::int64_t position, std::int64_t expectedVersion, const DorvenkiRecord& record,
-                       const DorvenkiRecord* asRead) = 0;
+                       const DorvenkiRecord* asRead = nullptr) = 0;
     virtual int update(std::int64_t position, std::int64_t expectedVersion, const DataFileRecord& record,
-                       const DataFileRecord* asRead) = 0;
+                       const DataFileRecord* asRead = nullptr) = 0;
     virtual int remove(std::int64_t position) = 0;
     // The highest value present in a key: Row, Done when the key is empty, or a failure.
     virtual StoreStatus highest(KeyId key, std::int64_t& value) = 0;

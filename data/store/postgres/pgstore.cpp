@@ -394,6 +394,10 @@ struct PgStore::Result {
 
 PgStore::PgStore(FileId file, ServerOptions options) : file_(file), options_(std::move(options)) {}
 
+StoreFactory databaseServer(ServerOptions options) {
+    return [options = std::move(options)](FileId file) -> std::unique_ptr<Store> { return std::make_unique<PgStore>(file, options); };
+}
+
 PgStore::~PgStore() { disconnect(); }
 
 void PgStore::failWith(StoreStatus status, FileError error, std::string sqlState) {
@@ -728,7 +732,7 @@ void PgStore::rollback() {
 int PgStore::serverProcess() const { return conn_ ? PQbackendPID(conn_) : 0; }
 
 template <typename Record>
-StoreStatus PgStore::readAt(std::int64_t position, StoredRow<Record>& row) {
+StoreStatus PgStore::readRecord(std::int64_t position, StoredRow<Record>& row) {
     Params p;
     p.number(position);
     Result r = run(SlotReadAt, [] { return "SELECT " + columnsOf<Record>() + " FROM " + tableOf<Record>() + " WHERE pos = $1"; }, p);
@@ -739,7 +743,7 @@ StoreStatus PgStore::readAt(std::int64_t position, StoredRow<Record>& row) {
 }
 
 template <typename Record>
-bool PgStore::insert(const Record& record, std::int64_t& position) {
+bool PgStore::insertRecord(const Record& record, std::int64_t& position) {
     Params p;
     p.record(record);
     Result r = run(SlotInsert, [] { return insertSql<Record>(); }, p);
@@ -749,7 +753,7 @@ bool PgStore::insert(const Record& record, std::int64_t& position) {
 }
 
 template <typename Record>
-int PgStore::update(std::int64_t position, std::int64_t expectedVersion, const Record& record, const Record* asRead) {
+int PgStore::updateRecord(std::int64_t position, std::int64_t expectedVersion, const Record& record, const Record* asRead) {
     Params p;
     p.record(record, asRead);
     p.number(position);
@@ -811,8 +815,8 @@ int PgStore::moveOrders(std::int64_t oldPayee, std::int64_t newPayee) {
 }
 
 template <typename Row>
-StoreStatus PgStore::fetch(KeyId key, Seek seek, const KeyValue& value, std::int64_t position, int count,
-                           const FieldFilter<decltype(Row::record)>& filter, std::vector<Row>& out) {
+StoreStatus PgStore::fetchRows(KeyId key, Seek seek, const KeyValue& value, std::int64_t position, int count,
+                               const FieldFilter<decltype(Row::record)>& filter, std::vector<Row>& out) {
     using Record = decltype(Row::record);
     if (count <= 0) return StoreStatus::Done;
     const KeyInfo& k = keyInfo(key);
@@ -919,19 +923,6 @@ int PgStore::leanSlot(KeyId key, int variant, std::uint32_t mask) {
     return it->second;
 }
 
-template StoreStatus PgStore::readAt(std::int64_t, StoredRow<DorvenkiRecord>&);
-template StoreStatus PgStore::readAt(std::int64_t, StoredRow<DataFileRecord>&);
-template bool PgStore::insert(const DorvenkiRecord&, std::int64_t&);
-template bool PgStore::insert(const DataFileRecord&, std::int64_t&);
-template int PgStore::update(std::int64_t, std::int64_t, const DorvenkiRecord&, const DorvenkiRecord*);
-template int PgStore::update(std::int64_t, std::int64_t, const DataFileRecord&, const DataFileRecord*);
-#define DORV_PGFETCH(Row)                                                                                   \
-    template StoreStatus PgStore::fetch(KeyId, Seek, const KeyValue&, std::int64_t, int,                  \
-                                        const FieldFilter<decltype(Row::record)>&, std::vector<Row>&);
-DORV_PGFETCH(PageRow<DorvenkiRecord>)
-DORV_PGFETCH(PageRow<DataFileRecord>)
-DORV_PGFETCH(StoredRow<DorvenkiRecord>)
-DORV_PGFETCH(StoredRow<DataFileRecord>)
-#undef DORV_PGFETCH
+DORV_RECORD_STORE(PgStore)
 
 } // namespace dorv

@@ -77,7 +77,7 @@ std::vector<SchemaObject> keyObjects(FileId file, bool withTriggers = true) {
 
 // Keys someone dropped or redefined with another tool count as damaged keys, and so do keys whose pages
 // cannot be read.
-KeyedFile::Open KeyedFile::checkKeys() {
+SqliteStore::Open SqliteStore::checkKeys() {
     std::size_t present = 0;
     const auto expected = keyObjects(file_, currentLayout_);
     sqlite3_stmt* st = nullptr;
@@ -101,13 +101,13 @@ KeyedFile::Open KeyedFile::checkKeys() {
 }
 
 // The first statements that read the file's description are where an unreadable one shows.
-KeyedFile::Open KeyedFile::unreadable() {
+SqliteStore::Open SqliteStore::unreadable() {
     if ((lastCode_ & 0xff) == SQLITE_CORRUPT && onlyKeysUnreadable()) return keysDamaged();
     close();
     return Open::Failed;
 }
 
-KeyedFile::Open KeyedFile::keysDamaged() {
+SqliteStore::Open SqliteStore::keysDamaged() {
     lastCode_ = SQLITE_CORRUPT_INDEX;
     lastError_ = FileError{kErrorKeysDamaged};
     return Open::KeysDamaged;
@@ -115,7 +115,7 @@ KeyedFile::Open KeyedFile::keysDamaged() {
 
 // The first and last entry of every key, read from the key alone: a key whose pages were overwritten
 // shows here, for the cost of two short descents per key.
-bool KeyedFile::keysReadable() {
+bool SqliteStore::keysReadable() {
     std::string sql = "SELECT 1";
     for (KeyId key : keysOf(file_)) {
         const KeyInfo& k = keyInfo(key);
@@ -132,7 +132,7 @@ bool KeyedFile::keysReadable() {
 
 // A file whose description of the keys cannot be read at all, while the record table is ours as we
 // laid it out: the keys can be built again from the records.
-bool KeyedFile::onlyKeysUnreadable() {
+bool SqliteStore::onlyKeysUnreadable() {
     if (!exec("PRAGMA writable_schema = ON")) return false;
     const FileInfo& fi = fileInfo(file_);
     sqlite3_stmt* st = nullptr;
@@ -157,7 +157,7 @@ bool KeyedFile::onlyKeysUnreadable() {
 }
 
 // Sort keys of the names marked as written by another tool; our own writes leave no mark.
-bool KeyedFile::refreshNameKeys() {
+bool SqliteStore::refreshNameKeys() {
     sqlite3_stmt* any = nullptr;
     bool marked = sqlite3_prepare_v2(db_, "SELECT 1 FROM DATAFILE_STALE LIMIT 1", -1, &any, nullptr) == SQLITE_OK &&
                   sqlite3_step(any) == SQLITE_ROW;
@@ -196,13 +196,13 @@ bool KeyedFile::refreshNameKeys() {
     return transaction.commit();
 }
 
-bool KeyedFile::createKeyObjects() {
+bool SqliteStore::createKeyObjects() {
     bool ok = true;
     for (const SchemaObject& object : keyObjects(file_)) ok = ok && exec(object.sql.c_str());
     return ok;
 }
 
-bool KeyedFile::createLayout() {
+bool SqliteStore::createLayout() {
     if (!exec("PRAGMA journal_mode = DELETE")) return false;
     WriteTransaction transaction(*this);
     if (!transaction.started()) return false;
@@ -217,7 +217,7 @@ bool KeyedFile::createLayout() {
     return exec(tableSql(file_).c_str()) && createKeyObjects() && setLayoutMark() && transaction.commit();
 }
 
-bool KeyedFile::setLayoutMark() {
+bool SqliteStore::setLayoutMark() {
     // Pragmas take no parameters; both values are our own constants.
     return exec(("PRAGMA application_id = " + std::to_string(kApplicationId)).c_str()) &&
            exec(("PRAGMA user_version = " + std::to_string(fileInfo(file_).layout)).c_str());
@@ -226,7 +226,7 @@ bool KeyedFile::setLayoutMark() {
 // The earlier layout let the library give a deleted record's position to the next new one. Every
 // record moves, at its position and version, into a table that never reuses one; all in one
 // transaction, so a failure leaves the file as it was.
-bool KeyedFile::upgradeLayout() {
+bool SqliteStore::upgradeLayout() {
     WriteTransaction transaction(*this);
     if (!transaction.started()) return false;
     sqlite3_stmt* st = nullptr;
@@ -247,7 +247,7 @@ bool KeyedFile::upgradeLayout() {
     return ok && transaction.commit();
 }
 
-bool KeyedFile::rebuildKeys() {
+bool SqliteStore::rebuildKeys() {
     if (!db_ || readOnly_) {
         if (!db_) lastError_ = FileError{kErrorNotOpen};
         else lastError_ = FileError{kErrorDenied};
@@ -288,7 +288,7 @@ bool KeyedFile::rebuildKeys() {
     return true;
 }
 
-bool KeyedFile::recreateKeys() {
+bool SqliteStore::recreateKeys() {
     // Built afresh from our own definitions: the damage may be in how the file describes them.
     WriteTransaction transaction(*this);
     bool ok = transaction.started();
@@ -303,7 +303,7 @@ bool KeyedFile::recreateKeys() {
 
 // Damage met on the way through a key while every record still reads whole: the key is damaged, and
 // the records can build it again. Reading them all costs a scan, paid only after such a failure.
-int KeyedFile::blameKey(int rc) {
+int SqliteStore::blameKey(int rc) {
     if ((rc & 0xff) != SQLITE_CORRUPT || rc == SQLITE_CORRUPT_INDEX) return rc;
     sqlite3_stmt* st = nullptr;
     const std::string sql = std::string("SELECT sum(length(version)) FROM ") + fileInfo(file_).table + " NOT INDEXED";

@@ -123,7 +123,7 @@ struct Layout {
 
 // The fields follow the position and the version.
 template <typename Record>
-void readRecord(sqlite3_stmt* st, Record& r) {
+void readColumns(sqlite3_stmt* st, Record& r) {
     forEachField<Record>([&](int i, const auto& f) { Layout<Record>::read(st, f, i + 2, r); });
 }
 
@@ -164,6 +164,15 @@ void bindKey(sqlite3_stmt* st, int i, const KeyValue& v) {
         sqlite3_bind_int64(st, i, v.number);
 }
 
+// A local file's answers in the terms every store gives.
+StoreStatus statusOf(int code) {
+    if (code == SQLITE_ROW) return StoreStatus::Row;
+    if (code == SQLITE_DONE) return StoreStatus::Done;
+    if (isBusy(code)) return StoreStatus::Busy;
+    if (isUniqueClash(code)) return StoreStatus::Duplicate;
+    return StoreStatus::Failed;
+}
+
 // Resets a statement when its use ends, so no read lock outlives a call.
 struct Use {
     sqlite3_stmt* st;
@@ -184,7 +193,7 @@ struct Owned {
 // Waits for another user's lock for at most 2 seconds. Short, uneven sleeps: with the library's own
 // handler (sleeps growing to 100 ms) a process writing without pause starves the other one.
 int busyWait(void* slot, int count) {
-    auto& busy = *static_cast<KeyedFile::Busy*>(slot);
+    auto& busy = *static_cast<SqliteStore::Busy*>(slot);
     auto now = std::chrono::steady_clock::now();
     if (count == 0) busy.start = now;
     busy.lastWait = now;
@@ -196,11 +205,19 @@ int busyWait(void* slot, int count) {
 
 } // namespace
 
-KeyedFile::KeyedFile(FileId file, std::string path) : file_(file), path_(std::move(path)) {}
+SqliteStore::SqliteStore(FileId file, std::string path) : file_(file), path_(std::move(path)) {}
 
-KeyedFile::~KeyedFile() { close(); }
+StoreFactory localFiles(std::string folder) {
+    return [folder = std::move(folder)](FileId file) -> std::unique_ptr<Store> {
+        return std::make_unique<SqliteStore>(file, folder + "/" + fileInfo(file).label + ".DAT");
+    };
+}
 
-void KeyedFile::close() {
+StoreStatus SqliteStore::lastStatus() const { return statusOf(lastCode_ ? lastCode_ : SQLITE_ERROR); }
+
+SqliteStore::~SqliteStore() { close(); }
+
+void SqliteStore::close() {
     for (auto* st : statements_) sqlite3_finalize(st);
     statements_.clear();
     for (auto*& st : keyStatements_) {
@@ -215,7 +232,7 @@ void KeyedFile::close() {
     readOnly_ = false;
 }
 
-int KeyedFile::fail(int code) {
+int SqliteStore::fail(int code) {
     lastCode_ = db_ ? sqlite3_extended_errcode(db_) : code;
     if ((lastCode_ & 0xff) != (code & 0xff)) lastCode_ = code;
     lastError_ = fileErrorOf(lastCode_, db_ ? sqlite3_system_errno(db_) : 0,
@@ -223,7 +240,7 @@ int KeyedFile::fail(int code) {
     return code;
 }
 
-bool KeyedFile::exec(const char* sql) {
+bool SqliteStore::exec(const char* sql) {
     int rc = sqlite3_exec(db_, sql, nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) {
         fail(rc);
@@ -232,7 +249,7 @@ bool KeyedFile::exec(const char* sql) {
     return true;
 }
 
-sqlite3_stmt* KeyedFile::statement(int slot, const char* sql) {
+sqlite3_stmt* SqliteStore::statement(int slot, const char* sql) {
     if (statements_.size() < SlotCount) statements_.resize(SlotCount, nullptr);
     sqlite3_stmt*& st = statements_[static_cast<std::size_t>(slot)];
     if (!st) {
@@ -245,7 +262,7 @@ sqlite3_stmt* KeyedFile::statement(int slot, const char* sql) {
     return st;
 }
 
-sqlite3_stmt* KeyedFile::keyStatement(KeyId key, int variant) {
+sqlite3_stmt* SqliteStore::keyStatement(KeyId key, int variant) {
     sqlite3_stmt*& st = keyStatements_[static_cast<std::size_t>(static_cast<int>(key) * VariantCount + variant)];
     if (!st) {
         const KeyInfo& k = keyInfo(key);
@@ -260,7 +277,7 @@ sqlite3_stmt* KeyedFile::keyStatement(KeyId key, int variant) {
     return st;
 }
 
-sqlite3_stmt* KeyedFile::leanStatement(KeyId key, int variant, std::uint32_t mask) {
+sqlite3_stmt* SqliteStore::leanStatement(KeyId key, int variant, std::uint32_t mask) {
     const std::uint64_t id = (static_cast<std::uint64_t>(static_cast<int>(key) * VariantCount + variant) << 32) | mask;
     if (auto it = leanStatements_.find(id); it != leanStatements_.end()) return it->second;
     const KeyInfo& k = keyInfo(key);
@@ -276,7 +293,7 @@ sqlite3_stmt* KeyedFile::leanStatement(KeyId key, int variant, std::uint32_t mas
     return st;
 }
 
-KeyedFile::Open KeyedFile::open(bool writable) {
+SqliteStore::Open SqliteStore::open(bool writable) {
     close();
     struct stat info {};
     if (::stat(path_.c_str(), &info) != 0 && errno == ENOENT) return Open::Missing;
@@ -347,7 +364,7 @@ KeyedFile::Open KeyedFile::open(bool writable) {
     return Open::Ok;
 }
 
-bool KeyedFile::create() {
+bool SqliteStore::create() {
     close();
     int rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                              nullptr);
@@ -368,7 +385,7 @@ bool KeyedFile::create() {
     return ok;
 }
 
-bool KeyedFile::begin() {
+bool SqliteStore::begin() {
     sqlite3_stmt* st = statement(SlotBegin, "BEGIN IMMEDIATE");
     if (!st) return false;
     Use use{st};
@@ -377,7 +394,7 @@ bool KeyedFile::begin() {
     return true;
 }
 
-bool KeyedFile::commit() {
+bool SqliteStore::commit() {
     sqlite3_stmt* st = statement(SlotCommit, "COMMIT");
     if (!st) return false;
     Use use{st};
@@ -390,7 +407,7 @@ bool KeyedFile::commit() {
     return true;
 }
 
-void KeyedFile::rollback() {
+void SqliteStore::rollback() {
     if (!inTransaction()) return;
     sqlite3_stmt* st = statement(SlotRollback, "ROLLBACK");
     if (!st) return;
@@ -398,9 +415,12 @@ void KeyedFile::rollback() {
     sqlite3_step(st);
 }
 
-bool KeyedFile::inTransaction() const { return db_ && sqlite3_get_autocommit(db_) == 0; }
+// A local file's write transaction always holds the whole file and the attached orders.
+bool SqliteStore::begin(std::initializer_list<FileId>) { return begin(); }
 
-bool KeyedFile::unmarkName(std::int64_t position) {
+bool SqliteStore::inTransaction() const { return db_ && sqlite3_get_autocommit(db_) == 0; }
+
+bool SqliteStore::unmarkName(std::int64_t position) {
     if (file_ != FileId::DataFile || !currentLayout_) return true;
     sqlite3_stmt* st = statement(SlotUnmark, "DELETE FROM DATAFILE_STALE WHERE ROW_ID = ?1");
     if (!st) return false;
@@ -412,7 +432,7 @@ bool KeyedFile::unmarkName(std::int64_t position) {
 }
 
 template <typename Record>
-int KeyedFile::readAt(std::int64_t position, StoredRow<Record>& row) {
+int SqliteStore::readAtCode(std::int64_t position, StoredRow<Record>& row) {
     static const std::string sql =
         std::string("SELECT ") + Layout<Record>::columns() + " FROM " + Layout<Record>::table() + " WHERE rowid = ?1";
     sqlite3_stmt* st = statement(SlotReadAt, sql.c_str());
@@ -423,7 +443,7 @@ int KeyedFile::readAt(std::int64_t position, StoredRow<Record>& row) {
     if (rc == SQLITE_ROW) {
         row.position = sqlite3_column_int64(st, 0);
         row.version = sqlite3_column_int64(st, 1);
-        readRecord(st, row.record);
+        readColumns(st, row.record);
         return rc;
     }
     if (rc != SQLITE_DONE) fail(rc);
@@ -431,7 +451,7 @@ int KeyedFile::readAt(std::int64_t position, StoredRow<Record>& row) {
 }
 
 template <typename Record>
-bool KeyedFile::insert(const Record& record, std::int64_t& position) {
+bool SqliteStore::insertRecord(const Record& record, std::int64_t& position) {
     sqlite3_stmt* st = statement(SlotInsert, Layout<Record>::insert().c_str());
     if (!st) return false;
     Use use{st};
@@ -443,7 +463,7 @@ bool KeyedFile::insert(const Record& record, std::int64_t& position) {
 }
 
 template <typename Record>
-int KeyedFile::update(std::int64_t position, std::int64_t expectedVersion, const Record& record, const Record* asRead) {
+int SqliteStore::updateRecord(std::int64_t position, std::int64_t expectedVersion, const Record& record, const Record* asRead) {
     sqlite3_stmt* st = nullptr;
     sqlite3_stmt* own = nullptr;
     if (!asRead) {
@@ -471,7 +491,7 @@ int KeyedFile::update(std::int64_t position, std::int64_t expectedVersion, const
     return changed;
 }
 
-int KeyedFile::remove(std::int64_t position) {
+int SqliteStore::remove(std::int64_t position) {
     sqlite3_stmt* st = statement(SlotRemove, file_ == FileId::DataFile ? "DELETE FROM DATAFILE WHERE rowid = ?1"
                                                                         : "DELETE FROM DORVENKI WHERE rowid = ?1");
     if (!st) return -1;
@@ -482,17 +502,21 @@ int KeyedFile::remove(std::int64_t position) {
     return sqlite3_changes(db_);
 }
 
-int KeyedFile::highest(KeyId key, std::int64_t& value) {
+StoreStatus SqliteStore::highest(KeyId key, std::int64_t& value) {
     sqlite3_stmt* st = keyStatement(key, VHighest);
-    if (!st) return lastCode_ ? lastCode_ : SQLITE_ERROR;
+    if (!st) return lastStatus();
     Use use{st};
     int rc = sqlite3_step(st);
     if (rc == SQLITE_ROW) value = sqlite3_column_int64(st, 0);
     else if (rc != SQLITE_DONE) fail(rc);
-    return rc;
+    return statusOf(rc);
 }
 
-bool KeyedFile::attachOrders(const std::string& ordersPath) {
+bool SqliteStore::relateOrders() {
+    return attachOrders(path_.substr(0, path_.find_last_of('/') + 1) + fileInfo(FileId::Dorvenki).label + ".DAT");
+}
+
+bool SqliteStore::attachOrders(const std::string& ordersPath) {
     if (ordersAttached_) return true;
     sqlite3_stmt* st = nullptr;
     int rc = sqlite3_prepare_v2(db_, "ATTACH DATABASE ?1 AS dor", -1, &st, nullptr);
@@ -507,18 +531,18 @@ bool KeyedFile::attachOrders(const std::string& ordersPath) {
     return ordersAttached_;
 }
 
-int KeyedFile::anyOrderOf(std::int64_t payee) {
+StoreStatus SqliteStore::anyOrderOf(std::int64_t payee) {
     sqlite3_stmt* st = statement(SlotAnyOrder, "SELECT 1 FROM dor.DORVENKI INDEXED BY DOR_ONPOLUCH "
                                                "WHERE POLUCHATEL_ID <> 0 AND POLUCHATEL_ID = ?1 LIMIT 1");
-    if (!st) return lastCode_ ? lastCode_ : SQLITE_ERROR;
+    if (!st) return lastStatus();
     Use use{st};
     sqlite3_bind_int64(st, 1, payee);
     int rc = sqlite3_step(st);
     if (rc != SQLITE_ROW && rc != SQLITE_DONE) fail(rc);
-    return rc;
+    return statusOf(rc);
 }
 
-int KeyedFile::moveOrders(std::int64_t oldPayee, std::int64_t newPayee) {
+int SqliteStore::moveOrders(std::int64_t oldPayee, std::int64_t newPayee) {
     sqlite3_stmt* st = statement(SlotMoveOrders,
                                  "UPDATE dor.DORVENKI INDEXED BY DOR_ONPOLUCH SET POLUCHATEL_ID = ?2, "
                                  "version = version + 1 WHERE POLUCHATEL_ID <> 0 AND POLUCHATEL_ID = ?1");
@@ -532,7 +556,7 @@ int KeyedFile::moveOrders(std::int64_t oldPayee, std::int64_t newPayee) {
 }
 
 template <typename Row>
-int KeyedFile::stepRows(sqlite3_stmt* st, int& remaining,
+int SqliteStore::stepRows(sqlite3_stmt* st, int& remaining,
                         const FieldFilter<decltype(Row::record)>& filter, std::vector<Row>& out) {
     using Record = decltype(Row::record);
     // A filter that names its fields is tested on them alone (the statement reads no other column):
@@ -549,7 +573,7 @@ int KeyedFile::stepRows(sqlite3_stmt* st, int& remaining,
                     Layout<Record>::readField(st, field, maskedColumn(mask, field), probe);
             if (!filter(probe)) continue;
             StoredRow<Record> whole;
-            int read = readAt(sqlite3_column_int64(st, 0), whole);
+            int read = readAtCode(sqlite3_column_int64(st, 0), whole);
             if (read != SQLITE_ROW) return read == SQLITE_DONE ? fail(SQLITE_CORRUPT) : read;
             Row& row = out.emplace_back();
             row.position = whole.position;
@@ -561,7 +585,7 @@ int KeyedFile::stepRows(sqlite3_stmt* st, int& remaining,
         Row& row = out.emplace_back();
         row.position = sqlite3_column_int64(st, 0);
         if constexpr (requires { row.version; }) row.version = sqlite3_column_int64(st, 1);
-        readRecord(st, row.record);
+        readColumns(st, row.record);
         if (filter && !filter(row.record)) {
             out.pop_back();
             continue;
@@ -574,8 +598,8 @@ int KeyedFile::stepRows(sqlite3_stmt* st, int& remaining,
 }
 
 template <typename Row>
-int KeyedFile::fetch(KeyId key, Seek seek, const KeyValue& value, std::int64_t position, int count,
-                     const FieldFilter<decltype(Row::record)>& filter, std::vector<Row>& out) {
+int SqliteStore::fetchCode(KeyId key, Seek seek, const KeyValue& value, std::int64_t position, int count,
+                           const FieldFilter<decltype(Row::record)>& filter, std::vector<Row>& out) {
     if (count <= 0) return SQLITE_DONE;
     const bool unique = keyInfo(key).unique;
     int first = -1, second = -1;
@@ -606,19 +630,17 @@ int KeyedFile::fetch(KeyId key, Seek seek, const KeyValue& value, std::int64_t p
     return SQLITE_DONE;
 }
 
-template int KeyedFile::readAt(std::int64_t, StoredRow<DorvenkiRecord>&);
-template int KeyedFile::readAt(std::int64_t, StoredRow<DataFileRecord>&);
-template bool KeyedFile::insert(const DorvenkiRecord&, std::int64_t&);
-template bool KeyedFile::insert(const DataFileRecord&, std::int64_t&);
-template int KeyedFile::update(std::int64_t, std::int64_t, const DorvenkiRecord&, const DorvenkiRecord*);
-template int KeyedFile::update(std::int64_t, std::int64_t, const DataFileRecord&, const DataFileRecord*);
-#define DORV_FETCH(Row)                                                                                   \
-    template int KeyedFile::fetch(KeyId, Seek, const KeyValue&, std::int64_t, int,                       \
-                                  const FieldFilter<decltype(Row::record)>&, std::vector<Row>&);
-DORV_FETCH(PageRow<DorvenkiRecord>)
-DORV_FETCH(PageRow<DataFileRecord>)
-DORV_FETCH(StoredRow<DorvenkiRecord>)
-DORV_FETCH(StoredRow<DataFileRecord>)
-#undef DORV_FETCH
+template <typename Record>
+StoreStatus SqliteStore::readRecord(std::int64_t position, StoredRow<Record>& row) {
+    return statusOf(readAtCode(position, row));
+}
+
+template <typename Row>
+StoreStatus SqliteStore::fetchRows(KeyId key, Seek seek, const KeyValue& value, std::int64_t position, int count,
+                                   const FieldFilter<decltype(Row::record)>& filter, std::vector<Row>& out) {
+    return statusOf(fetchCode(key, seek, value, position, count, filter, out));
+}
+
+DORV_RECORD_STORE(SqliteStore)
 
 } // namespace dorv
