@@ -1,7 +1,6 @@
 #include "data/store/postgres/pgstore.h"
 
 #include <algorithm>
-#include <array>
 #include <bit>
 #include <charconv>
 #include <cstdio>
@@ -67,49 +66,6 @@ std::string decimal(std::int64_t v) {
     char buf[24];
     auto end = std::to_chars(buf, buf + sizeof buf, v).ptr;
     return std::string(buf, end);
-}
-
-// Windows-1251 bytes of the code points below U+0800 and of the punctuation block (U+2000..U+21FF: dashes,
-// quotes, the number sign); -1: none. For the texts of every row a list shows.
-struct ShortCodes {
-    std::array<short, 0x800> low{};
-    std::array<short, 0x200> punctuation{};
-};
-const ShortCodes& shortCodes() {
-    static const ShortCodes table = [] {
-        ShortCodes t;
-        for (char32_t cp = 0; cp < 0x800; ++cp) t.low[cp] = static_cast<short>(byteOf(cp));
-        for (char32_t cp = 0; cp < 0x200; ++cp) t.punctuation[cp] = static_cast<short>(byteOf(0x2000 + cp));
-        return t;
-    }();
-    return table;
-}
-
-// UTF-8 from the server into at most cap Windows-1251 bytes; a character the code page lacks reads as
-// '?', as the other store reads text another tool wrote.
-std::size_t toCp1251(const char* text, std::size_t size, char* out, std::size_t cap) {
-    const auto* p = reinterpret_cast<const unsigned char*>(text);
-    const auto& codes = shortCodes();
-    std::size_t n = 0, k = 0;
-    while (k < size && n < cap) {
-        const unsigned char b = p[k];
-        if (b < 0x80) {
-            out[n++] = static_cast<char>(b);
-            ++k;
-        } else if ((b >> 5) == 6 && k + 1 < size) {
-            const short c = codes.low[((b & 0x1Fu) << 6) | (p[k + 1] & 0x3Fu)];
-            out[n++] = c < 0 ? '?' : static_cast<char>(c);
-            k += 2;
-        } else {
-            const std::size_t len = (b >> 4) == 14 ? 3 : 4;
-            char32_t cp = len == 3 ? (b & 0x0F) : (b & 0x07);
-            for (std::size_t j = 1; j < len && k + j < size; ++j) cp = (cp << 6) | (p[k + j] & 0x3Fu);
-            const int c = cp >= 0x2000 && cp < 0x2200 ? codes.punctuation[cp - 0x2000] : byteOf(cp);
-            out[n++] = c < 0 ? '?' : static_cast<char>(c);
-            k += len;
-        }
-    }
-    return n;
 }
 
 const char* columnType(FieldKind kind) { return kind == FieldKind::ULong ? "bigint" : kind == FieldKind::String ? "text" : "integer"; }
@@ -308,7 +264,7 @@ void parseField(const PGresult* res, int i, int col, int field, Record& record) 
     }
     char buf[256];
     const std::size_t width = std::min(static_cast<std::size_t>(info.width), sizeof buf);
-    record.setFieldText(field, std::string_view(buf, toCp1251(p, size, buf, width)));
+    record.setFieldText(field, std::string_view(buf, cp1251Into(std::string_view(p, size), buf, width)));
 }
 
 // One row of a result: position, version, then the record's fields in order.

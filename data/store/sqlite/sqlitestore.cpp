@@ -27,36 +27,10 @@ void bindText(sqlite3_stmt* st, int i, std::string_view cp1251Text) {
 // every row a list shows.
 template <std::size_t N>
 void readText(sqlite3_stmt* st, int i, FixedString<N>& out) {
-    const auto* p = sqlite3_column_text(st, i);
+    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
     const auto size = static_cast<std::size_t>(sqlite3_column_bytes(st, i));
     char buf[N];
-    std::size_t n = 0, k = 0;
-    while (k < size && n < N) {
-        unsigned char b = p[k];
-        if (b < 0x80) {
-            buf[n++] = static_cast<char>(b);
-            ++k;
-            continue;
-        }
-        std::size_t len = (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
-        if (len == 0 || k + len > size) break;
-        char32_t cp = len == 2 ? (b & 0x1F) : len == 3 ? (b & 0x0F) : (b & 0x07);
-        bool valid = true;
-        for (std::size_t j = 1; j < len; ++j) {
-            if ((p[k + j] >> 6) != 2) valid = false;
-            cp = (cp << 6) | (p[k + j] & 0x3F);
-        }
-        int byte = !valid ? -1 : (cp >= 0x0410 && cp <= 0x044F) ? static_cast<int>(0xC0 + (cp - 0x0410)) : byteOf(cp);
-        if (byte < 0) break;
-        buf[n++] = static_cast<char>(byte);
-        k += len;
-    }
-    if (k < size && n < N) {
-        // Written by another tool with characters we cannot hold.
-        out = cp1251(std::string_view(reinterpret_cast<const char*>(p), size));
-        return;
-    }
-    out.assign(std::string_view(buf, n));
+    out.assign(std::string_view(buf, cp1251Into(std::string_view(p ? p : "", size), buf, N)));
 }
 
 // Parameters: the fields, then the sort key, then the position and the version an update expects.
