@@ -77,17 +77,7 @@ public:
     struct Params;
 
 private:
-    friend class RecordStore<PgStore>;
-    template <typename Record>
-    StoreStatus readRecord(std::int64_t position, StoredRow<Record>& row);
-    template <typename Record>
-    bool insertRecord(const Record& record, std::int64_t& position);
-    // Fields equal to those of asRead go as NULL, and the server keeps what it has.
-    template <typename Record>
-    int updateRecord(std::int64_t position, std::int64_t expectedVersion, const Record& record, const Record* asRead);
-    template <typename Row>
-    StoreStatus fetchRows(KeyId key, Seek seek, const KeyValue& value, std::int64_t position, int count,
-                          const FieldFilter<decltype(Row::record)>& filter, std::vector<Row>& out);
+    DORV_RECORD_STORE_ENGINE
 
     struct Result;
     bool connected();
@@ -129,7 +119,5 @@ private:
 int errorNumberOfSqlState(std::string_view sqlState);
 // Failures worth another attempt.
 StoreStatus statusOfSqlState(std::string_view sqlState);
-
-extern template class RecordStore<PgStore>;
 
 } // namespace dorv

@@ -75,18 +75,7 @@ public:
     };
 
 private:
-    friend class RecordStore<SqliteStore>;
-    template <typename Record>
-    StoreStatus readRecord(std::int64_t position, StoredRow<Record>& row);
-    template <typename Record>
-    bool insertRecord(const Record& record, std::int64_t& position);
-    // Given the record as it was read, only the fields that differ from it are written: text the
-    // program cannot show stays in the file as another tool wrote it.
-    template <typename Record>
-    int updateRecord(std::int64_t position, std::int64_t expectedVersion, const Record& record, const Record* asRead);
-    template <typename Row>
-    StoreStatus fetchRows(KeyId key, Seek seek, const KeyValue& value, std::int64_t position, int count,
-                          const FieldFilter<decltype(Row::record)>& filter, std::vector<Row>& out);
+    DORV_RECORD_STORE_ENGINE
 
     // SQLITE_ROW, SQLITE_DONE (no such record) or an error code.
     template <typename Record>
@@ -133,7 +122,5 @@ private:
     std::map<std::uint64_t, sqlite3_stmt*> leanStatements_;
     Busy busy_;
 };
-
-extern template class RecordStore<SqliteStore>;
 
 } // namespace dorv
