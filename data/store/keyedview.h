@@ -23,16 +23,17 @@ public:
     template <typename F>
         requires(!std::is_same_v<std::remove_cvref_t<F>, FieldFilter> && std::is_invocable_r_v<bool, const F&, const Record&>)
     FieldFilter(F test) : test_(std::move(test)) {}
-    FieldFilter(std::vector<int> fields, Test test) : test_(std::move(test)), fields_(std::move(fields)) {}
+    FieldFilter(std::vector<int> fields, Test test) : test_(std::move(test)), fields_(std::move(fields)), named_(true) {}
 
     explicit operator bool() const { return static_cast<bool>(test_); }
     bool operator()(const Record& r) const { return test_(r); }
-    // The fields the test reads; nullopt when it may read any.
-    const std::optional<std::vector<int>>& fields() const { return fields_; }
+    // The fields the test reads; nullptr when it may read any.
+    const std::vector<int>* fields() const { return named_ ? &fields_ : nullptr; }
 
 private:
     Test test_;
-    std::optional<std::vector<int>> fields_;
+    std::vector<int> fields_;
+    bool named_ = false;
 };
 
 template <typename Record>

@@ -791,7 +791,7 @@ StoreStatus PgStore::fetchRows(KeyId key, Seek seek, const KeyValue& value, std:
     const int limit = filter ? std::max(count, 64) : count;
     // A filter that names its fields is tested on their columns alone, with the key's field to read on
     // from; the rows that pass are then read whole, all in one statement.
-    const auto* lean = filter && filter.fields() ? &*filter.fields() : nullptr;
+    const std::vector<int>* lean = filter ? filter.fields() : nullptr;
     std::uint32_t mask = 0;
     if (lean) {
         mask = fieldMask<Record>(*lean);

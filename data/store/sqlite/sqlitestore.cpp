@@ -536,7 +536,7 @@ int SqliteStore::stepRows(sqlite3_stmt* st, int& remaining,
     // A filter that names its fields is tested on them alone (the statement reads no other column):
     // under a filter that passes few rows, reading every column of every row would cost more than the
     // scan itself. A row that passes is read whole by its position, in the same read transaction.
-    const auto* lean = filter && filter.fields() ? &*filter.fields() : nullptr;
+    const std::vector<int>* lean = filter ? filter.fields() : nullptr;
     const std::uint32_t mask = lean ? fieldMask<Record>(*lean) : 0;
     Record probe;
     int rc;
@@ -587,7 +587,7 @@ int SqliteStore::fetchCode(KeyId key, Seek seek, const KeyValue& value, std::int
     case Seek::Equal: first = VEq; break;
     }
     using Record = decltype(Row::record);
-    const auto* lean = filter && filter.fields() ? &*filter.fields() : nullptr;
+    const std::vector<int>* lean = filter ? filter.fields() : nullptr;
     const std::uint32_t mask = lean ? fieldMask<Record>(*lean) : 0;
     out.reserve(out.size() + static_cast<std::size_t>(count));
     int remaining = count;
