@@ -114,14 +114,27 @@ std::string cp1251(std::string_view utf8) {
 std::size_t cp1251Into(std::string_view utf8, char* out, std::size_t cap) {
     std::size_t n = 0;
     for (std::size_t i = 0; i < utf8.size() && n < cap;) {
+        const auto b = static_cast<unsigned char>(utf8[i]);
+        if (b < 0x80) {
+            out[n++] = static_cast<char>(b);
+            ++i;
+            continue;
+        }
+        // Two bytes, not overlong: the Cyrillic letters, which most texts are made of.
+        if (b >= 0xC2 && b < 0xE0 && i + 1 < utf8.size() && (static_cast<unsigned char>(utf8[i + 1]) >> 6) == 2) {
+            const short c = kBytes.low[((b & 0x1Fu) << 6) | (static_cast<unsigned char>(utf8[i + 1]) & 0x3Fu)];
+            out[n++] = c < 0 ? '?' : static_cast<char>(c);
+            i += 2;
+            continue;
+        }
         long cp = decodeUtf8(utf8, i);
         if (cp < 0) {
             ++i;
             out[n++] = '?';
             continue;
         }
-        int b = byteOf(static_cast<char32_t>(cp));
-        out[n++] = b < 0 ? '?' : static_cast<char>(b);
+        const int byte = byteOf(static_cast<char32_t>(cp));
+        out[n++] = byte < 0 ? '?' : static_cast<char>(byte);
     }
     return n;
 }
