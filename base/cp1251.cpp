@@ -13,6 +13,28 @@ constexpr std::array<char16_t, 64> kHigh = {
     0x00A7, 0x0401, 0x00A9, 0x0404, 0x00AB, 0x00AC, 0x00AD, 0x00AE, 0x0407, 0x00B0, 0x00B1, 0x0406, 0x0456,
     0x0491, 0x00B5, 0x00B6, 0x00B7, 0x0451, 0x2116, 0x0454, 0x00BB, 0x0458, 0x0405, 0x0455, 0x0457};
 
+// Bytes of the code points below U+0800 and of the punctuation block (U+2000..U+21FF: dashes, quotes,
+// the number sign), where every character of the code page lies; -1: none.
+struct ByteTable {
+    std::array<short, 0x800> low{};
+    std::array<short, 0x200> punctuation{};
+};
+
+constexpr ByteTable makeByteTable() {
+    ByteTable t;
+    t.low.fill(-1);
+    t.punctuation.fill(-1);
+    for (int b = 0; b < 256; ++b) {
+        const char32_t cp = b < 0x80 ? static_cast<char32_t>(b) : b < 0xC0 ? kHigh[static_cast<std::size_t>(b - 0x80)]
+                                                                           : static_cast<char32_t>(0x0410 + (b - 0xC0));
+        if (cp < 0x800) t.low[cp] = static_cast<short>(b);
+        else t.punctuation[cp - 0x2000] = static_cast<short>(b);
+    }
+    return t;
+}
+
+constexpr ByteTable kBytes = makeByteTable();
+
 void appendUtf8(std::string& out, char32_t cp) {
     if (cp < 0x80) {
         out += static_cast<char>(cp);
@@ -29,6 +51,10 @@ void appendUtf8(std::string& out, char32_t cp) {
 // Decodes one UTF-8 sequence at s[i]; returns -1 on a malformed sequence.
 long decodeUtf8(std::string_view s, std::size_t& i) {
     auto b = static_cast<unsigned char>(s[i]);
+    if (b < 0x80) {
+        ++i;
+        return b;
+    }
     int len = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
     if (len == 0 || i + len > s.size()) return -1;
     long cp = len == 1 ? b : len == 2 ? (b & 0x1F) : len == 3 ? (b & 0x0F) : (b & 0x07);
@@ -53,10 +79,8 @@ char32_t codePointOf(unsigned char c) {
 }
 
 int byteOf(char32_t cp) {
-    if (cp < 0x80) return static_cast<int>(cp);
-    if (cp >= 0x0410 && cp <= 0x044F) return static_cast<int>(0xC0 + (cp - 0x0410));
-    for (std::size_t k = 0; k < kHigh.size(); ++k)
-        if (kHigh[k] == cp) return static_cast<int>(0x80 + k);
+    if (cp < 0x800) return kBytes.low[cp];
+    if (cp >= 0x2000 && cp < 0x2200) return kBytes.punctuation[cp - 0x2000];
     return -1;
 }
 
@@ -81,18 +105,38 @@ std::optional<std::string> fromUtf8(std::string_view utf8) {
 }
 
 std::string cp1251(std::string_view utf8) {
-    std::string out;
-    for (std::size_t i = 0; i < utf8.size();) {
+    // Never longer than the UTF-8: each character becomes one byte.
+    std::string out(utf8.size(), '\0');
+    out.resize(cp1251Into(utf8, out.data(), out.size()));
+    return out;
+}
+
+std::size_t cp1251Into(std::string_view utf8, char* out, std::size_t cap) {
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < utf8.size() && n < cap;) {
+        const auto b = static_cast<unsigned char>(utf8[i]);
+        if (b < 0x80) {
+            out[n++] = static_cast<char>(b);
+            ++i;
+            continue;
+        }
+        // Two bytes, not overlong: the Cyrillic letters, which most texts are made of.
+        if (b >= 0xC2 && b < 0xE0 && i + 1 < utf8.size() && (static_cast<unsigned char>(utf8[i + 1]) >> 6) == 2) {
+            const short c = kBytes.low[((b & 0x1Fu) << 6) | (static_cast<unsigned char>(utf8[i + 1]) & 0x3Fu)];
+            out[n++] = c < 0 ? '?' : static_cast<char>(c);
+            i += 2;
+            continue;
+        }
         long cp = decodeUtf8(utf8, i);
         if (cp < 0) {
             ++i;
-            out += '?';
+            out[n++] = '?';
             continue;
         }
-        int b = byteOf(static_cast<char32_t>(cp));
-        out += b < 0 ? '?' : static_cast<char>(b);
+        const int byte = byteOf(static_cast<char32_t>(cp));
+        out[n++] = byte < 0 ? '?' : static_cast<char>(byte);
     }
-    return out;
+    return n;
 }
 
 std::string firstUnrepresentable(std::string_view utf8) {

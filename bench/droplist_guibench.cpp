@@ -63,8 +63,8 @@ std::string nameOf(int i) {
 }
 
 void makePayees(const std::string& folder, int count) {
-    KeyedFile file(FileId::DataFile, folder + "/DATAFILE.DAT");
-    if (!file.create() || file.open(true) != KeyedFile::Open::Ok) {
+    SqliteStore file(FileId::DataFile, folder + "/DATAFILE.DAT");
+    if (!file.create() || file.open(true) != SqliteStore::Open::Ok) {
         std::fprintf(stderr, "cannot create the payee file\n");
         std::exit(1);
     }

@@ -56,8 +56,8 @@ struct Generator {
 // 1 000 payees and count orders, 200 to 400 a day from kFirstDay on; the last day of the file.
 StandardDate makeFiles(const std::string& folder, int count) {
     {
-        KeyedFile payees(FileId::DataFile, folder + "/DATAFILE.DAT");
-        if (!payees.create() || payees.open(true) != KeyedFile::Open::Ok) std::exit(1);
+        SqliteStore payees(FileId::DataFile, folder + "/DATAFILE.DAT");
+        if (!payees.create() || payees.open(true) != SqliteStore::Open::Ok) std::exit(1);
         payees.begin();
         DataFileRecord p;
         for (int i = 1; i <= 1000; ++i) {
@@ -68,8 +68,8 @@ StandardDate makeFiles(const std::string& folder, int count) {
         }
         payees.commit();
     }
-    KeyedFile orders(FileId::Dorvenki, folder + "/DORVENKI.DAT");
-    if (!orders.create() || orders.open(true) != KeyedFile::Open::Ok) {
+    SqliteStore orders(FileId::Dorvenki, folder + "/DORVENKI.DAT");
+    if (!orders.create() || orders.open(true) != SqliteStore::Open::Ok) {
         std::fprintf(stderr, "cannot create the order file\n");
         std::exit(1);
     }

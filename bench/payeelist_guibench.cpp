@@ -64,8 +64,8 @@ std::string payeeName(std::uint32_t& seed) {
 }
 
 void makeFile(const std::string& folder, int count) {
-    KeyedFile file(FileId::DataFile, folder + "/DATAFILE.DAT");
-    if (!file.create() || file.open(true) != KeyedFile::Open::Ok) {
+    SqliteStore file(FileId::DataFile, folder + "/DATAFILE.DAT");
+    if (!file.create() || file.open(true) != SqliteStore::Open::Ok) {
         std::fprintf(stderr, "cannot create the payee file\n");
         std::exit(1);
     }

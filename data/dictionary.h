@@ -4,7 +4,7 @@
 #include <span>
 #include <string>
 
-#include "data/fileaccess.h"
+#include "data/fileids.h"
 
 namespace dorv {
 

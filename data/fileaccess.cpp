@@ -1,31 +1,17 @@
 #include "data/fileaccess.h"
 
 #include <array>
-#include <limits>
 #include <map>
 #include <optional>
 
 #include "base/cp1251.h"
 #include "data/dictionary.h"
 #include "data/errormanager.h"
+#include "data/recorddescription.h"
 #include "data/store/store.h"
 
 namespace dorv {
 namespace {
-
-DorvenkiRecord& bufferOf(Task& task, DorvenkiRecord*) { return task.DOR; }
-DataFileRecord& bufferOf(Task& task, DataFileRecord*) { return task.DTF; }
-template <typename Record>
-Record& bufferOf(Task& task) {
-    return bufferOf(task, static_cast<Record*>(nullptr));
-}
-
-std::int64_t primaryOf(const DorvenkiRecord& r) { return r.PL_ID; }
-std::int64_t primaryOf(const DataFileRecord& r) { return r.POLUCH_ID; }
-void setPrimary(DorvenkiRecord& r, std::int64_t v) { r.PL_ID = static_cast<std::uint32_t>(v); }
-void setPrimary(DataFileRecord& r, std::int64_t v) { r.POLUCH_ID = static_cast<std::int32_t>(v); }
-std::int64_t primaryLimit(const DorvenkiRecord&) { return std::numeric_limits<std::uint32_t>::max(); }
-std::int64_t primaryLimit(const DataFileRecord&) { return std::numeric_limits<std::int32_t>::max(); }
 
 // The current record as it was read or last written: a save writes only the fields that differ.
 struct AsRead {
@@ -363,7 +349,7 @@ struct FileAccess::Impl {
                 // Numbers below 1 (written by other tools) do not count: 0 would leave the key.
                 std::int64_t next = rc == StoreStatus::Row && highest > 0 ? highest + 1 : 1;
                 buffer = prepared;
-                if (next > primaryLimit(buffer)) {
+                if (next > primaryLimit<Record>()) {
                     transaction.rollback();
                     message(task, MessageId::AddFailed, file, FileError{kErrorDuplicateKey});
                     return ResultFailed;
@@ -801,6 +787,14 @@ std::unique_ptr<KeyedView<DataFileRecord>> FileAccess::payeeView(Task& task, Key
 
 std::unique_ptr<KeyedView<DorvenkiRecord>> FileAccess::orderView(Task& task, KeyId key) {
     return makeView<DorvenkiRecord>(*impl_, task, key);
+}
+
+std::unique_ptr<KeyedView<DorvenkiRecord>> RecordTraits<DorvenkiRecord>::view(FileAccess& files, Task& task, KeyId key) {
+    return files.orderView(task, key);
+}
+
+std::unique_ptr<KeyedView<DataFileRecord>> RecordTraits<DataFileRecord>::view(FileAccess& files, Task& task, KeyId key) {
+    return files.payeeView(task, key);
 }
 
 std::int64_t FileAccess::currentPosition(Task& task, FileId file) { return impl_->state(task, file).position; }

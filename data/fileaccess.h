@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "data/fileids.h"
 #include "data/records.h"
 #include "data/store/keyedview.h"
 #include "data/task.h"
@@ -16,15 +17,6 @@ namespace dorv {
 class ErrorManager;
 
 enum Result { ResultOk, ResultRetry, ResultFailed, ResultFatal };
-
-enum class FileId { DataFile, Dorvenki };
-
-// The five keys, in the dictionary's order.
-enum class KeyId { DOR_ONID, DOR_ONDATA, DOR_ONPOLUCH, DTF_KEYCUST_ID, DTF_KEYNAME };
-
-class Store;
-// Makes the store of one file (see store.h); the file access layer opens it when a task first uses it.
-using StoreFactory = std::function<std::unique_ptr<Store>(FileId file)>;
 
 class FileAccess {
 public:

@@ -12,6 +12,7 @@
 #include "base/localetexts.h"
 #include "base/messagerequest.h"
 #include "data/fileaccess.h"
+#include "data/recorddescription.h"
 #include "data/task.h"
 
 namespace dorv {
@@ -24,14 +25,6 @@ struct FormResult {
     int response = ResponseCancelled;
     std::int64_t position = 0; // the saved record's position; 0 when nothing was saved
 };
-
-// The record buffer of a file in a task.
-template <typename Record>
-Record& bufferOf(Task& task);
-template <>
-inline DataFileRecord& bufferOf<DataFileRecord>(Task& task) { return task.DTF; }
-template <>
-inline DorvenkiRecord& bufferOf<DorvenkiRecord>(Task& task) { return task.DOR; }
 
 template <typename Record>
 class FormRun {

@@ -17,7 +17,7 @@
 #include "base/dates.h"
 #include "base/fixedstring.h"
 #include "data/picture.h"
-#include "data/store/sqlite/sqlitestore.h"
+#include "data/store/keyedview.h"
 
 namespace dorv {
 
@@ -80,7 +80,7 @@ protected:
 template <typename Record>
 class ListFilter : public FilterFieldList {
 public:
-    using Predicate = std::function<bool(const Record&)>;
+    using Predicate = FieldFilter<Record>;
     using TextOf = std::function<std::string_view(const Record&)>;
     using NumberOf = std::function<std::int64_t(const Record&)>;
 
@@ -139,7 +139,7 @@ public:
             tests.push_back({access_[i], *ValueMatcher::make(fields_[i].picture, c.op, c.value, today)});
         }
         if (tests.empty()) return Predicate();
-        Predicate test = [tests = std::move(tests)](const Record& r) {
+        typename Predicate::Test test = [tests = std::move(tests)](const Record& r) {
             for (const Test& t : tests) {
                 bool ok = t.access.text ? t.matcher.matchText(t.access.text(r)) : t.matcher.matchNumber(t.access.number(r));
                 if (!ok) return false;
@@ -147,8 +147,8 @@ public:
             return true;
         };
         // Naming the fields lets the store decode only them for the rows the filter leaves out.
-        if (auto fields = fieldsRead(conditions)) return Predicate(FieldFilter<Record>{std::move(*fields), std::move(test)});
-        return test;
+        if (auto fields = fieldsRead(conditions)) return Predicate(std::move(*fields), std::move(test));
+        return Predicate(std::move(test));
     }
 
 private:

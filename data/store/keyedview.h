@@ -4,9 +4,37 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace dorv {
+
+// The rows a view or a store passes. One that names the record fields it reads (numbered as
+// Record::fieldText numbers them) lets a store read only those to test a row, and the whole row once
+// it passes; any other may read every field.
+template <typename Record>
+class FieldFilter {
+public:
+    using Test = std::function<bool(const Record&)>;
+
+    // Every row passes.
+    FieldFilter() = default;
+    template <typename F>
+        requires(!std::is_same_v<std::remove_cvref_t<F>, FieldFilter> && std::is_invocable_r_v<bool, const F&, const Record&>)
+    FieldFilter(F test) : test_(std::move(test)) {}
+    FieldFilter(std::vector<int> fields, Test test) : test_(std::move(test)), fields_(std::move(fields)), named_(true) {}
+
+    explicit operator bool() const { return static_cast<bool>(test_); }
+    bool operator()(const Record& r) const { return test_(r); }
+    // The fields the test reads; nullptr when it may read any.
+    const std::vector<int>* fields() const { return named_ ? &fields_ : nullptr; }
+
+private:
+    Test test_;
+    std::vector<int> fields_;
+    bool named_ = false;
+};
 
 template <typename Record>
 struct PageRow {
@@ -18,7 +46,7 @@ template <typename Record>
 class KeyedView {
 public:
     using Row = PageRow<Record>;
-    using Filter = std::function<bool(const Record&)>;
+    using Filter = FieldFilter<Record>;
     virtual ~KeyedView() = default;
 
     // Every result is in the key's ascending order (ties by position), at most count rows, and holds
@@ -33,7 +61,7 @@ public:
     // The record at a position, if it still exists (the filter does not apply).
     virtual std::optional<Row> reread(std::int64_t position) = 0;
 
-    // Conditions all rows must pass; an empty function passes everything.
+    // Conditions all rows must pass; an empty filter passes everything.
     virtual void setFilter(Filter filter) = 0;
 
     // Whether the last read failed rather than found no (more) rows; its message has been shown.

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "data/errormanager.h"
-#include "data/fileaccess.h"
-#include "data/records.h"
+#include "data/fileids.h"
+#include "data/recorddescription.h"
 #include "data/store/keyedview.h"
 
 namespace dorv {
@@ -26,15 +26,6 @@ enum class StoreOpen { Ok, Missing, Denied, KeysDamaged, Failed };
 
 // Where a keyset query starts. After/Before continue from a row (key value and position).
 enum class Seek { First, Last, After, Before, AtLeast, AtMost, Equal };
-
-// A row filter that names the record fields it reads (numbered as Record::fieldText numbers them):
-// a store decodes only those to test a row, and the whole row once it passes.
-template <typename Record>
-struct FieldFilter {
-    std::vector<int> fields;
-    std::function<bool(const Record&)> test;
-    bool operator()(const Record& r) const { return test(r); }
-};
 
 // A key's value: a number, or the stored sort-key bytes of the name key.
 struct KeyValue {
@@ -52,16 +43,6 @@ template <typename Record>
 struct StoredRow : PageRow<Record> {
     std::int64_t version = 0;
 };
-
-template <typename Record>
-constexpr FileId fileOf();
-template <>
-constexpr FileId fileOf<DorvenkiRecord>() { return FileId::Dorvenki; }
-template <>
-constexpr FileId fileOf<DataFileRecord>() { return FileId::DataFile; }
-
-template <typename Record>
-using RowFilter = std::function<bool(const Record&)>;
 
 class Store {
 public:
@@ -99,9 +80,9 @@ public:
     // -1 on error. Given the record as it was read, only the fields that differ from it are written:
     // text the program cannot show stays as another tool wrote it.
     virtual int update(std::int64_t position, std::int64_t expectedVersion, const DorvenkiRecord& record,
-                       const DorvenkiRecord* asRead) = 0;
+                       const DorvenkiRecord* asRead = nullptr) = 0;
     virtual int update(std::int64_t position, std::int64_t expectedVersion, const DataFileRecord& record,
-                       const DataFileRecord* asRead) = 0;
+                       const DataFileRecord* asRead = nullptr) = 0;
     virtual int remove(std::int64_t position) = 0;
     // The highest value present in a key: Row, Done when the key is empty, or a failure.
     virtual StoreStatus highest(KeyId key, std::int64_t& value) = 0;
@@ -114,16 +95,16 @@ public:
     virtual int moveOrders(std::int64_t oldPayee, std::int64_t newPayee) = 0;
 
     // Rows in the seek's direction (descending for Last, Before and AtMost), at most count of those
-    // that pass the filter (a FieldFilter reads only its fields). Done when all went well, otherwise
+    // that pass the filter (one that names its fields is tested on them alone). Done when all went well, otherwise
     // the failure; rows read so far stay in out.
     virtual StoreStatus fetch(KeyId key, Seek seek, const KeyValue& value, std::int64_t position, int count,
-                              const RowFilter<DorvenkiRecord>& filter, std::vector<PageRow<DorvenkiRecord>>& out) = 0;
+                              const FieldFilter<DorvenkiRecord>& filter, std::vector<PageRow<DorvenkiRecord>>& out) = 0;
     virtual StoreStatus fetch(KeyId key, Seek seek, const KeyValue& value, std::int64_t position, int count,
-                              const RowFilter<DataFileRecord>& filter, std::vector<PageRow<DataFileRecord>>& out) = 0;
+                              const FieldFilter<DataFileRecord>& filter, std::vector<PageRow<DataFileRecord>>& out) = 0;
     virtual StoreStatus fetch(KeyId key, Seek seek, const KeyValue& value, std::int64_t position, int count,
-                              const RowFilter<DorvenkiRecord>& filter, std::vector<StoredRow<DorvenkiRecord>>& out) = 0;
+                              const FieldFilter<DorvenkiRecord>& filter, std::vector<StoredRow<DorvenkiRecord>>& out) = 0;
     virtual StoreStatus fetch(KeyId key, Seek seek, const KeyValue& value, std::int64_t position, int count,
-                              const RowFilter<DataFileRecord>& filter, std::vector<StoredRow<DataFileRecord>>& out) = 0;
+                              const FieldFilter<DataFileRecord>& filter, std::vector<StoredRow<DataFileRecord>>& out) = 0;
 };
 
 // DORVENKI.DAT and DATAFILE.DAT in a folder.

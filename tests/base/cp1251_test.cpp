@@ -34,6 +34,34 @@ TEST(Cp1251, UnrepresentableTextIsRefusedNotReplaced) {
     EXPECT_EQ(firstUnrepresentable("Имя"), "");
 }
 
+// Text another tool stored reads with '?' for what the code page lacks and for each byte of a
+// malformed sequence (a lead byte without its continuation must not swallow the next letter), cut
+// at the field's width without writing past it.
+TEST(Cp1251, StoredTextReadsIntoAFieldWithQuestionMarks) {
+    struct Case {
+        const char* utf8;
+        std::size_t cap;
+        const char* expected;
+    } cases[] = {
+        {"Платеж", 64, "\xCF\xEB\xE0\xF2\xE5\xE6"},
+        {"Платеж", 3, "\xCF\xEB\xE0"},
+        {"a日b", 64, "a?b"},
+        {"\xD0" "A", 64, "?A"},          // a lead byte followed by no continuation
+        {"\xE2\x80" "Я", 64, "??\xDF"}, // a cut three-byte sequence
+        {"\xC0\xAF", 64, "??"},          // an overlong '/'
+        {"«№»", 2, "\xAB\xB9"},
+        {"", 4, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.utf8);
+        std::string out(c.cap + 1, '#');
+        const std::size_t n = cp1251Into(c.utf8, out.data(), c.cap);
+        EXPECT_EQ(out.substr(0, n), c.expected);
+        EXPECT_EQ(out[c.cap], '#');
+        EXPECT_EQ(cp1251(c.utf8).substr(0, c.cap), c.expected);
+    }
+}
+
 TEST(Collation, RussianAlphabeticalOrderWithYoAfterYe) {
     std::vector<std::string> words = {cp1251("Яблоко"), cp1251("ёж"),    cp1251("Ель"), cp1251("жук"),
                                       cp1251("Архив"),  cp1251("Zebra"), cp1251("123"), cp1251("еда")};

@@ -216,7 +216,7 @@ TEST(FilterFields, TheStoreReadsThePassingRowsWhole) {
     const std::vector<FilterCondition> conditions = {{"sum", FilterOperator::Equal, "15,00"},
                                                      {"payee", FilterOperator::AtLeast, "2"}};
     auto predicate = *fields.predicate(conditions, kToday);
-    ASSERT_NE(predicate.target<FieldFilter<DorvenkiRecord>>(), nullptr);
+    ASSERT_NE(predicate.fields(), nullptr);
     auto view = user.files.orderView(t, KeyId::DOR_ONDATA);
     std::vector<DorvenkiRecord> expected;
     for (auto& row : view->first(100))

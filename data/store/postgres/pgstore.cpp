@@ -1,16 +1,18 @@
 #include "data/store/postgres/pgstore.h"
 
 #include <algorithm>
-#include <array>
+#include <bit>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <libpq-fe.h>
 #include <poll.h>
+#include <unordered_map>
 
 #include "base/collation.h"
 #include "base/cp1251.h"
+#include "data/store/recordcolumns.h"
 
 namespace dorv {
 namespace {
@@ -66,96 +68,49 @@ std::string decimal(std::int64_t v) {
     return std::string(buf, end);
 }
 
-// Windows-1251 bytes of the code points below U+0800 and of the punctuation block (U+2000..U+21FF: dashes,
-// quotes, the number sign); -1: none. For the texts of every row a list shows.
-struct ShortCodes {
-    std::array<short, 0x800> low{};
-    std::array<short, 0x200> punctuation{};
-};
-const ShortCodes& shortCodes() {
-    static const ShortCodes table = [] {
-        ShortCodes t;
-        for (char32_t cp = 0; cp < 0x800; ++cp) t.low[cp] = static_cast<short>(byteOf(cp));
-        for (char32_t cp = 0; cp < 0x200; ++cp) t.punctuation[cp] = static_cast<short>(byteOf(0x2000 + cp));
-        return t;
-    }();
-    return table;
-}
-
-// UTF-8 from the server into at most cap Windows-1251 bytes; a character the code page lacks reads as
-// '?', as the other store reads text another tool wrote.
-std::size_t toCp1251(const char* text, std::size_t size, char* out, std::size_t cap) {
-    const auto* p = reinterpret_cast<const unsigned char*>(text);
-    const auto& codes = shortCodes();
-    std::size_t n = 0, k = 0;
-    while (k < size && n < cap) {
-        const unsigned char b = p[k];
-        if (b < 0x80) {
-            out[n++] = static_cast<char>(b);
-            ++k;
-        } else if ((b >> 5) == 6 && k + 1 < size) {
-            const short c = codes.low[((b & 0x1Fu) << 6) | (p[k + 1] & 0x3Fu)];
-            out[n++] = c < 0 ? '?' : static_cast<char>(c);
-            k += 2;
-        } else {
-            const std::size_t len = (b >> 4) == 14 ? 3 : 4;
-            char32_t cp = len == 3 ? (b & 0x0F) : (b & 0x07);
-            for (std::size_t j = 1; j < len && k + j < size; ++j) cp = (cp << 6) | (p[k + j] & 0x3Fu);
-            const int c = cp >= 0x2000 && cp < 0x2200 ? codes.punctuation[cp - 0x2000] : byteOf(cp);
-            out[n++] = c < 0 ? '?' : static_cast<char>(c);
-            k += len;
-        }
-    }
-    return n;
-}
-
 const char* columnType(FieldKind kind) { return kind == FieldKind::ULong ? "bigint" : kind == FieldKind::String ? "text" : "integer"; }
 
 template <typename Record>
-const char* tableOf() {
-    return fileOf<Record>() == FileId::DataFile ? "datafile" : "dorvenki";
+std::string tableOf() {
+    return lower(fileInfo(fileOf<Record>()).table);
 }
 
 // Every query reads a row as: position, version, then the record's fields in order.
 template <typename Record>
 std::string columnsOf() {
-    std::string s = "pos, version";
-    for (const FieldInfo& f : Record::fields) s += std::string(", ") + lower(f.name);
-    return s;
+    return "pos, version, " + columnNames<Record>(lower);
 }
 
 template <typename Record>
 std::string insertSql() {
-    std::string names, values;
-    for (std::size_t i = 0; i < Record::fields.size(); ++i) {
-        names += (i ? ", " : "") + lower(Record::fields[i].name);
-        values += (i ? ", $" : "$") + std::to_string(i + 1);
-    }
-    return std::string("INSERT INTO ") + tableOf<Record>() + "(" + names + ") VALUES(" + values + ") RETURNING pos";
+    return "INSERT INTO " + tableOf<Record>() + "(" + columnNames<Record>(lower) + ") VALUES(" +
+           eachColumn<Record>([](int i, const FieldInfo&) { return "$" + std::to_string(i); }) + ") RETURNING pos";
 }
 
 // The version moves on in the table's trigger, for every writer.
 template <typename Record>
 std::string updateSql() {
-    std::string s = std::string("UPDATE ") + tableOf<Record>() + " SET ";
-    const std::size_t n = Record::fields.size();
     // A field passed as NULL keeps what is stored: it was not changed, and may hold text we cannot show.
-    for (std::size_t i = 0; i < n; ++i) {
-        const std::string column = lower(Record::fields[i].name);
-        s += (i ? ", " : "") + column + " = coalesce($" + std::to_string(i + 1) + ", " + column + ")";
-    }
+    const std::string set = eachColumn<Record>([](int i, const FieldInfo& f) {
+        const std::string column = lower(f.name);
+        return column + " = coalesce($" + std::to_string(i) + ", " + column + ")";
+    });
+    const int n = Record::fieldCount;
     std::string pos = "$" + std::to_string(n + 1), version = "$" + std::to_string(n + 2) + "::bigint";
-    return s + " WHERE pos = " + pos + " AND (" + version + " < 0 OR version = " + version + ")";
+    return "UPDATE " + tableOf<Record>() + " SET " + set + " WHERE pos = " + pos + " AND (" + version +
+           " < 0 OR version = " + version + ")";
 }
 
 // Positions come from an identity column, so a deleted record's position is never given again.
 template <typename Record>
 std::string tableSql() {
-    std::string s = std::string("CREATE TABLE ") + tableOf<Record>() +
-                    "(pos bigint GENERATED ALWAYS AS IDENTITY PRIMARY KEY, version bigint NOT NULL DEFAULT 0";
-    for (const FieldInfo& f : Record::fields)
-        s += ", " + lower(f.name) + " " + columnType(f.kind) + " NOT NULL DEFAULT " + (f.kind == FieldKind::String ? "''" : "0");
-    if (fileOf<Record>() == FileId::DataFile) s += ", name_key bytea NOT NULL DEFAULT ''::bytea";
+    std::string s = "CREATE TABLE " + tableOf<Record>() +
+                    "(pos bigint GENERATED ALWAYS AS IDENTITY PRIMARY KEY, version bigint NOT NULL DEFAULT 0, " +
+                    eachColumn<Record>([](int, const FieldInfo& f) {
+                        return lower(f.name) + " " + columnType(f.kind) + " NOT NULL DEFAULT " +
+                               (f.kind == FieldKind::String ? "''" : "0");
+                    });
+    if (const char* key = sortKeyColumn<Record>()) s += ", " + lower(key) + " bytea NOT NULL DEFAULT ''::bytea";
     return s + ")";
 }
 
@@ -227,7 +182,7 @@ std::string indexSql(const KeyInfo& k) {
 
 std::string layoutMark(FileId f) { return "dorvenka layout " + std::to_string(fileInfo(f).layout); }
 
-enum Slot { SlotReadAt, SlotInsert, SlotUpdate, SlotRemove, SlotAnyOrder, SlotMoveOrders, SlotLock,
+enum Slot { SlotReadAt, SlotReadMany, SlotInsert, SlotUpdate, SlotRemove, SlotAnyOrder, SlotMoveOrders, SlotLock,
             SlotCommit, SlotRollback, SlotKeys };
 
 enum Variant { VFirst, VLast, VAfter, VBefore, VGe, VLe, VEq, VEqAfter, VHighest, VariantCount };
@@ -240,7 +195,7 @@ bool usesPosition(int v, bool unique) { return !unique && (v == VAfter || v == V
 // The condition of the rows a key holds is repeated literally: the server uses a partial index only
 // for a query that carries its condition.
 template <typename Record>
-std::string keySql(const KeyInfo& k, int variant) {
+std::string keySql(const KeyInfo& k, int variant, const std::string& select = columnsOf<Record>()) {
     const std::string col = lower(k.column);
     const bool unique = k.unique;
     std::vector<std::string> where;
@@ -256,7 +211,7 @@ std::string keySql(const KeyInfo& k, int variant) {
     default: break;
     }
     const bool desc = variant == VLast || variant == VBefore || variant == VLe || variant == VHighest;
-    std::string sql = "SELECT " + (variant == VHighest ? col : columnsOf<Record>()) + " FROM " + tableOf<Record>();
+    std::string sql = "SELECT " + (variant == VHighest ? col : select) + " FROM " + tableOf<Record>();
     for (std::size_t i = 0; i < where.size(); ++i) sql += (i ? " AND " : " WHERE ") + where[i];
     sql += " ORDER BY " + col + (desc ? " DESC" : "");
     if (!unique && variant != VHighest) sql += desc ? ", pos DESC" : ", pos";
@@ -290,30 +245,42 @@ bool parseVerbose(const std::string& message, std::string& state, std::string& t
     return false;
 }
 
+std::int64_t numberAt(const PGresult* res, int i, int col) {
+    std::int64_t v = 0;
+    const char* p = PQgetvalue(res, i, col);
+    std::from_chars(p, p + PQgetlength(res, i, col), v);
+    return v;
+}
+
+// One field of a record from column col of row i.
+template <typename Record>
+void parseField(const PGresult* res, int i, int col, int field, Record& record) {
+    const char* p = PQgetvalue(res, i, col);
+    const auto size = static_cast<std::size_t>(PQgetlength(res, i, col));
+    const FieldInfo& info = Record::fields[static_cast<std::size_t>(field)];
+    if (info.kind != FieldKind::String) {
+        record.setFieldText(field, std::string_view(p, size));
+        return;
+    }
+    char buf[256];
+    const std::size_t width = std::min(static_cast<std::size_t>(info.width), sizeof buf);
+    record.setFieldText(field, std::string_view(buf, cp1251Into(std::string_view(p, size), buf, width)));
+}
+
 // One row of a result: position, version, then the record's fields in order.
 template <typename Row>
 void parseRow(const PGresult* res, int i, Row& row) {
     using Record = decltype(Row::record);
-    auto number = [&](int col) {
-        std::int64_t v = 0;
-        const char* p = PQgetvalue(res, i, col);
-        std::from_chars(p, p + PQgetlength(res, i, col), v);
-        return v;
-    };
-    row.position = number(0);
-    if constexpr (requires { row.version; }) row.version = number(1);
-    for (int f = 0; f < Record::fieldCount; ++f) {
-        const char* p = PQgetvalue(res, i, f + 2);
-        const auto size = static_cast<std::size_t>(PQgetlength(res, i, f + 2));
-        const FieldInfo& info = Record::fields[static_cast<std::size_t>(f)];
-        if (info.kind != FieldKind::String) {
-            row.record.setFieldText(f, std::string_view(p, size));
-            continue;
-        }
-        char buf[256];
-        const std::size_t width = std::min(static_cast<std::size_t>(info.width), sizeof buf);
-        row.record.setFieldText(f, std::string_view(buf, toCp1251(p, size, buf, width)));
-    }
+    row.position = numberAt(res, i, 0);
+    if constexpr (requires { row.version; }) row.version = numberAt(res, i, 1);
+    for (int f = 0; f < Record::fieldCount; ++f) parseField(res, i, f + 2, f, row.record);
+}
+
+// The fields in mask of a row read by maskedColumns.
+template <typename Record>
+void parseMasked(const PGresult* res, int i, std::uint32_t mask, Record& record) {
+    for (int f = 0; f < Record::fieldCount; ++f)
+        if (mask >> f & 1) parseField(res, i, maskedColumn(mask, f), f, record);
 }
 
 } // namespace
@@ -382,6 +349,10 @@ struct PgStore::Result {
 };
 
 PgStore::PgStore(FileId file, ServerOptions options) : file_(file), options_(std::move(options)) {}
+
+StoreFactory databaseServer(ServerOptions options) {
+    return [options = std::move(options)](FileId file) -> std::unique_ptr<Store> { return std::make_unique<PgStore>(file, options); };
+}
 
 PgStore::~PgStore() { disconnect(); }
 
@@ -470,6 +441,7 @@ PgStore::Result PgStore::run(int slot, const std::function<std::string()>& sql, 
     char name[16];
     std::snprintf(name, sizeof name, "d%d", slot);
     const int n = static_cast<int>(params.values.size());
+    if (static_cast<std::size_t>(slot) >= prepared_.size()) prepared_.resize(static_cast<std::size_t>(slot) + 1, false);
     if (!prepared_[static_cast<std::size_t>(slot)]) {
         Result r(PQprepare(conn_, name, sql().c_str(), n, nullptr));
         if (PQresultStatus(r.res) != PGRES_COMMAND_OK) return fail(r.res), Result();
@@ -716,7 +688,7 @@ void PgStore::rollback() {
 int PgStore::serverProcess() const { return conn_ ? PQbackendPID(conn_) : 0; }
 
 template <typename Record>
-StoreStatus PgStore::readAt(std::int64_t position, StoredRow<Record>& row) {
+StoreStatus PgStore::readRecord(std::int64_t position, StoredRow<Record>& row) {
     Params p;
     p.number(position);
     Result r = run(SlotReadAt, [] { return "SELECT " + columnsOf<Record>() + " FROM " + tableOf<Record>() + " WHERE pos = $1"; }, p);
@@ -727,7 +699,7 @@ StoreStatus PgStore::readAt(std::int64_t position, StoredRow<Record>& row) {
 }
 
 template <typename Record>
-bool PgStore::insert(const Record& record, std::int64_t& position) {
+bool PgStore::insertRecord(const Record& record, std::int64_t& position) {
     Params p;
     p.record(record);
     Result r = run(SlotInsert, [] { return insertSql<Record>(); }, p);
@@ -737,7 +709,7 @@ bool PgStore::insert(const Record& record, std::int64_t& position) {
 }
 
 template <typename Record>
-int PgStore::update(std::int64_t position, std::int64_t expectedVersion, const Record& record, const Record* asRead) {
+int PgStore::updateRecord(std::int64_t position, std::int64_t expectedVersion, const Record& record, const Record* asRead) {
     Params p;
     p.record(record, asRead);
     p.number(position);
@@ -799,8 +771,8 @@ int PgStore::moveOrders(std::int64_t oldPayee, std::int64_t newPayee) {
 }
 
 template <typename Row>
-StoreStatus PgStore::fetch(KeyId key, Seek seek, const KeyValue& value, std::int64_t position, int count,
-                           const std::function<bool(const decltype(Row::record)&)>& filter, std::vector<Row>& out) {
+StoreStatus PgStore::fetchRows(KeyId key, Seek seek, const KeyValue& value, std::int64_t position, int count,
+                               const FieldFilter<decltype(Row::record)>& filter, std::vector<Row>& out) {
     using Record = decltype(Row::record);
     if (count <= 0) return StoreStatus::Done;
     const KeyInfo& k = keyInfo(key);
@@ -817,6 +789,14 @@ StoreStatus PgStore::fetch(KeyId key, Seek seek, const KeyValue& value, std::int
     const bool descending = variant == VLast || variant == VBefore || variant == VLe;
     // Rows the filter turns away are made up for by reading on from the last row seen.
     const int limit = filter ? std::max(count, 64) : count;
+    // A filter that names its fields is tested on their columns alone, with the key's field to read on
+    // from; the rows that pass are then read whole, all in one statement.
+    const std::vector<int>* lean = filter ? filter.fields() : nullptr;
+    std::uint32_t mask = 0;
+    if (lean) {
+        mask = fieldMask<Record>(*lean);
+        if (const int keyField = keyFieldOf<Record>(key); keyField >= 0) mask |= 1u << keyField;
+    }
     KeyValue from = value;
     std::int64_t fromPosition = position;
     int remaining = count;
@@ -826,20 +806,38 @@ StoreStatus PgStore::fetch(KeyId key, Seek seek, const KeyValue& value, std::int
         if (usesValue(variant)) p.key(from);
         if (usesPosition(variant, k.unique)) p.number(fromPosition);
         p.number(limit);
-        const int slot = SlotKeys + static_cast<int>(key) * VariantCount + variant;
-        Result r = run(slot, [&k, variant] { return keySql<Record>(k, variant); }, p);
+        Result r = lean ? run(leanSlot(key, variant, mask),
+                              [&k, variant, mask] { return keySql<Record>(k, variant, maskedColumns<Record>("pos", mask, lower)); }, p)
+                        : run(SlotKeys + static_cast<int>(key) * VariantCount + variant,
+                              [&k, variant] { return keySql<Record>(k, variant); }, p);
         if (!r) return lastStatus_;
         const int n = PQntuples(r.res);
-        for (int i = 0; i < n && remaining > 0; ++i) {
-            Row& row = out.emplace_back();
-            parseRow(r.res, i, row);
-            if (filter && !filter(row.record)) out.pop_back();
-            else --remaining;
+        int seen = 0; // rows of the result looked at
+        if (lean) {
+            std::vector<std::int64_t> passing;
+            for (; seen < n && static_cast<int>(passing.size()) < remaining; ++seen) {
+                Record probe;
+                parseMasked(r.res, seen, mask, probe);
+                if (filter(probe)) passing.push_back(numberAt(r.res, seen, 0));
+            }
+            if (!passing.empty() && !readPassing(passing, filter, remaining, out)) return lastStatus_;
+        } else {
+            for (; seen < n && remaining > 0; ++seen) {
+                Row& row = out.emplace_back();
+                parseRow(r.res, seen, row);
+                if (filter && !filter(row.record)) out.pop_back();
+                else --remaining;
+            }
         }
-        if (remaining == 0 || n < limit) return StoreStatus::Done;
-        // Continue after the last row read, whether the filter passed it or not.
+        if (remaining == 0 || (seen == n && n < limit)) return StoreStatus::Done;
+        // Continue after the last row looked at, whether the filter passed it or not.
         Row lastRow;
-        parseRow(r.res, n - 1, lastRow);
+        if (lean) {
+            lastRow.position = numberAt(r.res, seen - 1, 0);
+            parseMasked(r.res, seen - 1, mask, lastRow.record);
+        } else {
+            parseRow(r.res, seen - 1, lastRow);
+        }
         from = keyValueOf(key, lastRow.record);
         fromPosition = lastRow.position;
         if (k.unique && variant == VEq) return StoreStatus::Done;
@@ -847,19 +845,40 @@ StoreStatus PgStore::fetch(KeyId key, Seek seek, const KeyValue& value, std::int
     }
 }
 
-template StoreStatus PgStore::readAt(std::int64_t, StoredRow<DorvenkiRecord>&);
-template StoreStatus PgStore::readAt(std::int64_t, StoredRow<DataFileRecord>&);
-template bool PgStore::insert(const DorvenkiRecord&, std::int64_t&);
-template bool PgStore::insert(const DataFileRecord&, std::int64_t&);
-template int PgStore::update(std::int64_t, std::int64_t, const DorvenkiRecord&, const DorvenkiRecord*);
-template int PgStore::update(std::int64_t, std::int64_t, const DataFileRecord&, const DataFileRecord*);
-#define DORV_PGFETCH(Row)                                                                                   \
-    template StoreStatus PgStore::fetch(KeyId, Seek, const KeyValue&, std::int64_t, int,                  \
-                                        const std::function<bool(const decltype(Row::record)&)>&, std::vector<Row>&);
-DORV_PGFETCH(PageRow<DorvenkiRecord>)
-DORV_PGFETCH(PageRow<DataFileRecord>)
-DORV_PGFETCH(StoredRow<DorvenkiRecord>)
-DORV_PGFETCH(StoredRow<DataFileRecord>)
-#undef DORV_PGFETCH
+// Each statement sees the table as it is then: a row removed since the key was read is left out, and
+// one changed since is tested again.
+template <typename Row>
+bool PgStore::readPassing(const std::vector<std::int64_t>& positions, const FieldFilter<decltype(Row::record)>& filter,
+                          int& remaining, std::vector<Row>& out) {
+    using Record = decltype(Row::record);
+    std::string list = "{";
+    for (std::int64_t position : positions) list += (list.size() > 1 ? "," : "") + decimal(position);
+    Params p;
+    p.text(list + "}");
+    Result r = run(SlotReadMany, [] {
+        return "SELECT " + columnsOf<Record>() + " FROM " + tableOf<Record>() + " WHERE pos = ANY($1::bigint[])";
+    }, p);
+    if (!r) return false;
+    std::unordered_map<std::int64_t, int> rowOf;
+    for (int i = 0; i < PQntuples(r.res); ++i) rowOf[numberAt(r.res, i, 0)] = i;
+    for (std::int64_t position : positions) {
+        auto it = rowOf.find(position);
+        if (it == rowOf.end() || remaining == 0) continue;
+        Row& row = out.emplace_back();
+        parseRow(r.res, it->second, row);
+        if (!filter(row.record)) out.pop_back();
+        else --remaining;
+    }
+    return true;
+}
+
+int PgStore::leanSlot(KeyId key, int variant, std::uint32_t mask) {
+    const std::uint64_t id = (static_cast<std::uint64_t>(static_cast<int>(key) * VariantCount + variant) << 32) | mask;
+    auto it = leanSlots_.find(id);
+    if (it == leanSlots_.end()) it = leanSlots_.emplace(id, kSlotCount + static_cast<int>(leanSlots_.size())).first;
+    return it->second;
+}
+
+DORV_RECORD_STORE(PgStore)
 
 } // namespace dorv

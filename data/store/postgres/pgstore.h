@@ -7,12 +7,14 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "data/dictionary.h"
 #include "data/errormanager.h"
 #include "data/records.h"
+#include "data/store/recordstore.h"
 #include "data/store/store.h"
 
 typedef struct pg_conn PGconn;
@@ -20,76 +22,54 @@ typedef struct pg_result PGresult;
 
 namespace dorv {
 
-
-class PgStore {
+class PgStore final : public RecordStore<PgStore> {
 public:
     using Open = StoreOpen;
     using Seek = dorv::Seek;
 
     PgStore(FileId file, ServerOptions options);
-    ~PgStore();
+    ~PgStore() override;
     PgStore(const PgStore&) = delete;
     PgStore& operator=(const PgStore&) = delete;
 
-    FileId file() const { return file_; }
+    FileId file() const override { return file_; }
     // The table exists with our layout; Missing when there is none, Denied when it may not be written.
-    Open open(bool writable);
+    Open open(bool writable) override;
     // The missing table, created empty with our layout; true also when another workstation did it first.
-    bool create();
+    bool create() override;
     // Puts back every key and trigger the table should have.
-    bool rebuildKeys();
-    bool isOpen() const { return open_; }
-    bool readOnly() const { return readOnly_; }
+    bool rebuildKeys() override;
+    bool isOpen() const override { return open_; }
+    bool readOnly() const override { return readOnly_; }
     void close();
 
     // The last failure: its kind, what it reads as (number 90: the server's message in driverText,
     // driverCode the SQLSTATE), and the server's SQLSTATE (five characters; empty when none).
-    StoreStatus lastStatus() const { return lastStatus_; }
-    const FileError& lastError() const { return lastError_; }
+    StoreStatus lastStatus() const override { return lastStatus_; }
+    const FileError& lastError() const override { return lastError_; }
     const std::string& lastSqlState() const { return lastSqlState_; }
 
     // A write transaction (read committed) holding one lock per file, taken in the order of FileId so
     // that two workstations never wait for each other in a circle. Fails with Busy when a file stays
     // held for the lock wait. The first form takes this file, and the orders once related.
-    bool begin();
-    bool begin(std::initializer_list<FileId> files);
-    // Inside a transaction: the lock under which the highest number is read and the next one stored.
+    bool begin() override;
+    bool begin(std::initializer_list<FileId> files) override;
     // Numbering needs no lock on the file: begin({}), lockNumbering(), highest(), insert(), commit().
     // A statement of its own, so that the highest number is read after the lock is granted.
-    bool lockNumbering();
+    bool lockNumbering() override;
     // A failed commit leaves the transaction to be rolled back.
-    bool commit();
-    void rollback();
+    bool commit() override;
+    void rollback() override;
     // Begun and not yet committed or rolled back, also when the server has already ended it.
     bool inTransaction() const { return inTransaction_; }
 
-    // Row, Done (no such record) or a failure.
-    template <typename Record>
-    StoreStatus readAt(std::int64_t position, StoredRow<Record>& row);
-    template <typename Record>
-    bool insert(const Record& record, std::int64_t& position);
-    // Writes when the version still matches (any version when expectedVersion < 0). Rows changed, or
-    // -1 on error. Given the record as it was read, only the fields that differ from it are written.
-    template <typename Record>
-    int update(std::int64_t position, std::int64_t expectedVersion, const Record& record,
-               const Record* asRead = nullptr);
-    int remove(std::int64_t position);
-    // The highest value present in a key: Row, Done when the key is empty, or a failure.
-    StoreStatus highest(KeyId key, std::int64_t& value);
+    int remove(std::int64_t position) override;
+    StoreStatus highest(KeyId key, std::int64_t& value) override;
 
     // The payee file's transactions take the orders' lock too; the orders table must exist.
-    bool relateOrders();
-    // Row when some order names the payee, Done when none, or a failure.
-    StoreStatus anyOrderOf(std::int64_t payee);
-    // Gives every order of the old payee number the new one. Rows changed, or -1 on error.
-    int moveOrders(std::int64_t oldPayee, std::int64_t newPayee);
-
-    // Rows in the seek's direction (descending for Last, Before and AtMost), at most count of those
-    // that pass the filter. Done when all went well, otherwise the failure; rows read so far stay in out.
-    // Row: PageRow or StoredRow of the file's record.
-    template <typename Row>
-    StoreStatus fetch(KeyId key, Seek seek, const KeyValue& value, std::int64_t position, int count,
-                      const std::function<bool(const decltype(Row::record)&)>& filter, std::vector<Row>& out);
+    bool relateOrders() override;
+    StoreStatus anyOrderOf(std::int64_t payee) override;
+    int moveOrders(std::int64_t oldPayee, std::int64_t newPayee) override;
 
     // The server process serving this store (0 when not connected).
     int serverProcess() const;
@@ -97,6 +77,8 @@ public:
     struct Params;
 
 private:
+    DORV_RECORD_STORE_ENGINE
+
     struct Result;
     bool connected();
     bool connect();
@@ -110,6 +92,12 @@ private:
     bool startWith(const std::string& script);
     bool startPending();
     bool layOut(bool create);
+    // Rows that passed a filter on some of their columns, read whole in the order given.
+    template <typename Row>
+    bool readPassing(const std::vector<std::int64_t>& positions, const FieldFilter<decltype(Row::record)>& filter,
+                     int& remaining, std::vector<Row>& out);
+    // The prepared statement of a key's query reading only the columns in mask.
+    int leanSlot(KeyId key, int variant, std::uint32_t mask);
 
     FileId file_;
     ServerOptions options_;
@@ -120,6 +108,7 @@ private:
     bool inTransaction_ = false;
     bool beginPending_ = false; // begin({}) sent nothing yet
     std::vector<bool> prepared_;
+    std::map<std::uint64_t, int> leanSlots_;
     StoreStatus lastStatus_ = StoreStatus::Done;
     FileError lastError_;
     std::string lastSqlState_;

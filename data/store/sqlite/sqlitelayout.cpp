@@ -5,30 +5,34 @@
 #include <vector>
 
 #include "base/cp1251.h"
+#include "data/store/recordcolumns.h"
 #include "data/store/sqlite/sqlitestore.h"
 
 namespace dorv {
 namespace {
 
 // The columns after the position, as both layouts declare them.
-const char* kColumnsDataFile =
-    "POLUCH_ID INTEGER NOT NULL DEFAULT 0, NAME TEXT NOT NULL DEFAULT '', INN TEXT NOT NULL DEFAULT '', "
-    "BANK TEXT NOT NULL DEFAULT '', KORR_SHET TEXT NOT NULL DEFAULT '', SHET TEXT NOT NULL DEFAULT '', "
-    "BIK TEXT NOT NULL DEFAULT '', NAME_KEY BLOB NOT NULL DEFAULT x'', version INTEGER NOT NULL DEFAULT 0";
-const char* kColumnsDorvenki =
-    "PL_ID INTEGER NOT NULL DEFAULT 0, PL_DATA INTEGER NOT NULL DEFAULT 0, VID_PLATEZA TEXT NOT NULL DEFAULT '', "
-    "POLUCHATEL_ID INTEGER NOT NULL DEFAULT 0, SUMMA TEXT NOT NULL DEFAULT '', SUMMAPROP TEXT NOT NULL DEFAULT '', "
-    "VID_OPL TEXT NOT NULL DEFAULT '', NAZN_PL TEXT NOT NULL DEFAULT '', NAZ_PL TEXT NOT NULL DEFAULT '', "
-    "KOD TEXT NOT NULL DEFAULT '', SROK_PL TEXT NOT NULL DEFAULT '', OHER_PL TEXT NOT NULL DEFAULT '', "
-    "REZ_POLE TEXT NOT NULL DEFAULT '', version INTEGER NOT NULL DEFAULT 0";
-const char* kFieldsDataFile = "POLUCH_ID, NAME, INN, BANK, KORR_SHET, SHET, BIK, NAME_KEY, version";
-const char* kFieldsDorvenki = "PL_ID, PL_DATA, VID_PLATEZA, POLUCHATEL_ID, SUMMA, SUMMAPROP, VID_OPL, NAZN_PL, "
-                              "NAZ_PL, KOD, SROK_PL, OHER_PL, REZ_POLE, version";
+template <typename Record>
+std::string columnDeclarations() {
+    std::string s = eachColumn<Record>([](int, const FieldInfo& f) {
+        return std::string(f.name) + (f.kind == FieldKind::String ? " TEXT NOT NULL DEFAULT ''" : " INTEGER NOT NULL DEFAULT 0");
+    });
+    if (const char* key = sortKeyColumn<Record>()) s += std::string(", ") + key + " BLOB NOT NULL DEFAULT x''";
+    return s + ", version INTEGER NOT NULL DEFAULT 0";
+}
+
+// What an upgrade copies: every column after the position.
+template <typename Record>
+std::string storedColumns() {
+    std::string s = columnNames<Record>(asNamed);
+    if (const char* key = sortKeyColumn<Record>()) s += std::string(", ") + key;
+    return s + ", version";
+}
 
 // A position is never given twice, so a position read once can only ever name that record.
 std::string tableSql(FileId file) {
     return std::string("CREATE TABLE ") + fileInfo(file).table + "(ROW_ID INTEGER PRIMARY KEY AUTOINCREMENT, " +
-           (file == FileId::DataFile ? kColumnsDataFile : kColumnsDorvenki) + ")";
+           (file == FileId::DataFile ? columnDeclarations<DataFileRecord>() : columnDeclarations<DorvenkiRecord>()) + ")";
 }
 
 // What keeps the keys right besides the indexes, as the file stores it (compared on opening).
@@ -73,7 +77,7 @@ std::vector<SchemaObject> keyObjects(FileId file, bool withTriggers = true) {
 
 // Keys someone dropped or redefined with another tool count as damaged keys, and so do keys whose pages
 // cannot be read.
-KeyedFile::Open KeyedFile::checkKeys() {
+SqliteStore::Open SqliteStore::checkKeys() {
     std::size_t present = 0;
     const auto expected = keyObjects(file_, currentLayout_);
     sqlite3_stmt* st = nullptr;
@@ -97,13 +101,13 @@ KeyedFile::Open KeyedFile::checkKeys() {
 }
 
 // The first statements that read the file's description are where an unreadable one shows.
-KeyedFile::Open KeyedFile::unreadable() {
+SqliteStore::Open SqliteStore::unreadable() {
     if ((lastCode_ & 0xff) == SQLITE_CORRUPT && onlyKeysUnreadable()) return keysDamaged();
     close();
     return Open::Failed;
 }
 
-KeyedFile::Open KeyedFile::keysDamaged() {
+SqliteStore::Open SqliteStore::keysDamaged() {
     lastCode_ = SQLITE_CORRUPT_INDEX;
     lastError_ = FileError{kErrorKeysDamaged};
     return Open::KeysDamaged;
@@ -111,7 +115,7 @@ KeyedFile::Open KeyedFile::keysDamaged() {
 
 // The first and last entry of every key, read from the key alone: a key whose pages were overwritten
 // shows here, for the cost of two short descents per key.
-bool KeyedFile::keysReadable() {
+bool SqliteStore::keysReadable() {
     std::string sql = "SELECT 1";
     for (KeyId key : keysOf(file_)) {
         const KeyInfo& k = keyInfo(key);
@@ -128,7 +132,7 @@ bool KeyedFile::keysReadable() {
 
 // A file whose description of the keys cannot be read at all, while the record table is ours as we
 // laid it out: the keys can be built again from the records.
-bool KeyedFile::onlyKeysUnreadable() {
+bool SqliteStore::onlyKeysUnreadable() {
     if (!exec("PRAGMA writable_schema = ON")) return false;
     const FileInfo& fi = fileInfo(file_);
     sqlite3_stmt* st = nullptr;
@@ -153,7 +157,7 @@ bool KeyedFile::onlyKeysUnreadable() {
 }
 
 // Sort keys of the names marked as written by another tool; our own writes leave no mark.
-bool KeyedFile::refreshNameKeys() {
+bool SqliteStore::refreshNameKeys() {
     sqlite3_stmt* any = nullptr;
     bool marked = sqlite3_prepare_v2(db_, "SELECT 1 FROM DATAFILE_STALE LIMIT 1", -1, &any, nullptr) == SQLITE_OK &&
                   sqlite3_step(any) == SQLITE_ROW;
@@ -192,13 +196,13 @@ bool KeyedFile::refreshNameKeys() {
     return transaction.commit();
 }
 
-bool KeyedFile::createKeyObjects() {
+bool SqliteStore::createKeyObjects() {
     bool ok = true;
     for (const SchemaObject& object : keyObjects(file_)) ok = ok && exec(object.sql.c_str());
     return ok;
 }
 
-bool KeyedFile::createLayout() {
+bool SqliteStore::createLayout() {
     if (!exec("PRAGMA journal_mode = DELETE")) return false;
     WriteTransaction transaction(*this);
     if (!transaction.started()) return false;
@@ -213,7 +217,7 @@ bool KeyedFile::createLayout() {
     return exec(tableSql(file_).c_str()) && createKeyObjects() && setLayoutMark() && transaction.commit();
 }
 
-bool KeyedFile::setLayoutMark() {
+bool SqliteStore::setLayoutMark() {
     // Pragmas take no parameters; both values are our own constants.
     return exec(("PRAGMA application_id = " + std::to_string(kApplicationId)).c_str()) &&
            exec(("PRAGMA user_version = " + std::to_string(fileInfo(file_).layout)).c_str());
@@ -222,7 +226,7 @@ bool KeyedFile::setLayoutMark() {
 // The earlier layout let the library give a deleted record's position to the next new one. Every
 // record moves, at its position and version, into a table that never reuses one; all in one
 // transaction, so a failure leaves the file as it was.
-bool KeyedFile::upgradeLayout() {
+bool SqliteStore::upgradeLayout() {
     WriteTransaction transaction(*this);
     if (!transaction.started()) return false;
     sqlite3_stmt* st = nullptr;
@@ -232,7 +236,7 @@ bool KeyedFile::upgradeLayout() {
     sqlite3_finalize(st);
     if (layout == fileInfo(file_).layout) return true; // another user was first
     const std::string table = fileInfo(file_).table, old = table + "_EARLIER";
-    const char* fields = file_ == FileId::DataFile ? kFieldsDataFile : kFieldsDorvenki;
+    const std::string fields = file_ == FileId::DataFile ? storedColumns<DataFileRecord>() : storedColumns<DorvenkiRecord>();
     // The earlier keys and trigger go with the old table; ours take their names.
     bool ok = exec(("ALTER TABLE " + table + " RENAME TO " + old).c_str());
     for (KeyId key : keysOf(file_)) ok = ok && exec((std::string("DROP INDEX IF EXISTS ") + keyInfo(key).index).c_str());
@@ -243,7 +247,7 @@ bool KeyedFile::upgradeLayout() {
     return ok && transaction.commit();
 }
 
-bool KeyedFile::rebuildKeys() {
+bool SqliteStore::rebuildKeys() {
     if (!db_ || readOnly_) {
         if (!db_) lastError_ = FileError{kErrorNotOpen};
         else lastError_ = FileError{kErrorDenied};
@@ -284,7 +288,7 @@ bool KeyedFile::rebuildKeys() {
     return true;
 }
 
-bool KeyedFile::recreateKeys() {
+bool SqliteStore::recreateKeys() {
     // Built afresh from our own definitions: the damage may be in how the file describes them.
     WriteTransaction transaction(*this);
     bool ok = transaction.started();
@@ -299,7 +303,7 @@ bool KeyedFile::recreateKeys() {
 
 // Damage met on the way through a key while every record still reads whole: the key is damaged, and
 // the records can build it again. Reading them all costs a scan, paid only after such a failure.
-int KeyedFile::blameKey(int rc) {
+int SqliteStore::blameKey(int rc) {
     if ((rc & 0xff) != SQLITE_CORRUPT || rc == SQLITE_CORRUPT_INDEX) return rc;
     sqlite3_stmt* st = nullptr;
     const std::string sql = std::string("SELECT sum(length(version)) FROM ") + fileInfo(file_).table + " NOT INDEXED";

@@ -12,14 +12,11 @@
 #include <unistd.h>
 
 #include "base/cp1251.h"
+#include "data/store/recordcolumns.h"
 #include "data/store/sqlite/sqliteerrors.h"
 
 namespace dorv {
 namespace {
-
-// The columns of a row in every query: position, version, then the record's fields in order.
-template <typename Record>
-struct Layout;
 
 void bindText(sqlite3_stmt* st, int i, std::string_view cp1251Text) {
     std::string utf8 = toUtf8(cp1251Text);
@@ -30,153 +27,79 @@ void bindText(sqlite3_stmt* st, int i, std::string_view cp1251Text) {
 // every row a list shows.
 template <std::size_t N>
 void readText(sqlite3_stmt* st, int i, FixedString<N>& out) {
-    const auto* p = sqlite3_column_text(st, i);
+    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
     const auto size = static_cast<std::size_t>(sqlite3_column_bytes(st, i));
     char buf[N];
-    std::size_t n = 0, k = 0;
-    while (k < size && n < N) {
-        unsigned char b = p[k];
-        if (b < 0x80) {
-            buf[n++] = static_cast<char>(b);
-            ++k;
-            continue;
-        }
-        std::size_t len = (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
-        if (len == 0 || k + len > size) break;
-        char32_t cp = len == 2 ? (b & 0x1F) : len == 3 ? (b & 0x0F) : (b & 0x07);
-        bool valid = true;
-        for (std::size_t j = 1; j < len; ++j) {
-            if ((p[k + j] >> 6) != 2) valid = false;
-            cp = (cp << 6) | (p[k + j] & 0x3F);
-        }
-        int byte = !valid ? -1 : (cp >= 0x0410 && cp <= 0x044F) ? static_cast<int>(0xC0 + (cp - 0x0410)) : byteOf(cp);
-        if (byte < 0) break;
-        buf[n++] = static_cast<char>(byte);
-        k += len;
-    }
-    if (k < size && n < N) {
-        // Written by another tool with characters we cannot hold.
-        out = cp1251(std::string_view(reinterpret_cast<const char*>(p), size));
-        return;
-    }
-    out.assign(std::string_view(buf, n));
+    out.assign(std::string_view(buf, cp1251Into(std::string_view(p ? p : "", size), buf, N)));
 }
 
-template <>
-struct Layout<DorvenkiRecord> {
-    static constexpr const char* table = "DORVENKI";
-    static constexpr const char* columns = "rowid, version, PL_ID, PL_DATA, VID_PLATEZA, POLUCHATEL_ID, SUMMA, "
-                                           "SUMMAPROP, VID_OPL, NAZN_PL, NAZ_PL, KOD, SROK_PL, OHER_PL, REZ_POLE";
-    static constexpr const char* insert =
-        "INSERT INTO DORVENKI(PL_ID, PL_DATA, VID_PLATEZA, POLUCHATEL_ID, SUMMA, SUMMAPROP, VID_OPL, NAZN_PL, "
-        "NAZ_PL, KOD, SROK_PL, OHER_PL, REZ_POLE, version) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, "
-        "?12, ?13, 0)";
-    static constexpr const char* update =
-        "UPDATE DORVENKI SET PL_ID = ?1, PL_DATA = ?2, VID_PLATEZA = ?3, POLUCHATEL_ID = ?4, SUMMA = ?5, "
-        "SUMMAPROP = ?6, VID_OPL = ?7, NAZN_PL = ?8, NAZ_PL = ?9, KOD = ?10, SROK_PL = ?11, OHER_PL = ?12, "
-        "REZ_POLE = ?13, version = version + 1 WHERE rowid = ?20 AND (?21 < 0 OR version = ?21)";
-    static void bind(sqlite3_stmt* st, const DorvenkiRecord& r) {
-        sqlite3_bind_int64(st, 1, r.PL_ID);
-        sqlite3_bind_int64(st, 2, r.PL_DATA);
-        bindText(st, 3, r.VID_PLATEZA.text());
-        sqlite3_bind_int64(st, 4, r.POLUCHATEL_ID);
-        bindText(st, 5, r.SUMMA.text());
-        bindText(st, 6, r.SUMMAPROP.text());
-        bindText(st, 7, r.VID_OPL.text());
-        bindText(st, 8, r.NAZN_PL.text());
-        bindText(st, 9, r.NAZ_PL.text());
-        bindText(st, 10, r.KOD.text());
-        bindText(st, 11, r.SROK_PL.text());
-        bindText(st, 12, r.OHER_PL.text());
-        bindText(st, 13, r.REZ_POLE.text());
+// Parameters: the fields, then the sort key, then the position and the version an update expects.
+template <typename Record>
+struct Layout {
+    static constexpr int keyParameter = Record::fieldCount + 1;
+    static constexpr int positionParameter = keyParameter + 1;
+    static constexpr int versionParameter = positionParameter + 1;
+
+    static const char* table() { return fileInfo(fileOf<Record>()).table; }
+    static const std::string& columns() {
+        static const std::string s = "rowid, version, " + columnNames<Record>(asNamed);
+        return s;
+    }
+    static std::string keyColumn(const std::string& before, const std::string& after) {
+        return sortKeyColumn<Record>() ? before + sortKeyColumn<Record>() + after : std::string();
+    }
+    static std::string parameter(int i) { return "?" + std::to_string(i); }
+    static const std::string& insert() {
+        static const std::string s =
+            std::string("INSERT INTO ") + table() + "(" + columnNames<Record>(asNamed) +
+            keyColumn(", ", "") + ", version) VALUES(" + eachColumn<Record>([](int i, const FieldInfo&) { return parameter(i); }) +
+            (sortKeyColumn<Record>() ? ", " + parameter(keyParameter) : "") + ", 0)";
+        return s;
+    }
+    // A field's assignment in an update, and the sort key's after the name it is made from.
+    static std::string assignment(int field) {
+        const int i = field + 1;
+        std::string s = std::string(Record::fields[static_cast<std::size_t>(field)].name) + " = " + parameter(i);
+        if (field == RecordTraits<Record>::sortKey.field) s += keyColumn(", ", " = " + parameter(keyParameter));
+        return s;
+    }
+    static std::string updateTail() {
+        return " WHERE rowid = " + parameter(positionParameter) + " AND (" + parameter(versionParameter) +
+               " < 0 OR version = " + parameter(versionParameter) + ")";
+    }
+    static const std::string& update() {
+        static const std::string s = std::string("UPDATE ") + table() + " SET " +
+                                     eachColumn<Record>([](int i, const FieldInfo&) { return assignment(i - 1); }) +
+                                     ", version = version + 1" + updateTail();
+        return s;
+    }
+    static void bind(sqlite3_stmt* st, const Record& r) {
+        forEachField<Record>([&](int i, const auto& f) {
+            if constexpr (isTextField<decltype(f)>) bindText(st, i + 1, (r.*f.member).text());
+            else sqlite3_bind_int64(st, i + 1, static_cast<std::int64_t>(r.*f.member));
+        });
+        if (sortKeyColumn<Record>()) {
+            std::string key = sortKeyOf(r);
+            sqlite3_bind_blob(st, keyParameter, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+        }
+    }
+    template <typename Field>
+    static void read(sqlite3_stmt* st, const Field& f, int c, Record& r) {
+        auto& member = r.*f.member;
+        if constexpr (isTextField<Field>) readText(st, c, member);
+        else member = static_cast<std::remove_reference_t<decltype(member)>>(sqlite3_column_int64(st, c));
     }
     // One field, numbered as fieldText numbers them, from column c.
-    static void readField(sqlite3_stmt* st, int field, int c, DorvenkiRecord& r) {
-        switch (field) {
-        case 0: r.PL_ID = static_cast<std::uint32_t>(sqlite3_column_int64(st, c)); break;
-        case 1: r.PL_DATA = static_cast<StandardDate>(sqlite3_column_int64(st, c)); break;
-        case 2: readText(st, c, r.VID_PLATEZA); break;
-        case 3: r.POLUCHATEL_ID = static_cast<std::int32_t>(sqlite3_column_int64(st, c)); break;
-        case 4: readText(st, c, r.SUMMA); break;
-        case 5: readText(st, c, r.SUMMAPROP); break;
-        case 6: readText(st, c, r.VID_OPL); break;
-        case 7: readText(st, c, r.NAZN_PL); break;
-        case 8: readText(st, c, r.NAZ_PL); break;
-        case 9: readText(st, c, r.KOD); break;
-        case 10: readText(st, c, r.SROK_PL); break;
-        case 11: readText(st, c, r.OHER_PL); break;
-        case 12: readText(st, c, r.REZ_POLE); break;
-        default: break;
-        }
-    }
-};
-
-template <>
-struct Layout<DataFileRecord> {
-    static constexpr const char* table = "DATAFILE";
-    static constexpr const char* columns = "rowid, version, POLUCH_ID, NAME, INN, BANK, KORR_SHET, SHET, BIK";
-    static constexpr const char* insert =
-        "INSERT INTO DATAFILE(POLUCH_ID, NAME, INN, BANK, KORR_SHET, SHET, BIK, NAME_KEY, version) "
-        "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, 0)";
-    static constexpr const char* update =
-        "UPDATE DATAFILE SET POLUCH_ID = ?1, NAME = ?2, INN = ?3, BANK = ?4, KORR_SHET = ?5, SHET = ?6, "
-        "BIK = ?7, NAME_KEY = ?8, version = version + 1 WHERE rowid = ?20 AND (?21 < 0 OR version = ?21)";
-    static void bind(sqlite3_stmt* st, const DataFileRecord& r) {
-        sqlite3_bind_int64(st, 1, r.POLUCH_ID);
-        bindText(st, 2, r.NAME.text());
-        bindText(st, 3, r.INN.text());
-        bindText(st, 4, r.BANK.text());
-        bindText(st, 5, r.KORR_SHET.text());
-        bindText(st, 6, r.SHET.text());
-        bindText(st, 7, r.BIK.text());
-        std::string key = nameSortKey(r.NAME.text());
-        sqlite3_bind_blob(st, 8, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-    }
-    static void readField(sqlite3_stmt* st, int field, int c, DataFileRecord& r) {
-        switch (field) {
-        case 0: r.POLUCH_ID = static_cast<std::int32_t>(sqlite3_column_int64(st, c)); break;
-        case 1: readText(st, c, r.NAME); break;
-        case 2: readText(st, c, r.INN); break;
-        case 3: readText(st, c, r.BANK); break;
-        case 4: readText(st, c, r.KORR_SHET); break;
-        case 5: readText(st, c, r.SHET); break;
-        case 6: readText(st, c, r.BIK); break;
-        default: break;
-        }
+    static void readField(sqlite3_stmt* st, int field, int c, Record& r) {
+        withField<Record>(field, [&](const auto& f) { read(st, f, c, r); });
     }
 };
 
 // The fields follow the position and the version.
 template <typename Record>
-void readRecord(sqlite3_stmt* st, Record& r) {
-    for (int field = 0; field < Record::fieldCount; ++field) Layout<Record>::readField(st, field, field + 2, r);
+void readColumns(sqlite3_stmt* st, Record& r) {
+    forEachField<Record>([&](int i, const auto& f) { Layout<Record>::read(st, f, i + 2, r); });
 }
-
-// The position and the fields in mask, in field order: no other column is read (the version, last in
-// the row, would make every row be read to its end).
-template <typename Record>
-std::string columnsOnly(std::uint32_t mask) {
-    std::string_view all = Layout<Record>::columns;
-    std::string out;
-    for (int i = 0; !all.empty(); ++i) {
-        std::size_t comma = all.find(", ");
-        std::string_view name = all.substr(0, comma);
-        all = comma == std::string_view::npos ? std::string_view() : all.substr(comma + 2);
-        if (i == 0 || (i >= 2 && (mask >> (i - 2) & 1))) out += (out.empty() ? "" : ", ") + std::string(name);
-    }
-    return out;
-}
-
-template <typename Record>
-std::uint32_t fieldMask(const std::vector<int>& fields) {
-    std::uint32_t mask = 0;
-    for (int field : fields)
-        if (field >= 0 && field < Record::fieldCount) mask |= 1u << field;
-    return mask;
-}
-
-// Where a field of mask stands among columnsOnly's columns.
-int columnOnly(std::uint32_t mask, int field) { return 1 + std::popcount(mask & ((1u << field) - 1)); }
 
 enum Slot { SlotReadAt, SlotInsert, SlotUpdate, SlotRemove, SlotAnyOrder, SlotMoveOrders, SlotBegin, SlotCommit,
             SlotRollback, SlotUnmark, SlotCount };
@@ -185,9 +108,9 @@ enum Slot { SlotReadAt, SlotInsert, SlotUpdate, SlotRemove, SlotAnyOrder, SlotMo
 enum Variant { VFirst, VLast, VTieAfter, VGt, VTieBefore, VLt, VGe, VLe, VEq, VHighest, VariantCount };
 
 template <typename Record>
-std::string keySql(const KeyInfo& k, int variant, const std::string& select = Layout<Record>::columns) {
+std::string keySql(const KeyInfo& k, int variant, const std::string& select = Layout<Record>::columns()) {
     std::string col = k.column;
-    std::string head = "SELECT " + select + " FROM " + Layout<Record>::table +
+    std::string head = "SELECT " + select + " FROM " + Layout<Record>::table() +
                        " INDEXED BY " + k.index + " WHERE " + k.included;
     std::string asc = " ORDER BY " + col + ", rowid";
     std::string desc = " ORDER BY " + col + " DESC, rowid DESC";
@@ -202,7 +125,7 @@ std::string keySql(const KeyInfo& k, int variant, const std::string& select = La
     case VLe: return head + " AND " + col + " <= ?1" + desc;
     case VEq: return head + " AND " + col + " = ?1" + asc;
     case VHighest:
-        return "SELECT " + col + " FROM " + Layout<Record>::table + " INDEXED BY " + k.index + " WHERE " +
+        return "SELECT " + col + " FROM " + Layout<Record>::table() + " INDEXED BY " + k.index + " WHERE " +
                k.included + " ORDER BY " + col + " DESC LIMIT 1";
     }
     return {};
@@ -213,6 +136,15 @@ void bindKey(sqlite3_stmt* st, int i, const KeyValue& v) {
         sqlite3_bind_blob(st, i, v.bytes.data(), static_cast<int>(v.bytes.size()), SQLITE_TRANSIENT);
     else
         sqlite3_bind_int64(st, i, v.number);
+}
+
+// A local file's answers in the terms every store gives.
+StoreStatus statusOf(int code) {
+    if (code == SQLITE_ROW) return StoreStatus::Row;
+    if (code == SQLITE_DONE) return StoreStatus::Done;
+    if (isBusy(code)) return StoreStatus::Busy;
+    if (isUniqueClash(code)) return StoreStatus::Duplicate;
+    return StoreStatus::Failed;
 }
 
 // Resets a statement when its use ends, so no read lock outlives a call.
@@ -235,7 +167,7 @@ struct Owned {
 // Waits for another user's lock for at most 2 seconds. Short, uneven sleeps: with the library's own
 // handler (sleeps growing to 100 ms) a process writing without pause starves the other one.
 int busyWait(void* slot, int count) {
-    auto& busy = *static_cast<KeyedFile::Busy*>(slot);
+    auto& busy = *static_cast<SqliteStore::Busy*>(slot);
     auto now = std::chrono::steady_clock::now();
     if (count == 0) busy.start = now;
     busy.lastWait = now;
@@ -247,33 +179,19 @@ int busyWait(void* slot, int count) {
 
 } // namespace
 
-KeyValue keyValueOf(KeyId key, const DorvenkiRecord& r) {
-    KeyValue v;
-    switch (key) {
-    case KeyId::DOR_ONID: v.number = r.PL_ID; break;
-    case KeyId::DOR_ONDATA: v.number = r.PL_DATA; break;
-    case KeyId::DOR_ONPOLUCH: v.number = r.POLUCHATEL_ID; break;
-    default: break;
-    }
-    return v;
+SqliteStore::SqliteStore(FileId file, std::string path) : file_(file), path_(std::move(path)) {}
+
+StoreFactory localFiles(std::string folder) {
+    return [folder = std::move(folder)](FileId file) -> std::unique_ptr<Store> {
+        return std::make_unique<SqliteStore>(file, folder + "/" + fileInfo(file).label + ".DAT");
+    };
 }
 
-KeyValue keyValueOf(KeyId key, const DataFileRecord& r) {
-    KeyValue v;
-    if (key == KeyId::DTF_KEYNAME) {
-        v.isBytes = true;
-        v.bytes = nameSortKey(r.NAME.text());
-    } else {
-        v.number = r.POLUCH_ID;
-    }
-    return v;
-}
+StoreStatus SqliteStore::lastStatus() const { return statusOf(lastCode_ ? lastCode_ : SQLITE_ERROR); }
 
-KeyedFile::KeyedFile(FileId file, std::string path) : file_(file), path_(std::move(path)) {}
+SqliteStore::~SqliteStore() { close(); }
 
-KeyedFile::~KeyedFile() { close(); }
-
-void KeyedFile::close() {
+void SqliteStore::close() {
     for (auto* st : statements_) sqlite3_finalize(st);
     statements_.clear();
     for (auto*& st : keyStatements_) {
@@ -288,7 +206,7 @@ void KeyedFile::close() {
     readOnly_ = false;
 }
 
-int KeyedFile::fail(int code) {
+int SqliteStore::fail(int code) {
     lastCode_ = db_ ? sqlite3_extended_errcode(db_) : code;
     if ((lastCode_ & 0xff) != (code & 0xff)) lastCode_ = code;
     lastError_ = fileErrorOf(lastCode_, db_ ? sqlite3_system_errno(db_) : 0,
@@ -296,7 +214,7 @@ int KeyedFile::fail(int code) {
     return code;
 }
 
-bool KeyedFile::exec(const char* sql) {
+bool SqliteStore::exec(const char* sql) {
     int rc = sqlite3_exec(db_, sql, nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) {
         fail(rc);
@@ -305,7 +223,7 @@ bool KeyedFile::exec(const char* sql) {
     return true;
 }
 
-sqlite3_stmt* KeyedFile::statement(int slot, const char* sql) {
+sqlite3_stmt* SqliteStore::statement(int slot, const char* sql) {
     if (statements_.size() < SlotCount) statements_.resize(SlotCount, nullptr);
     sqlite3_stmt*& st = statements_[static_cast<std::size_t>(slot)];
     if (!st) {
@@ -318,7 +236,7 @@ sqlite3_stmt* KeyedFile::statement(int slot, const char* sql) {
     return st;
 }
 
-sqlite3_stmt* KeyedFile::keyStatement(KeyId key, int variant) {
+sqlite3_stmt* SqliteStore::keyStatement(KeyId key, int variant) {
     sqlite3_stmt*& st = keyStatements_[static_cast<std::size_t>(static_cast<int>(key) * VariantCount + variant)];
     if (!st) {
         const KeyInfo& k = keyInfo(key);
@@ -333,12 +251,12 @@ sqlite3_stmt* KeyedFile::keyStatement(KeyId key, int variant) {
     return st;
 }
 
-sqlite3_stmt* KeyedFile::leanStatement(KeyId key, int variant, std::uint32_t mask) {
+sqlite3_stmt* SqliteStore::leanStatement(KeyId key, int variant, std::uint32_t mask) {
     const std::uint64_t id = (static_cast<std::uint64_t>(static_cast<int>(key) * VariantCount + variant) << 32) | mask;
     if (auto it = leanStatements_.find(id); it != leanStatements_.end()) return it->second;
     const KeyInfo& k = keyInfo(key);
-    std::string sql = k.file == FileId::Dorvenki ? keySql<DorvenkiRecord>(k, variant, columnsOnly<DorvenkiRecord>(mask))
-                                                 : keySql<DataFileRecord>(k, variant, columnsOnly<DataFileRecord>(mask));
+    std::string sql = k.file == FileId::Dorvenki ? keySql<DorvenkiRecord>(k, variant, maskedColumns<DorvenkiRecord>("rowid", mask, asNamed))
+                                                 : keySql<DataFileRecord>(k, variant, maskedColumns<DataFileRecord>("rowid", mask, asNamed));
     sqlite3_stmt* st = nullptr;
     int rc = sqlite3_prepare_v3(db_, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr);
     if (rc != SQLITE_OK) {
@@ -349,7 +267,7 @@ sqlite3_stmt* KeyedFile::leanStatement(KeyId key, int variant, std::uint32_t mas
     return st;
 }
 
-KeyedFile::Open KeyedFile::open(bool writable) {
+SqliteStore::Open SqliteStore::open(bool writable) {
     close();
     struct stat info {};
     if (::stat(path_.c_str(), &info) != 0 && errno == ENOENT) return Open::Missing;
@@ -420,7 +338,7 @@ KeyedFile::Open KeyedFile::open(bool writable) {
     return Open::Ok;
 }
 
-bool KeyedFile::create() {
+bool SqliteStore::create() {
     close();
     int rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                              nullptr);
@@ -441,7 +359,7 @@ bool KeyedFile::create() {
     return ok;
 }
 
-bool KeyedFile::begin() {
+bool SqliteStore::begin() {
     sqlite3_stmt* st = statement(SlotBegin, "BEGIN IMMEDIATE");
     if (!st) return false;
     Use use{st};
@@ -450,7 +368,7 @@ bool KeyedFile::begin() {
     return true;
 }
 
-bool KeyedFile::commit() {
+bool SqliteStore::commit() {
     sqlite3_stmt* st = statement(SlotCommit, "COMMIT");
     if (!st) return false;
     Use use{st};
@@ -463,7 +381,7 @@ bool KeyedFile::commit() {
     return true;
 }
 
-void KeyedFile::rollback() {
+void SqliteStore::rollback() {
     if (!inTransaction()) return;
     sqlite3_stmt* st = statement(SlotRollback, "ROLLBACK");
     if (!st) return;
@@ -471,9 +389,12 @@ void KeyedFile::rollback() {
     sqlite3_step(st);
 }
 
-bool KeyedFile::inTransaction() const { return db_ && sqlite3_get_autocommit(db_) == 0; }
+// A local file's write transaction always holds the whole file and the attached orders.
+bool SqliteStore::begin(std::initializer_list<FileId>) { return begin(); }
 
-bool KeyedFile::unmarkName(std::int64_t position) {
+bool SqliteStore::inTransaction() const { return db_ && sqlite3_get_autocommit(db_) == 0; }
+
+bool SqliteStore::unmarkName(std::int64_t position) {
     if (file_ != FileId::DataFile || !currentLayout_) return true;
     sqlite3_stmt* st = statement(SlotUnmark, "DELETE FROM DATAFILE_STALE WHERE ROW_ID = ?1");
     if (!st) return false;
@@ -485,9 +406,9 @@ bool KeyedFile::unmarkName(std::int64_t position) {
 }
 
 template <typename Record>
-int KeyedFile::readAt(std::int64_t position, StoredRow<Record>& row) {
+int SqliteStore::readAtCode(std::int64_t position, StoredRow<Record>& row) {
     static const std::string sql =
-        std::string("SELECT ") + Layout<Record>::columns + " FROM " + Layout<Record>::table + " WHERE rowid = ?1";
+        std::string("SELECT ") + Layout<Record>::columns() + " FROM " + Layout<Record>::table() + " WHERE rowid = ?1";
     sqlite3_stmt* st = statement(SlotReadAt, sql.c_str());
     if (!st) return lastCode_ ? lastCode_ : SQLITE_ERROR;
     Use use{st};
@@ -496,7 +417,7 @@ int KeyedFile::readAt(std::int64_t position, StoredRow<Record>& row) {
     if (rc == SQLITE_ROW) {
         row.position = sqlite3_column_int64(st, 0);
         row.version = sqlite3_column_int64(st, 1);
-        readRecord(st, row.record);
+        readColumns(st, row.record);
         return rc;
     }
     if (rc != SQLITE_DONE) fail(rc);
@@ -504,8 +425,8 @@ int KeyedFile::readAt(std::int64_t position, StoredRow<Record>& row) {
 }
 
 template <typename Record>
-bool KeyedFile::insert(const Record& record, std::int64_t& position) {
-    sqlite3_stmt* st = statement(SlotInsert, Layout<Record>::insert);
+bool SqliteStore::insertRecord(const Record& record, std::int64_t& position) {
+    sqlite3_stmt* st = statement(SlotInsert, Layout<Record>::insert().c_str());
     if (!st) return false;
     Use use{st};
     Layout<Record>::bind(st, record);
@@ -516,22 +437,17 @@ bool KeyedFile::insert(const Record& record, std::int64_t& position) {
 }
 
 template <typename Record>
-int KeyedFile::update(std::int64_t position, std::int64_t expectedVersion, const Record& record, const Record* asRead) {
+int SqliteStore::updateRecord(std::int64_t position, std::int64_t expectedVersion, const Record& record, const Record* asRead) {
     sqlite3_stmt* st = nullptr;
     sqlite3_stmt* own = nullptr;
     if (!asRead) {
-        st = statement(SlotUpdate, Layout<Record>::update);
+        st = statement(SlotUpdate, Layout<Record>::update().c_str());
     } else {
         // Parameters keep the numbers of the full write, so one bind serves both.
-        std::string sql = std::string("UPDATE ") + Layout<Record>::table + " SET version = version + 1";
-        for (int i = 0; i < Record::fieldCount; ++i) {
-            if (record.fieldText(i) == asRead->fieldText(i)) continue;
-            const char* column = Record::fields[static_cast<std::size_t>(i)].name;
-            sql += std::string(", ") + column + " = ?" + std::to_string(i + 1);
-            if constexpr (std::is_same_v<Record, DataFileRecord>)
-                if (std::string_view(column) == "NAME") sql += ", NAME_KEY = ?8";
-        }
-        sql += " WHERE rowid = ?20 AND (?21 < 0 OR version = ?21)";
+        std::string sql = std::string("UPDATE ") + Layout<Record>::table() + " SET version = version + 1";
+        for (int i = 0; i < Record::fieldCount; ++i)
+            if (record.fieldText(i) != asRead->fieldText(i)) sql += ", " + Layout<Record>::assignment(i);
+        sql += Layout<Record>::updateTail();
         int rc = sqlite3_prepare_v2(db_, sql.c_str(), -1, &own, nullptr);
         if (rc != SQLITE_OK) return fail(rc), -1;
         st = own;
@@ -540,8 +456,8 @@ int KeyedFile::update(std::int64_t position, std::int64_t expectedVersion, const
     Use use{own ? nullptr : st};
     Owned owned{own};
     Layout<Record>::bind(st, record);
-    sqlite3_bind_int64(st, 20, position);
-    sqlite3_bind_int64(st, 21, expectedVersion);
+    sqlite3_bind_int64(st, Layout<Record>::positionParameter, position);
+    sqlite3_bind_int64(st, Layout<Record>::versionParameter, expectedVersion);
     int rc = sqlite3_step(st);
     if (rc != SQLITE_DONE) return fail(rc), -1;
     int changed = sqlite3_changes(db_);
@@ -549,7 +465,7 @@ int KeyedFile::update(std::int64_t position, std::int64_t expectedVersion, const
     return changed;
 }
 
-int KeyedFile::remove(std::int64_t position) {
+int SqliteStore::remove(std::int64_t position) {
     sqlite3_stmt* st = statement(SlotRemove, file_ == FileId::DataFile ? "DELETE FROM DATAFILE WHERE rowid = ?1"
                                                                         : "DELETE FROM DORVENKI WHERE rowid = ?1");
     if (!st) return -1;
@@ -560,17 +476,21 @@ int KeyedFile::remove(std::int64_t position) {
     return sqlite3_changes(db_);
 }
 
-int KeyedFile::highest(KeyId key, std::int64_t& value) {
+StoreStatus SqliteStore::highest(KeyId key, std::int64_t& value) {
     sqlite3_stmt* st = keyStatement(key, VHighest);
-    if (!st) return lastCode_ ? lastCode_ : SQLITE_ERROR;
+    if (!st) return lastStatus();
     Use use{st};
     int rc = sqlite3_step(st);
     if (rc == SQLITE_ROW) value = sqlite3_column_int64(st, 0);
     else if (rc != SQLITE_DONE) fail(rc);
-    return rc;
+    return statusOf(rc);
 }
 
-bool KeyedFile::attachOrders(const std::string& ordersPath) {
+bool SqliteStore::relateOrders() {
+    return attachOrders(path_.substr(0, path_.find_last_of('/') + 1) + fileInfo(FileId::Dorvenki).label + ".DAT");
+}
+
+bool SqliteStore::attachOrders(const std::string& ordersPath) {
     if (ordersAttached_) return true;
     sqlite3_stmt* st = nullptr;
     int rc = sqlite3_prepare_v2(db_, "ATTACH DATABASE ?1 AS dor", -1, &st, nullptr);
@@ -585,18 +505,18 @@ bool KeyedFile::attachOrders(const std::string& ordersPath) {
     return ordersAttached_;
 }
 
-int KeyedFile::anyOrderOf(std::int64_t payee) {
+StoreStatus SqliteStore::anyOrderOf(std::int64_t payee) {
     sqlite3_stmt* st = statement(SlotAnyOrder, "SELECT 1 FROM dor.DORVENKI INDEXED BY DOR_ONPOLUCH "
                                                "WHERE POLUCHATEL_ID <> 0 AND POLUCHATEL_ID = ?1 LIMIT 1");
-    if (!st) return lastCode_ ? lastCode_ : SQLITE_ERROR;
+    if (!st) return lastStatus();
     Use use{st};
     sqlite3_bind_int64(st, 1, payee);
     int rc = sqlite3_step(st);
     if (rc != SQLITE_ROW && rc != SQLITE_DONE) fail(rc);
-    return rc;
+    return statusOf(rc);
 }
 
-int KeyedFile::moveOrders(std::int64_t oldPayee, std::int64_t newPayee) {
+int SqliteStore::moveOrders(std::int64_t oldPayee, std::int64_t newPayee) {
     sqlite3_stmt* st = statement(SlotMoveOrders,
                                  "UPDATE dor.DORVENKI INDEXED BY DOR_ONPOLUCH SET POLUCHATEL_ID = ?2, "
                                  "version = version + 1 WHERE POLUCHATEL_ID <> 0 AND POLUCHATEL_ID = ?1");
@@ -610,24 +530,24 @@ int KeyedFile::moveOrders(std::int64_t oldPayee, std::int64_t newPayee) {
 }
 
 template <typename Row>
-int KeyedFile::stepRows(sqlite3_stmt* st, int& remaining,
-                        const std::function<bool(const decltype(Row::record)&)>& filter, std::vector<Row>& out) {
+int SqliteStore::stepRows(sqlite3_stmt* st, int& remaining,
+                        const FieldFilter<decltype(Row::record)>& filter, std::vector<Row>& out) {
     using Record = decltype(Row::record);
     // A filter that names its fields is tested on them alone (the statement reads no other column):
     // under a filter that passes few rows, reading every column of every row would cost more than the
     // scan itself. A row that passes is read whole by its position, in the same read transaction.
-    const auto* lean = filter ? filter.template target<FieldFilter<Record>>() : nullptr;
-    const std::uint32_t mask = lean ? fieldMask<Record>(lean->fields) : 0;
+    const std::vector<int>* lean = filter ? filter.fields() : nullptr;
+    const std::uint32_t mask = lean ? fieldMask<Record>(*lean) : 0;
     Record probe;
     int rc;
     while (remaining > 0 && (rc = sqlite3_step(st)) == SQLITE_ROW) {
         if (lean) {
-            for (int field : lean->fields)
+            for (int field : *lean)
                 if (field >= 0 && field < Record::fieldCount)
-                    Layout<Record>::readField(st, field, columnOnly(mask, field), probe);
-            if (!lean->test(probe)) continue;
+                    Layout<Record>::readField(st, field, maskedColumn(mask, field), probe);
+            if (!filter(probe)) continue;
             StoredRow<Record> whole;
-            int read = readAt(sqlite3_column_int64(st, 0), whole);
+            int read = readAtCode(sqlite3_column_int64(st, 0), whole);
             if (read != SQLITE_ROW) return read == SQLITE_DONE ? fail(SQLITE_CORRUPT) : read;
             Row& row = out.emplace_back();
             row.position = whole.position;
@@ -639,7 +559,7 @@ int KeyedFile::stepRows(sqlite3_stmt* st, int& remaining,
         Row& row = out.emplace_back();
         row.position = sqlite3_column_int64(st, 0);
         if constexpr (requires { row.version; }) row.version = sqlite3_column_int64(st, 1);
-        readRecord(st, row.record);
+        readColumns(st, row.record);
         if (filter && !filter(row.record)) {
             out.pop_back();
             continue;
@@ -652,8 +572,8 @@ int KeyedFile::stepRows(sqlite3_stmt* st, int& remaining,
 }
 
 template <typename Row>
-int KeyedFile::fetch(KeyId key, Seek seek, const KeyValue& value, std::int64_t position, int count,
-                     const std::function<bool(const decltype(Row::record)&)>& filter, std::vector<Row>& out) {
+int SqliteStore::fetchCode(KeyId key, Seek seek, const KeyValue& value, std::int64_t position, int count,
+                           const FieldFilter<decltype(Row::record)>& filter, std::vector<Row>& out) {
     if (count <= 0) return SQLITE_DONE;
     const bool unique = keyInfo(key).unique;
     int first = -1, second = -1;
@@ -667,8 +587,8 @@ int KeyedFile::fetch(KeyId key, Seek seek, const KeyValue& value, std::int64_t p
     case Seek::Equal: first = VEq; break;
     }
     using Record = decltype(Row::record);
-    const auto* lean = filter ? filter.template target<FieldFilter<Record>>() : nullptr;
-    const std::uint32_t mask = lean ? fieldMask<Record>(lean->fields) : 0;
+    const std::vector<int>* lean = filter ? filter.fields() : nullptr;
+    const std::uint32_t mask = lean ? fieldMask<Record>(*lean) : 0;
     out.reserve(out.size() + static_cast<std::size_t>(count));
     int remaining = count;
     for (int variant : {first, second}) {
@@ -684,19 +604,17 @@ int KeyedFile::fetch(KeyId key, Seek seek, const KeyValue& value, std::int64_t p
     return SQLITE_DONE;
 }
 
-template int KeyedFile::readAt(std::int64_t, StoredRow<DorvenkiRecord>&);
-template int KeyedFile::readAt(std::int64_t, StoredRow<DataFileRecord>&);
-template bool KeyedFile::insert(const DorvenkiRecord&, std::int64_t&);
-template bool KeyedFile::insert(const DataFileRecord&, std::int64_t&);
-template int KeyedFile::update(std::int64_t, std::int64_t, const DorvenkiRecord&, const DorvenkiRecord*);
-template int KeyedFile::update(std::int64_t, std::int64_t, const DataFileRecord&, const DataFileRecord*);
-#define DORV_FETCH(Row)                                                                                   \
-    template int KeyedFile::fetch(KeyId, Seek, const KeyValue&, std::int64_t, int,                       \
-                                  const std::function<bool(const decltype(Row::record)&)>&, std::vector<Row>&);
-DORV_FETCH(PageRow<DorvenkiRecord>)
-DORV_FETCH(PageRow<DataFileRecord>)
-DORV_FETCH(StoredRow<DorvenkiRecord>)
-DORV_FETCH(StoredRow<DataFileRecord>)
-#undef DORV_FETCH
+template <typename Record>
+StoreStatus SqliteStore::readRecord(std::int64_t position, StoredRow<Record>& row) {
+    return statusOf(readAtCode(position, row));
+}
+
+template <typename Row>
+StoreStatus SqliteStore::fetchRows(KeyId key, Seek seek, const KeyValue& value, std::int64_t position, int count,
+                                   const FieldFilter<decltype(Row::record)>& filter, std::vector<Row>& out) {
+    return statusOf(fetchCode(key, seek, value, position, count, filter, out));
+}
+
+DORV_RECORD_STORE(SqliteStore)
 
 } // namespace dorv

@@ -4,7 +4,7 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
-#include <functional>
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <vector>
@@ -13,6 +13,7 @@
 #include "data/errormanager.h"
 #include "data/records.h"
 #include "data/store/keyedview.h"
+#include "data/store/recordstore.h"
 #include "data/store/store.h"
 
 struct sqlite3;
@@ -20,67 +21,51 @@ struct sqlite3_stmt;
 
 namespace dorv {
 
-class KeyedFile {
+class SqliteStore final : public RecordStore<SqliteStore> {
 public:
     using Open = StoreOpen;
     using Seek = dorv::Seek;
 
-    KeyedFile(FileId file, std::string path);
-    ~KeyedFile();
-    KeyedFile(const KeyedFile&) = delete;
-    KeyedFile& operator=(const KeyedFile&) = delete;
+    // The payee file reaches the orders in DORVENKI.DAT beside it.
+    SqliteStore(FileId file, std::string path);
+    ~SqliteStore() override;
+    SqliteStore(const SqliteStore&) = delete;
+    SqliteStore& operator=(const SqliteStore&) = delete;
 
-    FileId file() const { return file_; }
+    FileId file() const override { return file_; }
     const std::string& path() const { return path_; }
     // An existing file; Missing when there is none.
-    Open open(bool writable);
+    Open open(bool writable) override;
     // A missing file, created empty with our layout; false when that fails.
-    bool create();
+    bool create() override;
     // Puts back every key the file should have and rebuilds them all.
-    bool rebuildKeys();
-    bool isOpen() const { return db_ != nullptr; }
-    bool readOnly() const { return readOnly_; }
+    bool rebuildKeys() override;
+    bool isOpen() const override { return db_ != nullptr; }
+    bool readOnly() const override { return readOnly_; }
     void close();
 
-    // The last failure: its SQLite extended code and what it reads as.
+    StoreStatus lastStatus() const override;
+    // The last failure's SQLite extended code.
     int lastCode() const { return lastCode_; }
-    const FileError& lastError() const { return lastError_; }
+    const FileError& lastError() const override { return lastError_; }
 
-    // A write transaction over this file and the attached orders; waits up to the busy timeout.
-    bool begin();
-    bool commit();
-    void rollback();
+    // A write transaction over this file and the attached orders, whichever files are named; waits up
+    // to the busy timeout.
+    bool begin() override;
+    bool begin(std::initializer_list<FileId> files) override;
+    // Writers of a local file follow one another: the transaction is the lock.
+    bool lockNumbering() override { return true; }
+    bool commit() override;
+    void rollback() override;
     bool inTransaction() const;
 
-    // SQLITE_ROW, SQLITE_DONE (no such record) or an error code.
-    template <typename Record>
-    int readAt(std::int64_t position, StoredRow<Record>& row);
-    template <typename Record>
-    bool insert(const Record& record, std::int64_t& position);
-    // Writes when the version still matches (any version when expectedVersion < 0). Rows changed, or
-    // -1 on error. Given the record as it was read, only the fields that differ from it are written:
-    // text the program cannot show stays in the file as another tool wrote it.
-    template <typename Record>
-    int update(std::int64_t position, std::int64_t expectedVersion, const Record& record,
-               const Record* asRead = nullptr);
-    int remove(std::int64_t position);
-    // The highest value present in a key: SQLITE_ROW, SQLITE_DONE when the key is empty, or an error.
-    int highest(KeyId key, std::int64_t& value);
+    int remove(std::int64_t position) override;
+    StoreStatus highest(KeyId key, std::int64_t& value) override;
 
-    // The payee file reaches the orders through an attached copy of DORVENKI.DAT.
-    bool attachOrders(const std::string& ordersPath);
-    // SQLITE_ROW when some order names the payee, SQLITE_DONE when none, or an error.
-    int anyOrderOf(std::int64_t payee);
-    // Gives every order of the old payee number the new one. Rows changed, or -1 on error.
-    int moveOrders(std::int64_t oldPayee, std::int64_t newPayee);
-
-    // Rows in the seek's direction (descending for Last, Before and AtMost), at most count of those
-    // that pass the filter. SQLITE_DONE when all went well, otherwise the error code; rows read so far
-    // stay in out.
-    // Row: PageRow or StoredRow of the file's record.
-    template <typename Row>
-    int fetch(KeyId key, Seek seek, const KeyValue& value, std::int64_t position, int count,
-              const std::function<bool(const decltype(Row::record)&)>& filter, std::vector<Row>& out);
+    // Through an attached copy of the orders' file.
+    bool relateOrders() override;
+    StoreStatus anyOrderOf(std::int64_t payee) override;
+    int moveOrders(std::int64_t oldPayee, std::int64_t newPayee) override;
 
     sqlite3* handle() const { return db_; }
 
@@ -90,6 +75,15 @@ public:
     };
 
 private:
+    DORV_RECORD_STORE_ENGINE
+
+    // SQLITE_ROW, SQLITE_DONE (no such record) or an error code.
+    template <typename Record>
+    int readAtCode(std::int64_t position, StoredRow<Record>& row);
+    // SQLITE_DONE when all went well, otherwise the error code; rows read so far stay in out.
+    template <typename Row>
+    int fetchCode(KeyId key, Seek seek, const KeyValue& value, std::int64_t position, int count,
+                  const FieldFilter<decltype(Row::record)>& filter, std::vector<Row>& out);
     sqlite3_stmt* statement(int slot, const char* sql);
     sqlite3_stmt* keyStatement(KeyId key, int variant);
     // The same with only the fields in mask read (the filter's), the others NULL.
@@ -108,10 +102,11 @@ private:
     bool recreateKeys();
     int blameKey(int rc);
     bool refreshNameKeys();
+    bool attachOrders(const std::string& ordersPath);
     // Our own write of a name came with its sort key: the trigger's mark is not needed.
     bool unmarkName(std::int64_t position);
     template <typename Row>
-    int stepRows(sqlite3_stmt* st, int& remaining, const std::function<bool(const decltype(Row::record)&)>& filter,
+    int stepRows(sqlite3_stmt* st, int& remaining, const FieldFilter<decltype(Row::record)>& filter,
                  std::vector<Row>& out);
 
     FileId file_;

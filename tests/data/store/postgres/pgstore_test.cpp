@@ -229,6 +229,56 @@ TEST_F(PgStoreTest, PagesThroughEveryKeyInOrderWithTiesAndExcludedZeros) {
     EXPECT_EQ(toUtf8(from[0].record.NAME.text()), "Ель");
 }
 
+// A filter that names its fields is tested on their columns (and the key's) alone: it passes the rows
+// a filter reading the whole record passes, and a workstation allowed to read only those columns
+// pages through the rows it turns away.
+TEST_F(PgStoreTest, AFilterNamingItsFieldsReadsOnlyTheirColumns) {
+    auto orders = opened(FileId::Dorvenki);
+    for (int i = 0; i < 150; ++i) {
+        std::int64_t position = 0;
+        ASSERT_TRUE(orders->insert(order(static_cast<std::uint32_t>(i + 1), 4 + i % 4, 1 + i % 7), position));
+    }
+    auto tens = [](const DorvenkiRecord& r) { return r.SUMMA.text().ends_with("0"); };
+    const FieldFilter<DorvenkiRecord> named({4}, tens), whole(tens);
+    for (KeyId key : {KeyId::DOR_ONID, KeyId::DOR_ONDATA, KeyId::DOR_ONPOLUCH}) {
+        SCOPED_TRACE(keyInfo(key).index);
+        auto walk = [&](const FieldFilter<DorvenkiRecord>& filter) {
+            std::vector<PageRow<DorvenkiRecord>> rows, page;
+            EXPECT_EQ(orders->fetch(key, Seek::First, {}, 0, 4, filter, page), StoreStatus::Done);
+            while (!page.empty() && rows.size() < 200) {
+                rows.insert(rows.end(), page.begin(), page.end());
+                const auto last = page.back();
+                page.clear();
+                EXPECT_EQ(orders->fetch(key, Seek::After, keyValueOf(key, last.record), last.position, 4, filter, page),
+                          StoreStatus::Done);
+            }
+            return rows;
+        };
+        const auto expected = walk(whole);
+        EXPECT_EQ(expected.size(), 15u);
+        const auto got = walk(named);
+        ASSERT_EQ(got.size(), expected.size());
+        for (std::size_t i = 0; i < got.size(); ++i) {
+            EXPECT_EQ(got[i].position, expected[i].position);
+            EXPECT_EQ(got[i].record, expected[i].record) << "a passing row is read whole";
+        }
+    }
+
+    const std::string role = "narrow_" + database;
+    Raw(options.conninfo).sql("CREATE ROLE " + role + " LOGIN; GRANT SELECT (pos, pl_id, pl_data, poluchatel_id, summa) ON dorvenki TO " + role);
+    ServerOptions narrowOptions = options;
+    narrowOptions.conninfo += " user=" + role;
+    PgStore narrow(FileId::Dorvenki, narrowOptions);
+    auto none = [](const DorvenkiRecord&) { return false; };
+    std::vector<PageRow<DorvenkiRecord>> rows;
+    for (KeyId key : {KeyId::DOR_ONID, KeyId::DOR_ONDATA, KeyId::DOR_ONPOLUCH})
+        EXPECT_EQ(narrow.fetch(key, Seek::First, {}, 0, 5, FieldFilter<DorvenkiRecord>({4}, none), rows), StoreStatus::Done)
+            << narrow.lastSqlState();
+    EXPECT_TRUE(rows.empty());
+    EXPECT_EQ(narrow.fetch(KeyId::DOR_ONID, Seek::First, {}, 0, 5, FieldFilter<DorvenkiRecord>(none), rows), StoreStatus::Failed);
+    EXPECT_EQ(narrow.lastSqlState(), "42501");
+}
+
 TEST_F(PgStoreTest, PositionsAreNeverReusedAndStaleChangesAreRefused) {
     auto a = opened(FileId::Dorvenki);
     auto b = opened(FileId::Dorvenki);
