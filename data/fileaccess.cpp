@@ -143,21 +143,7 @@ struct FileAccess::Impl {
     StoreFactory makeStore;
     std::array<SharedFile, 2> shared;
     std::map<const Task*, TaskState> tasks;
-    std::function<void(bool)> busy;
-    int busyDepth = 0;
-
-    // The busy cursor for the scope of an operation.
-    struct BusyScope {
-        Impl& impl;
-        explicit BusyScope(Impl& i) : impl(i) {
-            if (impl.busyDepth++ == 0 && impl.busy) impl.busy(true);
-        }
-        ~BusyScope() {
-            if (--impl.busyDepth == 0 && impl.busy) impl.busy(false);
-        }
-        BusyScope(const BusyScope&) = delete;
-        BusyScope& operator=(const BusyScope&) = delete;
-    };
+    BusyIndicator* busy = nullptr;
 
     Impl(ErrorManager& e, StoreFactory f) : errors(e), makeStore(std::move(f)) {}
 
@@ -171,10 +157,10 @@ struct FileAccess::Impl {
         std::string procedure = task.procedureName();
         if (!procedure.empty()) errors.setProcedureName(procedure);
         // A box is answered with the normal pointer.
-        const bool wasBusy = busyDepth > 0 && busy;
-        if (wasBusy) busy(false);
+        std::optional<BusyPause> pause;
+        if (busy) pause.emplace(*busy);
         bool yes = errors.show(id, fileInfo(file).messageName, error, text);
-        if (wasBusy) busy(true);
+        pause.reset();
         errors.setProcedureName(previous);
         if (error.number == kErrorKeysDamaged) rebuildKeys(task, file);
         return yes;
@@ -521,7 +507,7 @@ struct FileAccess::Impl {
         Result r = touch(task, file);
         if (r != ResultOk) return r;
         if (askFirst && !message(task, MessageId::ConfirmDelete, file)) return ResultFailed;
-        BusyScope busyCursor(*this);
+        BusyScope busyCursor(busy);
         FileState& fs = state(task, file);
         for (;;) {
             if (file == FileId::DataFile && (r = relationReady(task)) != ResultOk) return r;
@@ -802,6 +788,6 @@ bool FileAccess::hasReservation(Task& task, FileId file) { return impl_->state(t
 bool FileAccess::isReadOnly(FileId file) const { return impl_->shared[static_cast<std::size_t>(slot(file))].readOnly; }
 int FileAccess::lastError(Task& task, FileId file) { return impl_->state(task, file).lastError; }
 
-void FileAccess::setBusyIndicator(std::function<void(bool)> indicator) { impl_->busy = std::move(indicator); }
+void FileAccess::setBusyIndicator(BusyIndicator* indicator) { impl_->busy = indicator; }
 
 } // namespace dorv

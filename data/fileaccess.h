@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "base/busyscope.h"
 #include "data/fileids.h"
 #include "data/records.h"
 #include "data/store/keyedview.h"
@@ -60,7 +61,7 @@ public:
     int lastError(Task& task, FileId file);
     // Shows (true) and hides (false) the busy cursor while a delete runs; hidden again for any box
     // the delete shows. Without one nothing is shown.
-    void setBusyIndicator(std::function<void(bool busy)> indicator);
+    void setBusyIndicator(BusyIndicator* indicator);
 
     struct Impl;
 

@@ -17,7 +17,7 @@ public:
     using Row = typename KeyedView<Record>::Row;
     using Filter = typename KeyedView<Record>::Filter;
 
-    BusyWhileFiltered(std::unique_ptr<KeyedView<Record>> inner, BusyIndicator& busy)
+    BusyWhileFiltered(std::unique_ptr<KeyedView<Record>> inner, BusyIndicator* busy)
         : inner_(std::move(inner)), busy_(busy) {}
 
     std::vector<Row> first(int count) override { return read([&] { return inner_->first(count); }); }
@@ -46,7 +46,7 @@ private:
     }
 
     std::unique_ptr<KeyedView<Record>> inner_;
-    BusyIndicator& busy_;
+    BusyIndicator* busy_; // may be null: nothing is shown
     bool filtered_ = false;
 };
 

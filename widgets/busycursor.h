@@ -1,11 +1,7 @@
 #pragma once
-// The busy mouse pointer. busyCursor() is the one indicator every scope that shows it counts on,
-// so that nested scopes show it once and a box's pause hides it whoever opened the scope.
-#include "base/busyscope.h"
-
+// The busy mouse pointer, given to a BusyIndicator that start-up owns for the run: nested scopes show
+// it once, and a box's pause hides it whoever opened the scope.
 namespace dorv {
-
-BusyIndicator& busyCursor();
 
 // The pointer itself, shown (true) and hidden (false); calls nest.
 void showBusyCursor(bool busy);

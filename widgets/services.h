@@ -17,6 +17,7 @@ class HelpViewer;
 class NavigationBar;
 class FilterIndex;
 class FormHistories;
+class BusyIndicator;
 
 struct Services {
     LocaleTexts* locale = nullptr;
@@ -31,6 +32,8 @@ struct Services {
     // The index of saved filters, read at start and written back at the end.
     FilterIndex* filters = nullptr;
     QMdiArea* mdi = nullptr;
+    // The busy pointer that every wait of the program counts on; null shows nothing.
+    BusyIndicator* busy = nullptr;
     // The printer chosen in the frame's printer set-up, kept for the run; null until the user chose
     // one (then the print run uses the default printer).
     QPrinter* printer = nullptr;

@@ -109,10 +109,13 @@ int runProgram(QApplication& app, const ProgramHooks& hooks) {
         services.answerer->ask(storeProblemBox(store.problem));
         return 0;
     }
+    // The busy pointer outlives the file access and every window that counts on it.
+    BusyIndicator busy(showBusyCursor);
+    services.busy = &busy;
     std::optional<FileAccess> files;
     files.emplace(*errors, std::move(store.stores));
     services.files = &*files;
-    files->setBusyIndicator(showBusyCursor);
+    files->setBusyIndicator(&busy);
 
     // The windows the frame starts, by procedure name, each in a task of its own.
     const WindowStarters starters{{"BrowseDataFile", [&services] { BrowseDataFile(services); }},

@@ -187,7 +187,7 @@ void runForm(Services& services, Task& task, QWidget* caller, int request, const
     s.file = d.file;
     s.procedure = d.frame.procedure;
     s.defaults = std::move(defaults);
-    s.busy = &busyCursor();
+    s.busy = services.busy;
     auto run = std::make_unique<FormRun<Record>>(std::move(s), request);
     if (!run->start()) {
         if (done) done(run->result());

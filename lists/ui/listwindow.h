@@ -174,7 +174,7 @@ public:
             list_ = std::make_unique<ListPresenter<Record>>(table, d.columns, services_.longDate, du.baseWidth());
             for (const auto& o : d.orders)
                 list_->addOrder({std::make_unique<BusyWhileFiltered<Record>>(keyedView<Record>(*services_.files, *task_, o.key),
-                                                                             busyCursor()),
+                                                                             services_.busy),
                                  o.thumb, Locator<Record>(o.locator, o.locatorPicture, o.locatorField, services_.longDate),
                                  {}, {}, keyedView<Record>(*services_.files, *task_, o.key)});
             return *list_;

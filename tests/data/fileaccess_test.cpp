@@ -212,7 +212,8 @@ TEST_P(RelationTest, ChangedPayeeNumberCascadesToItsOrders) {
 TEST_P(RelationTest, PayeeWithOrdersCannotBeDeleted) {
     // The busy cursor is on while the delete works and off while its box is answered.
     std::vector<std::string> pointer;
-    files().setBusyIndicator([&](bool on) { pointer.push_back(on ? "busy" : "normal"); });
+    BusyIndicator indicator([&](bool on) { pointer.push_back(on ? "busy" : "normal"); });
+    files().setBusyIndicator(&indicator);
     readPayee(payee);
     EXPECT_EQ(files().DeleteCurrent(task, FileId::DataFile, false), ResultFailed);
     EXPECT_EQ(pointer, (std::vector<std::string>{"busy", "normal", "busy", "normal"}));

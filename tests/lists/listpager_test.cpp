@@ -460,7 +460,7 @@ TEST(BusyWhileFiltered, ShowsTheIndicatorAroundReadsOnlyUnderAFilter) {
     auto inner = std::make_unique<MemoryView>(false);
     for (int i = 1; i <= 3; ++i) inner->add(i, "");
     BusyIndicator indicator([&](bool on) { shown.push_back(on); });
-    BusyWhileFiltered<DataFileRecord> view(std::move(inner), indicator);
+    BusyWhileFiltered<DataFileRecord> view(std::move(inner), &indicator);
     view.first(2);
     view.reread(100);
     EXPECT_TRUE(shown.empty());
