@@ -1,12 +1,19 @@
 #pragma once
 // One program run in a fresh folder for window tests: a frame with its MDI area, real data files,
-// scripted boxes, the long date "d MMMM yyyy" read day-month-year, a toolbar that records its states.
+// scripted boxes, the long date "d MMMM yyyy" read day-month-year, a toolbar that records its states,
+// the payer details; the help file when a test asks for it.
 #include <QApplication>
 #include <QMainWindow>
 #include <QMdiArea>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
 #include <QTest>
+#include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 
 #include "base/cp1251.h"
 #include "base/inifile.h"
@@ -15,8 +22,11 @@
 #include "data/errormanager.h"
 #include "data/fileaccess.h"
 #include "data/task.h"
+#include "payer/payerdetails.h"
 #include "support/scriptedanswerer.h"
 #include "support/tempdir.h"
+#include "widgets/dialogunits.h"
+#include "widgets/helpviewer.h"
 #include "widgets/navigation.h"
 #include "widgets/services.h"
 
@@ -33,6 +43,33 @@ struct RecordingBar : NavigationBar {
     }
 };
 
+// How the stand-in frame stands; the defaults are those the register windows are tried in.
+struct StandInFrame {
+    QSize size{1200, 900};
+    std::optional<QPoint> at; // unset: where the window system puts it
+    bool programFont = false; // the window font the real frame has
+    bool shown = true;        // false: the test brings a frame of its own, or needs none
+
+    // In the program's window font at the place given, as the real frame would stand.
+    static StandInFrame placed(const QRect& geometry) {
+        StandInFrame f;
+        f.size = geometry.size();
+        f.at = geometry.topLeft();
+        f.programFont = true;
+        return f;
+    }
+    static StandInFrame sized(const QSize& size) {
+        StandInFrame f;
+        f.size = size;
+        return f;
+    }
+    static StandInFrame hidden() {
+        StandInFrame f;
+        f.shown = false;
+        return f;
+    }
+};
+
 struct ProgramRun {
     TempDir dir;
     LocaleTexts locale;
@@ -41,30 +78,38 @@ struct ProgramRun {
     std::unique_ptr<FileAccess> files;
     std::unique_ptr<IniFile> ini;
     std::unique_ptr<LongDateMask> longDate;
+    PayerDetails payer;
     RecordingBar bar;
     QMainWindow frame;
     QMdiArea* mdi = new QMdiArea;
+    std::unique_ptr<HelpViewer> helpViewer;
     Services services;
 
-    ProgramRun() {
+    explicit ProgramRun(const StandInFrame& how = {}) {
         locale.installStandard();
         errors = std::make_unique<ErrorManager>(locale, answerer, [] { qFatal("fatal message"); });
         files = std::make_unique<FileAccess>(*errors, dir.path());
         ini = std::make_unique<IniFile>(dir.file("Dorvenka.ini"));
         longDate = std::make_unique<LongDateMask>(cp1251("d MMMM yyyy"), DateOrder::DayMonthYear, locale);
-        frame.setCentralWidget(mdi);
-        frame.resize(1200, 900);
-        frame.show();
-        frame.activateWindow();
-        if (!QTest::qWaitForWindowActive(&frame)) qWarning("frame not active");
         services.locale = &locale;
         services.answerer = &answerer;
         services.errors = errors.get();
         services.files = files.get();
         services.ini = ini.get();
         services.longDate = longDate.get();
+        services.payer = &payer;
         services.navigation = &bar;
         services.mdi = mdi;
+        if (how.programFont) frame.setFont(windowFont());
+        frame.setCentralWidget(mdi);
+        if (how.at)
+            frame.setGeometry(QRect(*how.at, how.size));
+        else
+            frame.resize(how.size);
+        if (!how.shown) return;
+        frame.show();
+        frame.activateWindow();
+        if (!QTest::qWaitForWindowActive(&frame)) qWarning("frame not active");
     }
     ProgramRun(const ProgramRun&) = delete;
     ProgramRun& operator=(const ProgramRun&) = delete;
@@ -75,16 +120,43 @@ struct ProgramRun {
         QCoreApplication::processEvents();
     }
 
-    // A payee written straight through the file access, as another window would; its number.
-    int addPayee(const char* name, const char* inn = "") {
+    // The program's help file, given to the services as start-up does; made the first time a test asks.
+    HelpViewer& help() {
+        if (!helpViewer) {
+            helpViewer =
+                std::make_unique<HelpViewer>(QStringLiteral(DORVENKA_SOURCE_DIR "/resources/dorvenka.hlp"));
+            services.help = helpViewer.get();
+        }
+        return *helpViewer;
+    }
+
+    // A payee written straight through the file access, as another window would; its number, and
+    // where it stands in the file when asked.
+    int addPayee(const char* name, const std::function<void(DataFileRecord&)>& fill,
+                 std::int64_t* position = nullptr) {
         Task t("Setup");
         files->OpenForUse(t, FileId::DataFile);
         files->PrepareNew(t, FileId::DataFile);
         t.DTF.NAME = cp1251(name);
-        t.DTF.INN = cp1251(inn);
+        if (fill) fill(t.DTF);
         files->AddNew(t, FileId::DataFile);
+        if (position) *position = files->currentPosition(t, FileId::DataFile);
         files->CloseAfterUse(t, FileId::DataFile);
         return t.DTF.POLUCH_ID;
+    }
+    int addPayee(const char* name, const char* inn = "") {
+        return addPayee(name, [inn](DataFileRecord& p) { p.INN = cp1251(inn); });
+    }
+
+    // An order written likewise; the record as it was stored.
+    DorvenkiRecord addOrder(const std::function<void(DorvenkiRecord&)>& fill) {
+        Task t("Setup");
+        files->OpenForUse(t, FileId::Dorvenki);
+        files->PrepareNew(t, FileId::Dorvenki);
+        fill(t.DOR);
+        files->AddNew(t, FileId::Dorvenki);
+        files->CloseAfterUse(t, FileId::Dorvenki);
+        return t.DOR;
     }
 };
 

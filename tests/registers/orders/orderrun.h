@@ -40,15 +40,11 @@ struct OrderRun : ProgramRun {
 
     // An order written straight through the file access, as another window would; its number.
     int addOrder(StandardDate date, int payee, const char* sum = "") {
-        Task t("Setup");
-        files->OpenForUse(t, FileId::Dorvenki);
-        files->PrepareNew(t, FileId::Dorvenki);
-        t.DOR.PL_DATA = date;
-        t.DOR.POLUCHATEL_ID = payee;
-        t.DOR.SUMMA = cp1251(sum);
-        files->AddNew(t, FileId::Dorvenki);
-        files->CloseAfterUse(t, FileId::Dorvenki);
-        return static_cast<int>(t.DOR.PL_ID);
+        return static_cast<int>(ProgramRun::addOrder([&](DorvenkiRecord& o) {
+                                    o.PL_DATA = date;
+                                    o.POLUCHATEL_ID = payee;
+                                    o.SUMMA = cp1251(sum);
+                                }).PL_ID);
     }
     std::vector<DorvenkiRecord> orders() { return all<DorvenkiRecord>(FileId::Dorvenki, KeyId::DOR_ONID); }
     std::vector<DataFileRecord> payees() { return all<DataFileRecord>(FileId::DataFile, KeyId::DTF_KEYCUST_ID); }
