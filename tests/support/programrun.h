@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QMainWindow>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
@@ -14,6 +15,9 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <string>
+#include <type_traits>
+#include <vector>
 
 #include "base/cp1251.h"
 #include "base/inifile.h"
@@ -158,6 +162,35 @@ struct ProgramRun {
         files->CloseAfterUse(t, FileId::Dorvenki);
         return t.DOR;
     }
+
+    // Every record of a file in number order, read as another window would.
+    template <typename Record>
+    std::vector<Record> all(FileId file, KeyId key) {
+        Task t("Check");
+        files->OpenForUse(t, file);
+        std::vector<Record> out;
+        auto view = [&] {
+            if constexpr (std::is_same_v<Record, DataFileRecord>)
+                return files->payeeView(t, key);
+            else
+                return files->orderView(t, key);
+        }();
+        for (auto& r : view->first(100000)) out.push_back(r.record);
+        files->CloseAfterUse(t, file);
+        return out;
+    }
+    std::vector<DataFileRecord> payees() {
+        return all<DataFileRecord>(FileId::DataFile, KeyId::DTF_KEYCUST_ID);
+    }
+
+    // The child window of that title, if one is open.
+    QMdiSubWindow* window(const char* title) {
+        for (auto* s : mdi->subWindowList())
+            if (s->windowTitle() == QString::fromUtf8(title)) return s;
+        return nullptr;
+    }
+    // Titles of the boxes asked since the last call.
+    std::vector<std::string> titles() { return answerer.takeTitles(); }
 };
 
 } // namespace dorv::test

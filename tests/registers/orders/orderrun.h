@@ -47,17 +47,6 @@ struct OrderRun : ProgramRun {
                                 }).PL_ID);
     }
     std::vector<DorvenkiRecord> orders() { return all<DorvenkiRecord>(FileId::Dorvenki, KeyId::DOR_ONID); }
-    std::vector<DataFileRecord> payees() { return all<DataFileRecord>(FileId::DataFile, KeyId::DTF_KEYCUST_ID); }
-    // Every record of a file in number order, read as another window would.
-    template <typename Record>
-    std::vector<Record> all(FileId file, KeyId key) {
-        Task t("Check");
-        files->OpenForUse(t, file);
-        std::vector<Record> out;
-        for (auto& r : keyedView<Record>(*files, t, key)->first(100000)) out.push_back(r.record);
-        files->CloseAfterUse(t, file);
-        return out;
-    }
 
     // The list, with a print run that does nothing unless one is given.
     BrowseDorvenkiWindow* openList(PrintProcedure print = {}) {
@@ -65,11 +54,6 @@ struct OrderRun : ProgramRun {
         auto* w = openBrowseDorvenki(services, std::move(print));
         settle();
         return w;
-    }
-    QMdiSubWindow* window(const char* title) {
-        for (auto* s : mdi->subWindowList())
-            if (s->windowTitle() == u(title)) return s;
-        return nullptr;
     }
     QMdiSubWindow* form() { return window("Изменение Платежного Поручения"); }
     QMdiSubWindow* payeeForm() { return window("Изменение записи файла получателя платежа"); }
@@ -82,7 +66,6 @@ struct OrderRun : ProgramRun {
         field<QPushButton>(button, in)->click();
         settle();
     }
-    std::vector<std::string> titles() { return answerer.takeTitles(); }
 };
 
 inline QPushButton* button(QWidget* w, const char* name) {
