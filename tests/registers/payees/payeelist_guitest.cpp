@@ -666,23 +666,6 @@ private Q_SLOTS:
         QVERIFY(!run.ini->read("UpdateDataFile", "XPos").empty());
     }
 
-    // Set DORVENKA_SCREENSHOTS to a folder to get the list and the form as pictures.
-    void screenshots() {
-        QString folder = qEnvironmentVariable("DORVENKA_SCREENSHOTS");
-        if (folder.isEmpty()) QSKIP("DORVENKA_SCREENSHOTS not set");
-        Run run;
-        run.addPayee("ООО \"Ромашка\"", "7701234567");
-        run.addPayee("ЗАО Вектор", "5001002003");
-        run.addPayee("ИП Сидоров Пётр Иванович", "");
-        for (int i = 0; i < 30; ++i) run.addPayee("Получатель");
-        auto* w = run.openList();
-        QTest::keyClick(w->table(), Qt::Key_Down);
-        w->subWindow()->grab().save(folder + QStringLiteral("/payeelist.png"));
-        button(w, "change")->click();
-        run.form()->grab().save(folder + QStringLiteral("/payeeform.png"));
-        run.press("cancel");
-    }
-
     // The form's window is still active when it hands back its response: the toolbar must follow
     // the list's rows once the list is active again.
     void toolbarFollowsTheRowsAfterAFormAndADelete() {
