@@ -27,19 +27,25 @@ bool save(QWidget* widget, const QDir& folder, const char* name) {
     return false;
 }
 
+// The list with its second row highlighted, then that row's form; the form is left by "Отменить".
+template <typename Run>
+bool listAndForm(Run& run, const QDir& folder, const char* list, const char* form) {
+    auto* w = run.openList();
+    QTest::keyClick(w->table(), Qt::Key_Down);
+    bool ok = save(w->subWindow(), folder, list);
+    test::button(w, "change")->click();
+    ok = save(run.form(), folder, form) && ok;
+    run.press("cancel");
+    return ok;
+}
+
 bool payees(const QDir& folder) {
     test::PayeeRun run;
     run.addPayee("ООО \"Ромашка\"", "7701234567");
     run.addPayee("ЗАО Вектор", "5001002003");
     run.addPayee("ИП Сидоров Пётр Иванович", "");
     for (int i = 0; i < 30; ++i) run.addPayee("Получатель");
-    auto* w = run.openList();
-    QTest::keyClick(w->table(), Qt::Key_Down);
-    bool ok = save(w->subWindow(), folder, "payee-list");
-    test::button(w, "change")->click();
-    ok = save(run.form(), folder, "payee-form") && ok;
-    run.press("cancel");
-    return ok;
+    return listAndForm(run, folder, "payee-list", "payee-form");
 }
 
 bool orders(const QDir& folder) {
@@ -47,13 +53,7 @@ bool orders(const QDir& folder) {
     int a = run.addPayee("ООО \"Ромашка\""), b = run.addPayee("ЗАО Вектор");
     for (int i = 0; i < 30; ++i)
         run.addOrder(dateFromYmd({2024, 3, 1 + i % 28}), i % 2 ? a : b, i % 3 ? "1500,50" : "20000");
-    auto* w = run.openList();
-    QTest::keyClick(w->table(), Qt::Key_Down);
-    bool ok = save(w->subWindow(), folder, "order-list");
-    test::button(w, "change")->click();
-    ok = save(run.form(), folder, "order-form") && ok;
-    run.press("cancel");
-    return ok;
+    return listAndForm(run, folder, "order-list", "order-form");
 }
 
 } // namespace
