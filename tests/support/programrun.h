@@ -27,6 +27,7 @@
 #include "data/fileaccess.h"
 #include "data/task.h"
 #include "payer/payerdetails.h"
+#include "support/addrecords.h"
 #include "support/scriptedanswerer.h"
 #include "support/tempdir.h"
 #include "widgets/dialogunits.h"
@@ -138,29 +139,14 @@ struct ProgramRun {
     // where it stands in the file when asked.
     int addPayee(const char* name, const std::function<void(DataFileRecord&)>& fill,
                  std::int64_t* position = nullptr) {
-        Task t("Setup");
-        files->OpenForUse(t, FileId::DataFile);
-        files->PrepareNew(t, FileId::DataFile);
-        t.DTF.NAME = cp1251(name);
-        if (fill) fill(t.DTF);
-        files->AddNew(t, FileId::DataFile);
-        if (position) *position = files->currentPosition(t, FileId::DataFile);
-        files->CloseAfterUse(t, FileId::DataFile);
-        return t.DTF.POLUCH_ID;
+        return test::addPayee(*files, cp1251(name), fill, position);
     }
     int addPayee(const char* name, const char* inn = "") {
         return addPayee(name, [inn](DataFileRecord& p) { p.INN = cp1251(inn); });
     }
-
     // An order written likewise; the record as it was stored.
     DorvenkiRecord addOrder(const std::function<void(DorvenkiRecord&)>& fill) {
-        Task t("Setup");
-        files->OpenForUse(t, FileId::Dorvenki);
-        files->PrepareNew(t, FileId::Dorvenki);
-        fill(t.DOR);
-        files->AddNew(t, FileId::Dorvenki);
-        files->CloseAfterUse(t, FileId::Dorvenki);
-        return t.DOR;
+        return test::addOrder(*files, fill);
     }
 
     // Every record of a file in number order, read as another window would.
