@@ -75,7 +75,7 @@ class PayeeListTest : public QObject {
 private Q_SLOTS:
     void initTestCase() {
         qputenv("XDG_RUNTIME_DIR", QByteArray("/tmp"));
-        QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
+        test::useProgramFonts();
     }
 
     void emptyFileOnlyInsertWorks() {
