@@ -17,8 +17,7 @@
 #include "base/inifile.h"
 #include "data/errormanager.h"
 #include "support/guisupport.h"
-#include "support/scriptedanswerer.h"
-#include "support/tempdir.h"
+#include "support/programrun.h"
 #include "widgets/dialogunits.h"
 #include "widgets/helpviewer.h"
 #include "widgets/services.h"
@@ -27,12 +26,7 @@ using namespace dorv;
 
 class AboutWindowTest : public QObject {
     Q_OBJECT
-    test::TempDir dir_;
-    IniFile ini_{"./Dorvenka.ini"};
-    LocaleTexts locale_;
-    test::ScriptedAnswerer answerer_;
-    ErrorManager errors_{locale_, answerer_, [] {}};
-    Services services_;
+    std::unique_ptr<test::ProgramRun> run_;
     QMainWindow* frame_ = nullptr;
     QPushButton* frameButton_ = nullptr;
     QLineEdit* childField_ = nullptr;
@@ -40,7 +34,7 @@ class AboutWindowTest : public QObject {
 
     // Runs `during` while the dialog is open, then lets `close` end it (nothing: it times out).
     void runAbout(int timeoutMs, std::function<void(AboutDialog&)> during) {
-        AboutDialog dialog(services_, frame_, timeoutMs);
+        AboutDialog dialog(run_->services, frame_, timeoutMs);
         QTimer::singleShot(0, &dialog, [&] {
             QVERIFY(QTest::qWaitForWindowExposed(&dialog));
             during(dialog);
@@ -56,24 +50,18 @@ class AboutWindowTest : public QObject {
 private Q_SLOTS:
     void initTestCase() {
         test::useProgramFonts();
-        services_.ini = &ini_;
-        services_.errors = &errors_;
-        errors_.setProcedureName("Main");
-        frame_ = new QMainWindow;
-        frame_->setFont(windowFont());
+        run_ = std::make_unique<test::ProgramRun>(test::StandInFrame::placed(QRect(100, 80, 900, 650)));
+        run_->errors->setProcedureName("Main");
+        frame_ = &run_->frame;
         auto* bar = frame_->addToolBar(QStringLiteral("tools"));
         frameButton_ = new QPushButton(QStringLiteral("Список"));
         bar->addWidget(frameButton_);
         connect(frameButton_, &QPushButton::clicked, this, [this] { ++frameClicks_; });
-        services_.mdi = new QMdiArea;
-        frame_->setCentralWidget(services_.mdi);
         childField_ = new QLineEdit;
-        services_.mdi->addSubWindow(childField_)->show();
-        frame_->setGeometry(100, 80, 900, 650);
-        frame_->show();
+        run_->mdi->addSubWindow(childField_)->show();
         QVERIFY(QTest::qWaitForWindowActive(frame_));
     }
-    void cleanupTestCase() { delete frame_; }
+    void cleanupTestCase() { run_.reset(); }
 
     void designedLook() {
         runAbout(20000, [this](AboutDialog& d) {
@@ -84,11 +72,11 @@ private Q_SLOTS:
             auto* close = d.findChild<QPushButton*>(QStringLiteral("close"));
             QCOMPARE(close->text(), QStringLiteral("&Закрыть"));
             QCOMPARE(close->geometry(), du.rect(178, 92, 45, 14));
-            QCOMPARE(errors_.procedureName(), std::string("AboutWindow"));
+            QCOMPARE(run_->errors->procedureName(), std::string("AboutWindow"));
             test::saveScreenshot(&d, QStringLiteral("about"));
             close->click();
         });
-        QCOMPARE(errors_.procedureName(), std::string("Main"));
+        QCOMPARE(run_->errors->procedureName(), std::string("Main"));
     }
 
     void blocksTheFrameAndClosesByItself() {
@@ -131,7 +119,7 @@ private Q_SLOTS:
 
     // The help stands beside the program: F1 in the About window opens it, and it takes input.
     void helpStaysUsable() {
-        HelpViewer help(QStringLiteral(QT_TESTCASE_SOURCEDIR "/../resources/dorvenka.hlp"));
+        HelpViewer& help = run_->help();
         const auto helpKey = installHelpKey(*qApp, help);
         runAbout(20000, [&](AboutDialog& d) {
             QVERIFY(QTest::qWaitForWindowActive(&d));
@@ -159,18 +147,18 @@ private Q_SLOTS:
         QPoint where;
         runAbout(20000, [&](AboutDialog& d) {
             d.move(d.pos() + QPoint(37, 23));
-            where = d.pos() - services_.mdi->viewport()->mapToGlobal(QPoint(0, 0));
+            where = d.pos() - run_->mdi->viewport()->mapToGlobal(QPoint(0, 0));
             d.reject();
         });
-        QCOMPARE(ini_.read("AboutWindow", "Maximize"), std::string("No"));
-        QVERIFY(!ini_.read("AboutWindow", "XPos").empty());
-        QVERIFY(ini_.read("AboutWindow", "Width").empty());
+        QCOMPARE(run_->ini->read("AboutWindow", "Maximize"), std::string("No"));
+        QVERIFY(!run_->ini->read("AboutWindow", "XPos").empty());
+        QVERIFY(run_->ini->read("AboutWindow", "Width").empty());
 
         const QPoint moved = frame_->pos() + QPoint(20, 10);
         frame_->move(moved);
         QTRY_COMPARE(frame_->pos(), moved);
         runAbout(20000, [&](AboutDialog& d) {
-            QPoint now = d.pos() - services_.mdi->viewport()->mapToGlobal(QPoint(0, 0));
+            QPoint now = d.pos() - run_->mdi->viewport()->mapToGlobal(QPoint(0, 0));
             QVERIFY2((now - where).manhattanLength() <= 2,
                      qPrintable(QStringLiteral("%1,%2 vs %3,%4").arg(now.x()).arg(now.y()).arg(where.x()).arg(where.y())));
             d.reject();

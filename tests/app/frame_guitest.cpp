@@ -23,7 +23,7 @@
 #include "data/records.h"
 #include "payer/ui/dorvwindow.h"
 #include "support/guisupport.h"
-#include "support/tempdir.h"
+#include "support/programrun.h"
 #include "widgets/dialogunits.h"
 #include "widgets/helpviewer.h"
 #include "widgets/services.h"
@@ -56,8 +56,8 @@ class Refuser : public QWidget {
 class FrameTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<test::TempDir> dir_;
-    Services services_;
+    // The run's own frame stays hidden: the frame under test takes its place in the services.
+    std::unique_ptr<test::ProgramRun> run_;
     WindowStarters starters_;
     std::unique_ptr<MainFrame> frame_;
 
@@ -73,17 +73,16 @@ class FrameTest : public QObject {
     void initTestCase() { installProgramFonts(); }
 
     void init() {
-        dir_ = std::make_unique<test::TempDir>();
-        services_ = Services{};
+        run_ = std::make_unique<test::ProgramRun>(test::StandInFrame::hidden());
         starters_ = {};
-        frame_ = std::make_unique<MainFrame>(services_, starters_);
+        frame_ = std::make_unique<MainFrame>(run_->services, starters_);
         frame_->openAtDesignedPlace();
         QVERIFY(QTest::qWaitForWindowExposed(frame_.get()));
     }
 
     void cleanup() {
         frame_.reset();
-        dir_.reset();
+        run_.reset();
     }
 
     void splashOpensWithTheFrameAndGoesBeforeACommand() {
@@ -333,13 +332,10 @@ class FrameTest : public QObject {
         QCOMPARE(payees, 2);
         QCOMPARE(orders, 2);
 
-        PayerDetails payer;
-        services_.payer = &payer;
         frame_->action(QStringLiteral("actionPayer"))->trigger();
         frame_->action(QStringLiteral("actionPayer"))->trigger();
         QCOMPARE(frame_->mdiArea()->subWindowList().size(), 2);
         for (QMdiSubWindow* sub : frame_->mdiArea()->subWindowList()) delete sub;
-        services_.payer = nullptr;
     }
 
     void aboutBlocksTheFrameUntilItCloses() {
@@ -374,23 +370,22 @@ class FrameTest : public QObject {
         answer(false, &okText);
         frame_->action(QStringLiteral("actionPrinter"))->trigger();
         QCOMPARE(okText, QStringLiteral("OK"));
-        QVERIFY(!services_.printer);
+        QVERIFY(!run_->services.printer);
 
         answer(true, &okText);
         frame_->action(QStringLiteral("actionPrinter"))->trigger();
-        QVERIFY(services_.printer);
-        QCOMPARE(services_.printer, frame_->printer());
-        QPrinter* kept = services_.printer;
+        QVERIFY(run_->services.printer);
+        QCOMPARE(run_->services.printer, frame_->printer());
+        QPrinter* kept = run_->services.printer;
         frame_->printer()->setCopyCount(2);
         answer(false, &okText);
         frame_->action(QStringLiteral("actionPrinter"))->trigger();
-        QCOMPARE(services_.printer, kept);
+        QCOMPARE(run_->services.printer, kept);
         QCOMPARE(kept->copyCount(), 2);
     }
 
     void helpMenuOpensTheHelpFile() {
-        HelpViewer help(QStringLiteral(QT_TESTCASE_SOURCEDIR "/../resources/dorvenka.hlp"));
-        services_.help = &help;
+        HelpViewer& help = run_->help();
         QCOMPARE(helpTopicFor(frame_.get()), QStringLiteral("Main"));
         for (const char* item : {"actionHelpContents", "actionHelpSearch", "actionHelpOnHelp"}) {
             frame_->action(QString::fromLatin1(item))->trigger();
@@ -398,27 +393,24 @@ class FrameTest : public QObject {
             help.window()->close();
             QTRY_VERIFY(!help.window());
         }
-        services_.help = nullptr;
     }
 
     // Not a check: renders the frame with the payer window for looking at (tools/screenshots.sh).
     void render() {
-        PayerDetails payer;
+        PayerDetails& payer = run_->payer;
         payer.Name = cp1251("ООО \"Ромашка\"");
         payer.INN = "7701234567";
         payer.Bank = cp1251("ПАО Сбербанк г. Москва");
         payer.korr_shet = "30101810400000000225";
         payer.shet = "40702810938000012345";
         payer.bik = "044525225";
-        services_.payer = &payer;
-        DorvWindow(services_);
+        DorvWindow(run_->services);
         // Grabbed before its first layout pass, the bank field would still show a scroll bar.
         QTest::qWait(50);
         QVERIFY(!frame_->grab().isNull());
         test::saveScreenshot(frame_.get(), QStringLiteral("frame"));
         for (QMdiSubWindow* sub : frame_->mdiArea()->subWindowList())
             sub->close();
-        services_.payer = nullptr;
     }
 };
 

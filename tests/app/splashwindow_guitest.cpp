@@ -3,9 +3,11 @@
 #include <QMdiArea>
 #include <QPointer>
 #include <QTest>
+#include <memory>
 
 #include "app/ui/splashwindow.h"
 #include "support/guisupport.h"
+#include "support/programrun.h"
 #include "widgets/dialogunits.h"
 #include "widgets/services.h"
 
@@ -13,11 +15,11 @@ using namespace dorv;
 
 class SplashWindowTest : public QObject {
     Q_OBJECT
-    Services services_;
+    std::unique_ptr<test::ProgramRun> run_;
     QMainWindow* frame_ = nullptr;
 
     QPointer<SplashWindow> open() {
-        QPointer<SplashWindow> s = startSplashWindow(services_, frame_);
+        QPointer<SplashWindow> s = startSplashWindow(run_->services, frame_);
         if (!QTest::qWaitForWindowActive(s)) return nullptr;
         return s;
     }
@@ -25,17 +27,18 @@ class SplashWindowTest : public QObject {
 private Q_SLOTS:
     void initTestCase() {
         test::useProgramFonts();
-        frame_ = test::openStandInFrame(services_, QRect(0, 0, 800, 600));
+        run_ = std::make_unique<test::ProgramRun>(test::StandInFrame::placed(QRect(0, 0, 800, 600)));
+        frame_ = &run_->frame;
         QVERIFY(QTest::qWaitForWindowExposed(frame_));
     }
-    void cleanupTestCase() { delete frame_; }
+    void cleanupTestCase() { run_.reset(); }
 
     void designedSizeAndPlace() {
         auto s = open();
         QVERIFY(s);
         DialogUnits du(windowFont());
         QCOMPARE(s->size(), du.size(238, 97) + QSize(2, 2));
-        QRect client(services_.mdi->viewport()->mapToGlobal(QPoint(0, 0)), services_.mdi->viewport()->size());
+        QRect client(run_->mdi->viewport()->mapToGlobal(QPoint(0, 0)), run_->mdi->viewport()->size());
         QPoint delta = s->geometry().center() - client.center();
         QVERIFY2(delta.manhattanLength() <= 2, qPrintable(QStringLiteral("%1,%2").arg(delta.x()).arg(delta.y())));
         QCOMPARE(QString::fromStdString(s->task().procedureName()), QStringLiteral("SplashWindow"));

@@ -19,6 +19,7 @@
 #include "data/store/localdisk.h"
 #include "data/store/store.h"
 #include "data/task.h"
+#include "support/addrecords.h"
 #include "support/pgserver.h"
 #include "support/scriptedanswerer.h"
 #include "support/tempdir.h"
@@ -46,17 +47,6 @@ MainFrame* visibleFrame() {
     for (QWidget* w : QApplication::topLevelWidgets())
         if (auto* frame = qobject_cast<MainFrame*>(w); frame && frame->isVisible()) return frame;
     return nullptr;
-}
-
-// A payee added through the program's file access, as the payee form would; its number.
-int addPayee(FileAccess& files, const std::string& name) {
-    Task t("Setup");
-    files.OpenForUse(t, FileId::DataFile);
-    files.PrepareNew(t, FileId::DataFile);
-    t.DTF.NAME = name;
-    files.AddNew(t, FileId::DataFile);
-    files.CloseAfterUse(t, FileId::DataFile);
-    return t.DTF.POLUCH_ID;
 }
 
 // The lines of one section, without its header.
@@ -225,7 +215,7 @@ class StartupTest : public QObject {
                 frame.action(QStringLiteral("actionPayeeList"))->trigger();
                 QTest::mouseClick(frame.buttonByImage(QStringLiteral("Member.ico")), Qt::LeftButton);
                 QTest::qWait(50);
-                addPayee(*frame.services().files, cp1251("ООО Ромашка"));
+                test::addPayee(*frame.services().files, cp1251("ООО Ромашка"));
             },
             hooks);
         QCOMPARE(code, 0);
@@ -260,7 +250,7 @@ class StartupTest : public QObject {
         hooks.onNetworkDisk = [&](const std::string&) { return networkChecked = true; };
         const std::string name = cp1251("ООО Ромашка");
         int number = 0;
-        runAndExit([&](MainFrame& frame) { number = addPayee(*frame.services().files, name); }, hooks);
+        runAndExit([&](MainFrame& frame) { number = test::addPayee(*frame.services().files, name); }, hooks);
         QVERIFY(!networkChecked);
         QVERIFY2(answerer.asked.empty(), answerer.asked.empty() ? "" : toUtf8(answerer.asked[0].text).c_str());
         QVERIFY(number > 0);

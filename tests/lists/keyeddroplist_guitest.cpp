@@ -10,14 +10,11 @@
 #include <memory>
 
 #include "base/cp1251.h"
-#include "base/localetexts.h"
-#include "data/errormanager.h"
 #include "data/fileaccess.h"
 #include "data/task.h"
 #include "lists/ui/keyeddroplist.h"
 #include "support/guisupport.h"
-#include "support/scriptedanswerer.h"
-#include "support/tempdir.h"
+#include "support/programrun.h"
 
 using namespace dorv;
 
@@ -32,23 +29,16 @@ struct Added {
     std::int64_t position = 0;
 };
 
-// A payee file in a fresh folder and a small form: an entry before the drop list and one after it.
-struct Run {
-    test::TempDir dir;
-    LocaleTexts locale;
-    test::ScriptedAnswerer answerer;
-    std::unique_ptr<ErrorManager> errors;
-    std::unique_ptr<FileAccess> files;
+// A payee file in a fresh folder and a small form of its own: an entry before the drop list and one
+// after it. The run's frame is not shown.
+struct Run : test::ProgramRun {
     Task task{"UpdateDorvenki"};
     QWidget form;
     QLineEdit* before = new QLineEdit(&form);
     PayeeDropList* list = nullptr;
     QLineEdit* after = new QLineEdit(&form);
 
-    explicit Run(std::initializer_list<const char*> names = {}) {
-        locale.installStandard();
-        errors = std::make_unique<ErrorManager>(locale, answerer, [] { qFatal("fatal message"); });
-        files = std::make_unique<FileAccess>(*errors, dir.path());
+    explicit Run(std::initializer_list<const char*> names = {}) : ProgramRun(test::StandInFrame::hidden()) {
         for (const char* n : names) add(n);
         files->OpenForUse(task, FileId::DataFile);
     }
@@ -58,13 +48,8 @@ struct Run {
     }
 
     Added add(const char* name) {
-        Task t("Setup");
-        files->OpenForUse(t, FileId::DataFile);
-        files->PrepareNew(t, FileId::DataFile);
-        t.DTF.NAME = cp1251(name);
-        files->AddNew(t, FileId::DataFile);
-        Added a{t.DTF.POLUCH_ID, files->currentPosition(t, FileId::DataFile)};
-        files->CloseAfterUse(t, FileId::DataFile);
+        Added a;
+        a.number = addPayee(name, {}, &a.position);
         return a;
     }
     void remove(int number) {

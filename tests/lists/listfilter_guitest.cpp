@@ -26,10 +26,10 @@
 #include "lists/ui/filterwindow.h"
 #include "lists/ui/listtoolwindow.h"
 #include "registers/orders/orderrun.h"
+#include "registers/payees/payeerun.h"
 #include "registers/payees/ui/browsedatafile.h"
 #include "support/guisupport.h"
 #include "support/menutext.h"
-#include "support/programrun.h"
 #include "support/scriptedanswerer.h"
 #include "support/tempdir.h"
 #include "widgets/navigation.h"
@@ -48,7 +48,7 @@ FilterCondition cond(const char* field, FilterOperator op, const char* value) {
 
 // A program run whose settings file and index of saved filters can be dropped and read again, as a
 // new run of the program does.
-struct Program : test::ProgramRun {
+struct Program : test::PayeeRun {
     std::unique_ptr<FilterIndex> index;
 
     Program() { startSettings(); }
@@ -78,16 +78,6 @@ struct Program : test::ProgramRun {
 
     void addPayees(std::initializer_list<const char*> names) {
         for (const char* name : names) addPayee(name);
-    }
-    BrowseDataFileWindow* openList() {
-        BrowseDataFile(services);
-        settle();
-        return static_cast<BrowseDataFileWindow*>(mdi->subWindowList().back()->widget());
-    }
-    QMdiSubWindow* form() {
-        for (auto* s : mdi->subWindowList())
-            if (s->windowTitle() == u("Изменение записи файла получателя платежа")) return s;
-        return nullptr;
     }
 };
 

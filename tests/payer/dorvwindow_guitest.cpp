@@ -16,8 +16,7 @@
 #include "payer/payerdetails.h"
 #include "payer/ui/dorvwindow.h"
 #include "support/guisupport.h"
-#include "support/scriptedanswerer.h"
-#include "support/tempdir.h"
+#include "support/programrun.h"
 #include "widgets/dialogunits.h"
 #include "widgets/qtcp1251.h"
 #include "widgets/services.h"
@@ -26,15 +25,14 @@ using namespace dorv;
 
 class DorvWindowTest : public QObject {
     Q_OBJECT
-    std::unique_ptr<test::TempDir> dir_;
-    std::unique_ptr<IniFile> ini_;
-    PayerDetails payer_;
-    test::ScriptedAnswerer answerer_;
-    Services services_;
+    // A fresh folder and payer for each test; the frame is the run's.
+    std::unique_ptr<test::ProgramRun> run_;
     QMainWindow* frame_ = nullptr;
+    test::TempDir* dir_ = nullptr;
+    IniFile* ini_ = nullptr;
 
     DorvWindowForm* open() {
-        QMdiSubWindow* sub = openDorvWindow(services_);
+        QMdiSubWindow* sub = openDorvWindow(run_->services);
         return sub ? qobject_cast<DorvWindowForm*>(sub->widget()) : nullptr;
     }
     static QMdiSubWindow* subOf(DorvWindowForm* f) { return qobject_cast<QMdiSubWindow*>(f->parentWidget()); }
@@ -51,33 +49,20 @@ class DorvWindowTest : public QObject {
     }
 
 private Q_SLOTS:
-    void initTestCase() {
-        test::useProgramFonts();
-        frame_ = new QMainWindow;
-        services_.mdi = new QMdiArea;
-        frame_->setCentralWidget(services_.mdi);
-        frame_->resize(900, 650);
-        frame_->show();
-        QVERIFY(QTest::qWaitForWindowActive(frame_));
-        services_.payer = &payer_;
-        services_.answerer = &answerer_;
-    }
+    void initTestCase() { test::useProgramFonts(); }
     void init() {
-        dir_ = std::make_unique<test::TempDir>();
-        ini_ = std::make_unique<IniFile>("./Dorvenka.ini");
-        services_.ini = ini_.get();
-        payer_ = PayerDetails();
-        answerer_.asked.clear();
+        run_ = std::make_unique<test::ProgramRun>(test::StandInFrame::sized({900, 650}));
+        frame_ = &run_->frame;
+        dir_ = &run_->dir;
+        ini_ = run_->ini.get();
+        QVERIFY(QTest::qWaitForWindowActive(frame_));
     }
     void cleanup() {
-        services_.mdi->closeAllSubWindows();
-        QTRY_VERIFY(services_.mdi->subWindowList().isEmpty());
-        services_.ini = nullptr;
-        ini_.reset();
-        // Before the next test's folder, or the current directory falls back to the starting one.
-        dir_.reset();
+        // The window saves its place as it closes, while the folder is still there.
+        run_->mdi->closeAllSubWindows();
+        QTRY_VERIFY(run_->mdi->subWindowList().isEmpty());
+        run_.reset();
     }
-    void cleanupTestCase() { delete frame_; }
 
     void controlsAtTheirPlaces() {
         DorvWindowForm* f = open();
@@ -136,9 +121,9 @@ private Q_SLOTS:
     void valuesTakenOverWhenLeft() {
         DorvWindowForm* f = open();
         type(f->innField(), QStringLiteral("7701234567"));
-        QVERIFY(payer_.INN.empty()); // not before the field is left
+        QVERIFY(run_->payer.INN.empty()); // not before the field is left
         leave(f->innField());
-        QCOMPARE(qs(payer_.INN.text()), QStringLiteral("7701234567"));
+        QCOMPARE(qs(run_->payer.INN.text()), QStringLiteral("7701234567"));
 
         // Typing past a field's width is refused; the name keeps its 60 characters.
         type(f->nameField(), QString(70, QChar(u'Ж')));
@@ -149,11 +134,11 @@ private Q_SLOTS:
         // "Закрыть" takes over the field it leaves.
         type(f->bankField(), QStringLiteral("ПАО Банк"));
         QTest::mouseClick(f->closeButton(), Qt::LeftButton);
-        QCOMPARE(qs(payer_.Name.text()), QString(60, QChar(u'Ж')));
-        QCOMPARE(qs(payer_.Bank.text()), QStringLiteral("ПАО Банк"));
-        QCOMPARE(qs(payer_.bik.text()), QStringLiteral("044525225123"));
-        QTRY_VERIFY(services_.mdi->subWindowList().isEmpty());
-        QVERIFY(answerer_.asked.empty());
+        QCOMPARE(qs(run_->payer.Name.text()), QString(60, QChar(u'Ж')));
+        QCOMPARE(qs(run_->payer.Bank.text()), QStringLiteral("ПАО Банк"));
+        QCOMPARE(qs(run_->payer.bik.text()), QStringLiteral("044525225123"));
+        QTRY_VERIFY(run_->mdi->subWindowList().isEmpty());
+        QVERIFY(run_->answerer.asked.empty());
     }
 
     void unrepresentableCharacterRefused() {
@@ -162,8 +147,8 @@ private Q_SLOTS:
         QCOMPARE(f->shetField()->text(), QStringLiteral("40702"));
         type(f->nameField(), QStringLiteral("ООО 漢"));
         QCOMPARE(f->nameField()->toPlainText(), QStringLiteral("ООО "));
-        QTRY_COMPARE(answerer_.asked.size(), std::size_t(2));
-        QString texts = qs(answerer_.asked[0].text) + qs(answerer_.asked[1].text);
+        QTRY_COMPARE(run_->answerer.asked.size(), std::size_t(2));
+        QString texts = qs(run_->answerer.asked[0].text) + qs(run_->answerer.asked[1].text);
         QVERIFY(texts.contains(QStringLiteral("U+2713")) && texts.contains(QStringLiteral("U+6F22")));
     }
 
@@ -183,16 +168,16 @@ private Q_SLOTS:
             commit(f->nameField(), bad);
             QCOMPARE(f->nameField()->toPlainText(), QStringLiteral("ООО"));
         }
-        QTRY_COMPARE(answerer_.asked.size(), std::size_t(3));
-        QVERIFY(qs(answerer_.asked[1].text).contains(QStringLiteral("U+200B")));
+        QTRY_COMPARE(run_->answerer.asked.size(), std::size_t(3));
+        QVERIFY(qs(run_->answerer.asked[1].text).contains(QStringLiteral("U+200B")));
         // The width holds against an input method as well.
         commit(f->nameField(), QString(70, QChar(u'Ж')));
         QVERIFY(f->nameField()->toPlainText().size() <= 60);
         commit(f->bankField(), QStringLiteral("Банк😀"));
         QCOMPARE(f->bankField()->toPlainText(), QString());
         leave(f->nameField());
-        QCOMPARE(qs(payer_.Name.text()), f->nameField()->toPlainText());
-        QVERIFY(qs(payer_.Name.text()).startsWith(QStringLiteral("ООО")));
+        QCOMPARE(qs(run_->payer.Name.text()), f->nameField()->toPlainText());
+        QVERIFY(qs(run_->payer.Name.text()).startsWith(QStringLiteral("ООО")));
     }
 
     // What the window leaves in the shared details reaches the settings file and comes back the same,
@@ -204,8 +189,8 @@ private Q_SLOTS:
         type(f->nameField(), QStringLiteral("филиал"));
         type(f->korrShetField(), QStringLiteral("30101810400000000225  "));
         subOf(f)->close();
-        QTRY_VERIFY(services_.mdi->subWindowList().isEmpty());
-        QVERIFY(storePayerDetails(*ini_, payer_));
+        QTRY_VERIFY(run_->mdi->subWindowList().isEmpty());
+        QVERIFY(storePayerDetails(*ini_, run_->payer));
 
         std::string file = dir_->readFile("Dorvenka.ini");
         QVERIFY(file.find(cp1251("CNST:korr_shet=30101810400000000225\r\n")) != std::string::npos ||
@@ -216,10 +201,10 @@ private Q_SLOTS:
         loadPayerDetails(IniFile("./Dorvenka.ini"), reloaded);
         QCOMPARE(qs(reloaded.Name.text()), QStringLiteral("ООО «Ромашка»   \nфилиал"));
         QCOMPARE(qs(reloaded.korr_shet.text()), QStringLiteral("30101810400000000225"));
-        QVERIFY(reloaded == payer_);
+        QVERIFY(reloaded == run_->payer);
 
         ini_->write("Preserved", "CNST:Name", std::string(70, 'N'));
-        loadPayerDetails(*ini_, payer_);
+        loadPayerDetails(*ini_, run_->payer);
         f = open();
         QCOMPARE(f->nameField()->toPlainText(), QString(60, QLatin1Char('N')));
     }
@@ -230,7 +215,7 @@ private Q_SLOTS:
         QMdiSubWindow* sub = subOf(f);
         sub->move(31, 17);
         sub->close();
-        QTRY_VERIFY(services_.mdi->subWindowList().isEmpty());
+        QTRY_VERIFY(run_->mdi->subWindowList().isEmpty());
         QCOMPARE(ini_->read("DorvWindow", "Maximize"), std::string("No"));
         QVERIFY(ini_->read("DorvWindow", "Width").empty());
         DialogUnits du(windowFont());

@@ -28,8 +28,7 @@
 #include "printing/ui/printdorv.h"
 #include "printing/ui/printprogress.h"
 #include "support/guisupport.h"
-#include "support/scriptedanswerer.h"
-#include "support/tempdir.h"
+#include "support/programrun.h"
 #include "widgets/dialogunits.h"
 #include "widgets/programmodal.h"
 #include "widgets/qtcp1251.h"
@@ -41,58 +40,20 @@ namespace {
 
 QString u(const char* s) { return QString::fromUtf8(s); }
 
-struct Run {
-    test::TempDir dir;
-    LocaleTexts locale;
-    test::ScriptedAnswerer answerer;
-    std::unique_ptr<ErrorManager> errors;
-    std::unique_ptr<FileAccess> files;
-    std::unique_ptr<IniFile> ini;
-    PayerDetails payer;
-    std::unique_ptr<LongDateMask> longDate;
-    Services services;
-    std::unique_ptr<QMainWindow> frame;
+struct Run : test::ProgramRun {
     Task task{"BrowseDorvenki"};
 
-    Run() {
-        locale.installStandard();
-        errors = std::make_unique<ErrorManager>(locale, answerer, [] { qFatal("fatal message"); });
-        files = std::make_unique<FileAccess>(*errors, dir.path());
-        ini = std::make_unique<IniFile>(dir.file("Dorvenka.ini"));
-        services.locale = &locale;
-        services.answerer = &answerer;
-        services.errors = errors.get();
-        services.files = files.get();
-        services.ini = ini.get();
-        services.payer = &payer;
-        longDate = std::make_unique<LongDateMask>(cp1251("d MMMM yyyy"), DateOrder::DayMonthYear, locale);
-        services.longDate = longDate.get();
-        frame.reset(test::openStandInFrame(services, QRect(100, 80, 900, 650)));
-        if (!QTest::qWaitForWindowExposed(frame.get())) qWarning("frame not shown");
+    Run() : ProgramRun(test::StandInFrame::placed(QRect(100, 80, 900, 650))) {
         errors->setProcedureName("BrowseDorvenki");
     }
 
-    int addPayee(const char* name, const std::function<void(DataFileRecord&)>& fill = {}) {
-        Task t("Setup");
-        files->OpenForUse(t, FileId::DataFile);
-        files->PrepareNew(t, FileId::DataFile);
-        t.DTF.NAME = cp1251(name);
-        if (fill) fill(t.DTF);
-        files->AddNew(t, FileId::DataFile);
-        files->CloseAfterUse(t, FileId::DataFile);
-        return t.DTF.POLUCH_ID;
-    }
     // Leaves the new order in the list's buffer, as the list does before "Печать".
     void addOrderFor(int payee, const std::function<void(DorvenkiRecord&)>& fill = {}) {
-        Task t("Setup");
-        files->OpenForUse(t, FileId::Dorvenki);
-        files->PrepareNew(t, FileId::Dorvenki);
-        t.DOR.POLUCHATEL_ID = payee;
-        t.DOR.SUMMA = "100";
-        if (fill) fill(t.DOR);
-        files->AddNew(t, FileId::Dorvenki);
-        files->CloseAfterUse(t, FileId::Dorvenki);
-        task.DOR = t.DOR;
+        task.DOR = addOrder([&](DorvenkiRecord& o) {
+            o.POLUCHATEL_ID = payee;
+            o.SUMMA = "100";
+            if (fill) fill(o);
+        });
     }
 
     // Qt's print to a PDF file, chosen as the frame's printer.
@@ -165,8 +126,8 @@ private Q_SLOTS:
             QCOMPARE(w.cancelButton()->geometry(), du.rect(45, 42, 50, 15));
             QCOMPARE(w.findChild<QProgressBar*>(QStringLiteral("bar"))->geometry(), du.rect(15, 15, 111, 12));
             // Centred on the frame the first time.
-            QVERIFY((w.frameGeometry().center() - run.frame->geometry().center()).manhattanLength() <= 2);
-            QVERIFY(!run.frame->isEnabled());
+            QVERIFY((w.frameGeometry().center() - run.frame.geometry().center()).manhattanLength() <= 2);
+            QVERIFY(!run.frame.isEnabled());
             QVERIFY(w.isEnabled());
             QCOMPARE(run.errors->procedureName(), std::string("PrintDorv"));
             w.setPercentage(50);
@@ -178,13 +139,13 @@ private Q_SLOTS:
             QCOMPARE(w->findChild<QLabel*>(QStringLiteral("line2"))->text(), u("50% выполнено"));
             QCOMPARE(w->findChild<QProgressBar*>(QStringLiteral("bar"))->value(), 50);
             QVERIFY(w->findChild<QLabel*>(QStringLiteral("line1"))->text().isEmpty());
-            QVERIFY(!run.frame->isEnabled());
+            QVERIFY(!run.frame.isEnabled());
         };
         run.print();
         QCOMPARE(run.previews, 1);
         QCOMPARE(run.pageCount, 1);
         QCOMPARE(run.task.DTF.NAME.str(), cp1251("ООО Ромашка"));
-        QVERIFY(run.frame->isEnabled());
+        QVERIFY(run.frame.isEnabled());
         QCOMPARE(run.errors->procedureName(), std::string("BrowseDorvenki"));
         QVERIFY(run.answerer.asked.empty());
         QVERIFY(!progressWindow());
@@ -196,7 +157,7 @@ private Q_SLOTS:
         run.opened = [](PrintProgressWindow& w) { QTest::keyClick(&w, Qt::Key_Return); };
         run.print();
         QCOMPARE(run.previews, 0);
-        QVERIFY(run.frame->isEnabled());
+        QVERIFY(run.frame.isEnabled());
     }
 
     void missingOrderTellsNoRecords() {
@@ -210,7 +171,7 @@ private Q_SLOTS:
         QCOMPARE(box.text, cp1251("Нет записей доступных процессу."));
         QCOMPARE(box.icon, BoxIcon::Exclamation);
         QCOMPARE(box.procedure, std::string("PrintDorv"));
-        QVERIFY(run.frame->isEnabled());
+        QVERIFY(run.frame.isEnabled());
     }
 
     void payeeGoneLeavesItsValuesBlank() {
@@ -242,11 +203,11 @@ private Q_SLOTS:
         Run run;
         run.addOrderFor(run.addPayee("А"));
         {
-            ProgramModal outer(run.frame.get());
+            ProgramModal outer(&run.frame);
             run.print();
-            QVERIFY(!run.frame->isEnabled()); // still held by the outer window
+            QVERIFY(!run.frame.isEnabled()); // still held by the outer window
         }
-        QVERIFY(run.frame->isEnabled());
+        QVERIFY(run.frame.isEnabled());
     }
 
     void printChoiceReachesThePrinter_data() {

@@ -26,7 +26,7 @@
 #include "printing/ui/previewwindow.h"
 #include "printing/ui/printpreview.h"
 #include "support/guisupport.h"
-#include "support/tempdir.h"
+#include "support/programrun.h"
 #include "widgets/dialogunits.h"
 #include "widgets/services.h"
 
@@ -99,9 +99,9 @@ QRect page(PreviewWindow& w, int number) { return canvas(w)->pageRect(number); }
 
 class PrintPreviewTest : public QObject {
     Q_OBJECT
-    std::unique_ptr<test::TempDir> dir_;
-    std::unique_ptr<IniFile> ini_;
-    Services services_;
+    // A fresh folder and settings file for each test.
+    std::unique_ptr<test::ProgramRun> run_;
+    IniFile* ini_ = nullptr;
     QMainWindow* frame_ = nullptr;
 
     // Shows count pages; `during` drives the open window and may close it.
@@ -114,7 +114,7 @@ class PrintPreviewTest : public QObject {
             QVERIFY(QTest::qWaitForWindowExposed(w));
             during(*w);
         });
-        return showPrintPreview(services_, frame_, pages);
+        return showPrintPreview(run_->services, frame_, pages);
     }
 
     // Runs `during` on the small window `name` once the caller has opened it; closes it after.
@@ -149,22 +149,14 @@ class PrintPreviewTest : public QObject {
     }
 
 private Q_SLOTS:
-    void initTestCase() {
-        test::useProgramFonts();
-        frame_ = test::openStandInFrame(services_, QRect(60, 40, 1000, 720));
+    void initTestCase() { test::useProgramFonts(); }
+    void init() {
+        run_ = std::make_unique<test::ProgramRun>(test::StandInFrame::placed(QRect(60, 40, 1000, 720)));
+        ini_ = run_->ini.get();
+        frame_ = &run_->frame;
         QVERIFY(QTest::qWaitForWindowExposed(frame_));
     }
-    void init() {
-        dir_ = std::make_unique<test::TempDir>();
-        ini_ = std::make_unique<IniFile>("./Dorvenka.ini");
-        services_.ini = ini_.get();
-    }
-    void cleanup() {
-        services_.ini = nullptr;
-        ini_.reset();
-        dir_.reset();
-    }
-    void cleanupTestCase() { delete frame_; }
+    void cleanup() { run_.reset(); }
 
     void designedWindow() {
         preview(3, [&](PreviewWindow& w) {
@@ -230,7 +222,7 @@ private Q_SLOTS:
                 w->close();
             }
         });
-        const PreviewOutcome out = showPrintPreview(services_, frame_, testPages(0));
+        const PreviewOutcome out = showPrintPreview(run_->services, frame_, testPages(0));
         QVERIFY(!out.print);
         QTest::qWait(20);
         QVERIFY(!shown);
@@ -530,7 +522,7 @@ private Q_SLOTS:
     // Nothing outside the preview takes input while it is open.
     void modalToTheProgram() {
         auto* field = new QLineEdit;
-        services_.mdi->addSubWindow(field)->show();
+        run_->mdi->addSubWindow(field)->show();
         preview(2, [&](PreviewWindow& w) {
             QCOMPARE(QApplication::activeModalWidget(), &w);
             QTest::mouseClick(field, Qt::LeftButton);
@@ -538,7 +530,7 @@ private Q_SLOTS:
             QCOMPARE(field->text(), QString());
             w.findChild<QToolButton*>(QStringLiteral("buttonExit"))->click();
         });
-        services_.mdi->closeAllSubWindows();
+        run_->mdi->closeAllSubWindows();
     }
 
     void placesKept() {

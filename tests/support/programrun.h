@@ -1,12 +1,23 @@
 #pragma once
 // One program run in a fresh folder for window tests: a frame with its MDI area, real data files,
-// scripted boxes, the long date "d MMMM yyyy" read day-month-year, a toolbar that records its states.
+// scripted boxes, the long date "d MMMM yyyy" read day-month-year, a toolbar that records its states,
+// the payer details; the help file when a test asks for it.
 #include <QApplication>
 #include <QMainWindow>
 #include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
 #include <QTest>
+#include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
+#include <optional>
+#include <string>
+#include <type_traits>
+#include <vector>
 
 #include "base/cp1251.h"
 #include "base/inifile.h"
@@ -16,8 +27,13 @@
 #include "data/fileaccess.h"
 #include "data/task.h"
 #include "lists/formhistories.h"
+#include "payer/payerdetails.h"
+#include "support/addrecords.h"
 #include "support/scriptedanswerer.h"
 #include "support/tempdir.h"
+#include "widgets/busycursor.h"
+#include "widgets/dialogunits.h"
+#include "widgets/helpviewer.h"
 #include "widgets/navigation.h"
 #include "widgets/services.h"
 
@@ -34,6 +50,33 @@ struct RecordingBar : NavigationBar {
     }
 };
 
+// How the stand-in frame stands; the defaults are those the register windows are tried in.
+struct StandInFrame {
+    QSize size{1200, 900};
+    std::optional<QPoint> at; // unset: where the window system puts it
+    bool programFont = false; // the window font the real frame has
+    bool shown = true;        // false: the test brings a frame of its own, or needs none
+
+    // In the program's window font at the place given, as the real frame would stand.
+    static StandInFrame placed(const QRect& geometry) {
+        StandInFrame f;
+        f.size = geometry.size();
+        f.at = geometry.topLeft();
+        f.programFont = true;
+        return f;
+    }
+    static StandInFrame sized(const QSize& size) {
+        StandInFrame f;
+        f.size = size;
+        return f;
+    }
+    static StandInFrame hidden() {
+        StandInFrame f;
+        f.shown = false;
+        return f;
+    }
+};
+
 struct ProgramRun {
     TempDir dir;
     LocaleTexts locale;
@@ -42,32 +85,42 @@ struct ProgramRun {
     std::unique_ptr<FileAccess> files;
     std::unique_ptr<IniFile> ini;
     std::unique_ptr<LongDateMask> longDate;
+    PayerDetails payer;
     RecordingBar bar;
     QMainWindow frame;
     QMdiArea* mdi = new QMdiArea;
     FormHistories histories;
+    BusyIndicator busy{showBusyCursor};
+    std::unique_ptr<HelpViewer> helpViewer;
     Services services;
 
-    ProgramRun() {
+    explicit ProgramRun(const StandInFrame& how = {}) {
         locale.installStandard();
         errors = std::make_unique<ErrorManager>(locale, answerer, [] { qFatal("fatal message"); });
         files = std::make_unique<FileAccess>(*errors, dir.path());
         ini = std::make_unique<IniFile>(dir.file("Dorvenka.ini"));
         longDate = std::make_unique<LongDateMask>(cp1251("d MMMM yyyy"), DateOrder::DayMonthYear, locale);
-        frame.setCentralWidget(mdi);
-        frame.resize(1200, 900);
-        frame.show();
-        frame.activateWindow();
-        if (!QTest::qWaitForWindowActive(&frame)) qWarning("frame not active");
         services.locale = &locale;
         services.answerer = &answerer;
         services.errors = errors.get();
         services.files = files.get();
         services.ini = ini.get();
         services.longDate = longDate.get();
+        services.payer = &payer;
         services.navigation = &bar;
         services.mdi = mdi;
         services.histories = &histories;
+        services.busy = &busy;
+        if (how.programFont) frame.setFont(windowFont());
+        frame.setCentralWidget(mdi);
+        if (how.at)
+            frame.setGeometry(QRect(*how.at, how.size));
+        else
+            frame.resize(how.size);
+        if (!how.shown) return;
+        frame.show();
+        frame.activateWindow();
+        if (!QTest::qWaitForWindowActive(&frame)) qWarning("frame not active");
     }
     ProgramRun(const ProgramRun&) = delete;
     ProgramRun& operator=(const ProgramRun&) = delete;
@@ -78,17 +131,58 @@ struct ProgramRun {
         QCoreApplication::processEvents();
     }
 
-    // A payee written straight through the file access, as another window would; its number.
-    int addPayee(const char* name, const char* inn = "") {
-        Task t("Setup");
-        files->OpenForUse(t, FileId::DataFile);
-        files->PrepareNew(t, FileId::DataFile);
-        t.DTF.NAME = cp1251(name);
-        t.DTF.INN = cp1251(inn);
-        files->AddNew(t, FileId::DataFile);
-        files->CloseAfterUse(t, FileId::DataFile);
-        return t.DTF.POLUCH_ID;
+    // The program's help file, given to the services as start-up does; made the first time a test asks.
+    HelpViewer& help() {
+        if (!helpViewer) {
+            helpViewer =
+                std::make_unique<HelpViewer>(QStringLiteral(DORVENKA_SOURCE_DIR "/resources/dorvenka.hlp"));
+            services.help = helpViewer.get();
+        }
+        return *helpViewer;
     }
+
+    // A payee written straight through the file access, as another window would; its number, and
+    // where it stands in the file when asked.
+    int addPayee(const char* name, const std::function<void(DataFileRecord&)>& fill,
+                 std::int64_t* position = nullptr) {
+        return test::addPayee(*files, cp1251(name), fill, position);
+    }
+    int addPayee(const char* name, const char* inn = "") {
+        return addPayee(name, [inn](DataFileRecord& p) { p.INN = cp1251(inn); });
+    }
+    // An order written likewise; the record as it was stored.
+    DorvenkiRecord addOrder(const std::function<void(DorvenkiRecord&)>& fill) {
+        return test::addOrder(*files, fill);
+    }
+
+    // Every record of a file in number order, read as another window would.
+    template <typename Record>
+    std::vector<Record> all(FileId file, KeyId key) {
+        Task t("Check");
+        files->OpenForUse(t, file);
+        std::vector<Record> out;
+        auto view = [&] {
+            if constexpr (std::is_same_v<Record, DataFileRecord>)
+                return files->payeeView(t, key);
+            else
+                return files->orderView(t, key);
+        }();
+        for (auto& r : view->first(100000)) out.push_back(r.record);
+        files->CloseAfterUse(t, file);
+        return out;
+    }
+    std::vector<DataFileRecord> payees() {
+        return all<DataFileRecord>(FileId::DataFile, KeyId::DTF_KEYCUST_ID);
+    }
+
+    // The child window of that title, if one is open.
+    QMdiSubWindow* window(const char* title) {
+        for (auto* s : mdi->subWindowList())
+            if (s->windowTitle() == QString::fromUtf8(title)) return s;
+        return nullptr;
+    }
+    // Titles of the boxes asked since the last call.
+    std::vector<std::string> titles() { return answerer.takeTitles(); }
 };
 
 } // namespace dorv::test

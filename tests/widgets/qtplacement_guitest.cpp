@@ -13,7 +13,7 @@
 
 #include "base/inifile.h"
 #include "support/guisupport.h"
-#include "support/tempdir.h"
+#include "support/programrun.h"
 #include "widgets/dialogunits.h"
 #include "widgets/qtplacement.h"
 #include "widgets/services.h"
@@ -22,15 +22,16 @@ using namespace dorv;
 
 class QtPlacementTest : public QObject {
     Q_OBJECT
-    std::unique_ptr<test::TempDir> dir_;
-    std::unique_ptr<IniFile> ini_;
-    Services services_;
+    // A fresh folder and settings file for each test.
+    std::unique_ptr<test::ProgramRun> run_;
+    test::TempDir* dir_ = nullptr;
+    IniFile* ini_ = nullptr;
     QMainWindow* frame_ = nullptr;
 
     QMdiSubWindow* child() {
         auto* contents = new QLabel(QStringLiteral("Список"));
         contents->setFont(windowFont());
-        QMdiSubWindow* sub = services_.mdi->addSubWindow(contents);
+        QMdiSubWindow* sub = run_->mdi->addSubWindow(contents);
         sub->setAttribute(Qt::WA_DeleteOnClose);
         sub->resize(300, 200);
         sub->move(10, 10);
@@ -61,24 +62,15 @@ class QtPlacementTest : public QObject {
     }
 
 private Q_SLOTS:
-    void initTestCase() {
-        test::useProgramFonts();
-        frame_ = test::openStandInFrame(services_, QRect(50, 40, 1000, 700));
+    void initTestCase() { test::useProgramFonts(); }
+    void init() {
+        run_ = std::make_unique<test::ProgramRun>(test::StandInFrame::placed(QRect(50, 40, 1000, 700)));
+        dir_ = &run_->dir;
+        ini_ = run_->ini.get();
+        frame_ = &run_->frame;
         QVERIFY(QTest::qWaitForWindowExposed(frame_));
     }
-    void init() {
-        dir_ = std::make_unique<test::TempDir>();
-        ini_ = std::make_unique<IniFile>("./Dorvenka.ini");
-        services_.ini = ini_.get();
-    }
-    void cleanup() {
-        services_.mdi->closeAllSubWindows();
-        services_.ini = nullptr;
-        ini_.reset();
-        // Before the next test's folder, or the current directory falls back to the starting one.
-        dir_.reset();
-    }
-    void cleanupTestCase() { delete frame_; }
+    void cleanup() { run_.reset(); }
 
     // Hand-edited or left from a larger desktop: each window comes back where its title bar can be
     // reached, and that place is what is saved next.
@@ -106,9 +98,9 @@ private Q_SLOTS:
         free.resize(300, 200);
         QWidget* w = window == u"frame" ? static_cast<QWidget*>(frame_) : window == u"child" ? child() : &free;
         if (w == &free) free.show();
-        restoreWindowPlacement(services_, QString::fromLatin1(section), w);
+        restoreWindowPlacement(run_->services, QString::fromLatin1(section), w);
         const QList<QRect> areas =
-            w == frame_ || w == &free ? screenAreas() : QList<QRect>{services_.mdi->viewport()->rect()};
+            w == frame_ || w == &free ? screenAreas() : QList<QRect>{run_->mdi->viewport()->rect()};
         QVERIFY2(titleReachable(w->frameGeometry(), areas),
                  qPrintable(QStringLiteral("%1,%2").arg(w->frameGeometry().x()).arg(w->frameGeometry().y())));
         if (w == frame_) frame_->setGeometry(frameWas);
@@ -120,9 +112,9 @@ private Q_SLOTS:
         const QRect frameWas = frame_->geometry();
         const QRect second = QGuiApplication::screens().at(1)->geometry();
         frame_->move(second.topLeft() + QPoint(100, 80));
-        saveWindowPlacement(services_, QStringLiteral("Main"), frame_);
+        saveWindowPlacement(run_->services, QStringLiteral("Main"), frame_);
         frame_->move(frameWas.topLeft());
-        restoreWindowPlacement(services_, QStringLiteral("Main"), frame_);
+        restoreWindowPlacement(run_->services, QStringLiteral("Main"), frame_);
         QVERIFY2((frame_->pos() - second.topLeft() - QPoint(100, 80)).manhattanLength() <= 4,
                  qPrintable(QStringLiteral("%1,%2").arg(frame_->pos().x()).arg(frame_->pos().y())));
         frame_->setGeometry(frameWas);
@@ -132,7 +124,7 @@ private Q_SLOTS:
         QMdiSubWindow* sub = child();
         sub->move(60, 45);
         sub->resize(sub->size() - sub->widget()->size() + QSize(390, 300));
-        saveWindowPlacement(services_, QStringLiteral("BrowseDataFile"), sub);
+        saveWindowPlacement(run_->services, QStringLiteral("BrowseDataFile"), sub);
         DialogUnits du(windowFont());
         QCOMPARE(read("Maximize"), std::string("No"));
         QCOMPARE(read("XPos"), std::to_string(du.toUnitsX(60)));
@@ -141,7 +133,7 @@ private Q_SLOTS:
         QCOMPARE(read("Height"), std::to_string(du.toUnitsY(300)));
 
         QMdiSubWindow* again = child();
-        restoreWindowPlacement(services_, QStringLiteral("BrowseDataFile"), again);
+        restoreWindowPlacement(run_->services, QStringLiteral("BrowseDataFile"), again);
         QVERIFY((again->pos() - QPoint(60, 45)).manhattanLength() <= 2);
         QSize inner = again->widget()->size();
         QVERIFY(std::abs(inner.width() - 390) <= 2 && std::abs(inner.height() - 300) <= 2);
@@ -157,12 +149,12 @@ private Q_SLOTS:
         ini_->write("BrowseDataFile", "Height", "120");
         QMdiSubWindow* sub = child();
         sub->showMaximized();
-        saveWindowPlacement(services_, QStringLiteral("BrowseDataFile"), sub);
+        saveWindowPlacement(run_->services, QStringLiteral("BrowseDataFile"), sub);
         QCOMPARE(read("Maximize"), std::string("Yes"));
         QCOMPARE(read("XPos"), std::string("20"));
 
         QMdiSubWindow* again = child();
-        restoreWindowPlacement(services_, QStringLiteral("BrowseDataFile"), again);
+        restoreWindowPlacement(run_->services, QStringLiteral("BrowseDataFile"), again);
         QVERIFY(again->isMaximized());
         again->showNormal();
         DialogUnits du(windowFont());
@@ -170,7 +162,7 @@ private Q_SLOTS:
 
         const std::string before = dir_->readFile("Dorvenka.ini");
         again->showMinimized();
-        saveWindowPlacement(services_, QStringLiteral("BrowseDataFile"), again);
+        saveWindowPlacement(run_->services, QStringLiteral("BrowseDataFile"), again);
         QCOMPARE(dir_->readFile("Dorvenka.ini"), before);
     }
 
@@ -181,18 +173,18 @@ private Q_SLOTS:
         window.setFixedSize(200, 100);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        const QPoint client = services_.mdi->viewport()->mapToGlobal(QPoint(0, 0));
+        const QPoint client = run_->mdi->viewport()->mapToGlobal(QPoint(0, 0));
         window.move(client + QPoint(90, 60));
-        saveWindowPlacement(services_, QStringLiteral("AboutWindow"), &window);
+        saveWindowPlacement(run_->services, QStringLiteral("AboutWindow"), &window);
         DialogUnits du(windowFont());
         QCOMPARE(ini_->read("AboutWindow", "XPos"), std::to_string(du.toUnitsX(90)));
         QVERIFY(ini_->read("AboutWindow", "Width").empty()); // fixed size: no sizing border
 
         // A place left of the client area comes back too.
         window.move(client + QPoint(-30, 60));
-        saveWindowPlacement(services_, QStringLiteral("AboutWindow"), &window);
+        saveWindowPlacement(run_->services, QStringLiteral("AboutWindow"), &window);
         window.move(0, 0);
-        restoreWindowPlacement(services_, QStringLiteral("AboutWindow"), &window);
+        restoreWindowPlacement(run_->services, QStringLiteral("AboutWindow"), &window);
         QVERIFY2((window.pos() - client - QPoint(-30, 60)).manhattanLength() <= 2,
                  qPrintable(QStringLiteral("%1,%2").arg(window.pos().x() - client.x()).arg(window.pos().y() - client.y())));
     }

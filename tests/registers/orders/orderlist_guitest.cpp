@@ -225,20 +225,6 @@ private Q_SLOTS:
         QCOMPARE(again->subWindow()->pos(), place);
         QCOMPARE(again->subWindow()->size(), grown);
     }
-
-    // Set DORVENKA_SCREENSHOT_DIR to a folder to get the list and the form as pictures.
-    void screenshots() {
-        if (qEnvironmentVariable("DORVENKA_SCREENSHOT_DIR").isEmpty()) QSKIP("DORVENKA_SCREENSHOT_DIR not set");
-        OrderRun run;
-        int a = run.addPayee("ООО \"Ромашка\""), b = run.addPayee("ЗАО Вектор");
-        for (int i = 0; i < 30; ++i) run.addOrder(day(2024, 3, 1 + i % 28), i % 2 ? a : b, i % 3 ? "1500,50" : "20000");
-        auto* w = run.openList();
-        QTest::keyClick(w->table(), Qt::Key_Down);
-        saveScreenshot(w->subWindow(), QStringLiteral("order-list"));
-        button(w, "change")->click();
-        saveScreenshot(run.form(), QStringLiteral("order-form"));
-        run.press("cancel");
-    }
 };
 
 QTEST_MAIN(OrderListTest)

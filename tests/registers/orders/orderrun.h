@@ -40,28 +40,13 @@ struct OrderRun : ProgramRun {
 
     // An order written straight through the file access, as another window would; its number.
     int addOrder(StandardDate date, int payee, const char* sum = "") {
-        Task t("Setup");
-        files->OpenForUse(t, FileId::Dorvenki);
-        files->PrepareNew(t, FileId::Dorvenki);
-        t.DOR.PL_DATA = date;
-        t.DOR.POLUCHATEL_ID = payee;
-        t.DOR.SUMMA = cp1251(sum);
-        files->AddNew(t, FileId::Dorvenki);
-        files->CloseAfterUse(t, FileId::Dorvenki);
-        return static_cast<int>(t.DOR.PL_ID);
+        return static_cast<int>(ProgramRun::addOrder([&](DorvenkiRecord& o) {
+                                    o.PL_DATA = date;
+                                    o.POLUCHATEL_ID = payee;
+                                    o.SUMMA = cp1251(sum);
+                                }).PL_ID);
     }
     std::vector<DorvenkiRecord> orders() { return all<DorvenkiRecord>(FileId::Dorvenki, KeyId::DOR_ONID); }
-    std::vector<DataFileRecord> payees() { return all<DataFileRecord>(FileId::DataFile, KeyId::DTF_KEYCUST_ID); }
-    // Every record of a file in number order, read as another window would.
-    template <typename Record>
-    std::vector<Record> all(FileId file, KeyId key) {
-        Task t("Check");
-        files->OpenForUse(t, file);
-        std::vector<Record> out;
-        for (auto& r : keyedView<Record>(*files, t, key)->first(100000)) out.push_back(r.record);
-        files->CloseAfterUse(t, file);
-        return out;
-    }
 
     // The list, with a print run that does nothing unless one is given.
     BrowseDorvenkiWindow* openList(PrintProcedure print = {}) {
@@ -69,11 +54,6 @@ struct OrderRun : ProgramRun {
         auto* w = openBrowseDorvenki(services, std::move(print));
         settle();
         return w;
-    }
-    QMdiSubWindow* window(const char* title) {
-        for (auto* s : mdi->subWindowList())
-            if (s->windowTitle() == u(title)) return s;
-        return nullptr;
     }
     QMdiSubWindow* form() { return window("Изменение Платежного Поручения"); }
     QMdiSubWindow* payeeForm() { return window("Изменение записи файла получателя платежа"); }
@@ -86,7 +66,6 @@ struct OrderRun : ProgramRun {
         field<QPushButton>(button, in)->click();
         settle();
     }
-    std::vector<std::string> titles() { return answerer.takeTitles(); }
 };
 
 inline QPushButton* button(QWidget* w, const char* name) {

@@ -24,10 +24,10 @@
 #include "data/fileaccess.h"
 #include "data/task.h"
 #include "lists/ui/formwindow.h"
+#include "registers/payees/payeerun.h"
 #include "registers/payees/ui/browsedatafile.h"
 #include "registers/payees/ui/updatedatafile.h"
 #include "support/guisupport.h"
-#include "support/programrun.h"
 #include "widgets/dialogunits.h"
 #include "widgets/helpviewer.h"
 #include "widgets/navigation.h"
@@ -39,20 +39,9 @@ namespace {
 
 QString u(const char* s) { return QString::fromUtf8(s); }
 
-// One program run in a fresh folder; lists opened in it close with it.
-struct Run : test::ProgramRun {
-    ~Run() {
-        mdi->closeAllSubWindows();
-        settle();
-    }
-
+struct Run : test::PayeeRun {
     void addOrderFor(int payee) {
-        Task t("Setup");
-        files->OpenForUse(t, FileId::Dorvenki);
-        files->PrepareNew(t, FileId::Dorvenki);
-        t.DOR.POLUCHATEL_ID = payee;
-        files->AddNew(t, FileId::Dorvenki);
-        files->CloseAfterUse(t, FileId::Dorvenki);
+        addOrder([payee](DorvenkiRecord& o) { o.POLUCHATEL_ID = payee; });
     }
     // Another window changes the first payee meanwhile.
     bool otherWindowChangesTheFirstPayee(const char* inn, const char* bik = nullptr) {
@@ -66,36 +55,6 @@ struct Run : test::ProgramRun {
         files->CloseAfterUse(other, FileId::DataFile);
         return saved;
     }
-    std::vector<DataFileRecord> payees() {
-        Task t("Check");
-        files->OpenForUse(t, FileId::DataFile);
-        auto view = files->payeeView(t, KeyId::DTF_KEYCUST_ID);
-        std::vector<DataFileRecord> out;
-        for (auto& r : view->first(100000)) out.push_back(r.record);
-        files->CloseAfterUse(t, FileId::DataFile);
-        return out;
-    }
-
-    BrowseDataFileWindow* openList() {
-        BrowseDataFile(services);
-        auto* sub = mdi->subWindowList().back();
-        settle();
-        return static_cast<BrowseDataFileWindow*>(sub->widget());
-    }
-    QMdiSubWindow* form() {
-        for (auto* s : mdi->subWindowList())
-            if (s->windowTitle() == u("Изменение записи файла получателя платежа")) return s;
-        return nullptr;
-    }
-    template <typename W = QLineEdit>
-    W* field(const char* name) {
-        return form() ? form()->widget()->findChild<W*>(QString::fromLatin1(name)) : nullptr;
-    }
-    void press(const char* button) {
-        form()->widget()->findChild<QPushButton*>(QString::fromLatin1(button))->click();
-        settle();
-    }
-    std::vector<std::string> titles() { return answerer.takeTitles(); }
 };
 
 int highlightedId(BrowseDataFileWindow* w) {
@@ -116,7 +75,7 @@ class PayeeListTest : public QObject {
 private Q_SLOTS:
     void initTestCase() {
         qputenv("XDG_RUNTIME_DIR", QByteArray("/tmp"));
-        QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
+        test::useProgramFonts();
     }
 
     void emptyFileOnlyInsertWorks() {
@@ -705,23 +664,6 @@ private Q_SLOTS:
         QCOMPARE(innPrompt->geometry(), prompt0);
         run.press("cancel");
         QVERIFY(!run.ini->read("UpdateDataFile", "XPos").empty());
-    }
-
-    // Set DORVENKA_SCREENSHOTS to a folder to get the list and the form as pictures.
-    void screenshots() {
-        QString folder = qEnvironmentVariable("DORVENKA_SCREENSHOTS");
-        if (folder.isEmpty()) QSKIP("DORVENKA_SCREENSHOTS not set");
-        Run run;
-        run.addPayee("ООО \"Ромашка\"", "7701234567");
-        run.addPayee("ЗАО Вектор", "5001002003");
-        run.addPayee("ИП Сидоров Пётр Иванович", "");
-        for (int i = 0; i < 30; ++i) run.addPayee("Получатель");
-        auto* w = run.openList();
-        QTest::keyClick(w->table(), Qt::Key_Down);
-        w->subWindow()->grab().save(folder + QStringLiteral("/payeelist.png"));
-        button(w, "change")->click();
-        run.form()->grab().save(folder + QStringLiteral("/payeeform.png"));
-        run.press("cancel");
     }
 
     // The form's window is still active when it hands back its response: the toolbar must follow
