@@ -242,7 +242,7 @@ void OrderLayout::layoutBlock(PageDisplayList& out, std::span<const LayoutElemen
         case K::MultiLine: {
             std::string v = fieldValue(e.field, order, payee, payer, longDate_, "");
             if (v.empty()) continue;
-            UnitRect area{left, top, double(e.width), double(e.height)};
+            LayoutRect area{left, top, double(e.width), double(e.height)};
             std::vector<std::string> lines = wrapLines(v, e.width, e.font, measure_);
             for (std::size_t i = 0; i < lines.size() && (i + 1) * lineHeight <= e.height; ++i) {
                 if (lines[i].empty()) continue;
@@ -261,7 +261,7 @@ void OrderLayout::layoutBlock(PageDisplayList& out, std::span<const LayoutElemen
         double width = textWidth;
         if (e.width != kNotGiven) width = e.width;
         else if (e.kind == K::Value && e.align == PrintAlign::Centre) width = centredValueWidth(e);
-        UnitRect area{left, top, width, e.height != kNotGiven ? double(e.height) : lineHeight};
+        LayoutRect area{left, top, width, e.height != kNotGiven ? double(e.height) : lineHeight};
         double x = left + e.indent;
         if (e.align == PrintAlign::Centre) x = (area.x + area.right() - textWidth) / 2;
         else if (e.align == PrintAlign::Right) x = area.right() - textWidth - e.indent;

@@ -15,11 +15,11 @@ enum class PrintFont { Regular, Bold };
 
 enum class PrintAlign { Left, Centre, Right };
 
-struct UnitRect {
+struct LayoutRect {
     double x = 0, y = 0, width = 0, height = 0;
     double right() const { return x + width; }
     double bottom() const { return y + height; }
-    bool operator==(const UnitRect&) const = default;
+    bool operator==(const LayoutRect&) const = default;
 };
 
 // One line of text. Its glyphs' top-left corner is (x, y); box is the element's box, which the
@@ -28,7 +28,7 @@ struct PageText {
     std::string text; // Windows-1251
     PrintFont font = PrintFont::Regular;
     PrintAlign align = PrintAlign::Left;
-    UnitRect box;
+    LayoutRect box;
     double x = 0, y = 0;
     bool clipped = false;
     bool opaque = false;
@@ -41,7 +41,7 @@ struct PageLine {
 
 // An outline, not filled, one device dot wide.
 struct PageBox {
-    UnitRect rect;
+    LayoutRect rect;
 };
 
 using PageItem = std::variant<PageText, PageLine, PageBox>;

@@ -14,7 +14,6 @@
 #include "lists/formdescription.h"
 #include "lists/formhistories.h"
 #include "lists/formrun.h"
-#include "widgets/busycursor.h"
 #include "widgets/navigation.h"
 #include "widgets/services.h"
 

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "data/fileaccess.h"
+#include "data/recorddescription.h"
 #include "data/task.h"
 #include "lists/busyview.h"
 #include "lists/filterfields.h"
@@ -24,7 +25,6 @@
 #include "lists/ui/filterwindow.h"
 #include "lists/ui/listpopup.h"
 #include "lists/ui/listpresenter.h"
-#include "widgets/busycursor.h"
 #include "widgets/dialogunits.h"
 #include "widgets/navigation.h"
 #include "widgets/services.h"
@@ -35,18 +35,6 @@ class QTabWidget;
 namespace dorv {
 
 class FilterIndex;
-
-// Keyed views of either file, by the record they hold.
-template <typename Record>
-std::unique_ptr<KeyedView<Record>> keyedView(FileAccess& files, Task& task, KeyId key);
-template <>
-inline std::unique_ptr<KeyedView<DataFileRecord>> keyedView(FileAccess& files, Task& task, KeyId key) {
-    return files.payeeView(task, key);
-}
-template <>
-inline std::unique_ptr<KeyedView<DorvenkiRecord>> keyedView(FileAccess& files, Task& task, KeyId key) {
-    return files.orderView(task, key);
-}
 
 // A form procedure as a list calls it: the task's record buffer is primed (insert) or freshly read
 // (change, delete); done runs once, with the response and the saved record's position.
@@ -173,10 +161,10 @@ public:
             DialogUnits du(font());
             list_ = std::make_unique<ListPresenter<Record>>(table, d.columns, services_.longDate, du.baseWidth());
             for (const auto& o : d.orders)
-                list_->addOrder({std::make_unique<BusyWhileFiltered<Record>>(keyedView<Record>(*services_.files, *task_, o.key),
+                list_->addOrder({std::make_unique<BusyWhileFiltered<Record>>(RecordTraits<Record>::view(*services_.files, *task_, o.key),
                                                                              services_.busy),
                                  o.thumb, Locator<Record>(o.locator, o.locatorPicture, o.locatorField, services_.longDate),
-                                 {}, {}, keyedView<Record>(*services_.files, *task_, o.key)});
+                                 {}, {}, RecordTraits<Record>::view(*services_.files, *task_, o.key)});
             return *list_;
         });
     }

@@ -23,7 +23,7 @@ struct DrawItem {
     QFont regular = printFont(PrintFont::Regular), bold = printFont(PrintFont::Bold);
     double regularAscent = QFontMetricsF(regular).ascent(), boldAscent = QFontMetricsF(bold).ascent();
 
-    QRect rect(const UnitRect& r) const {
+    QRect rect(const LayoutRect& r) const {
         int x1 = d.x(r.x), y1 = d.y(r.y);
         return {x1, y1, d.x(r.right()) - x1, d.y(r.bottom()) - y1};
     }

@@ -157,7 +157,7 @@ TEST_F(OrderLayoutTest, EveryTextAndValueStandsWhereTheFormPutsIt) {
         SCOPED_TRACE(c.text);
         const PageText* t = find(all, c.text, kOy + c.y);
         ASSERT_NE(t, nullptr);
-        EXPECT_EQ(t->box, (UnitRect{kOx + c.x, kOy + c.y, c.width, c.height > 0 ? c.height : FixedMeasurer::kLine}));
+        EXPECT_EQ(t->box, (LayoutRect{kOx + c.x, kOy + c.y, c.width, c.height > 0 ? c.height : FixedMeasurer::kLine}));
         EXPECT_DOUBLE_EQ(t->x, kOx + c.glyphX);
         EXPECT_EQ(t->font, c.font);
         EXPECT_EQ(t->align, c.align);
@@ -167,13 +167,13 @@ TEST_F(OrderLayoutTest, EveryTextAndValueStandsWhereTheFormPutsIt) {
     // The header's text, and nothing printed beyond the cases.
     const PageText* header = find(all, "Поступ. в банк плательщика", 20);
     ASSERT_NE(header, nullptr);
-    EXPECT_EQ(header->box, (UnitRect{20, 20, 26 * FixedMeasurer::kRegular, 4}));
+    EXPECT_EQ(header->box, (LayoutRect{20, 20, 26 * FixedMeasurer::kRegular, 4}));
     EXPECT_EQ(all.size(), std::size(cases) + 1);
 }
 
 TEST_F(OrderLayoutTest, LinesAndBoxesOnTheSheet) {
     std::vector<PageLine> lines;
-    std::vector<UnitRect> boxes;
+    std::vector<LayoutRect> boxes;
     for (const PageItem& item : layout().items) {
         if (auto* l = std::get_if<PageLine>(&item)) lines.push_back(*l);
         if (auto* b = std::get_if<PageBox>(&item)) boxes.push_back(b->rect);
@@ -191,8 +191,8 @@ TEST_F(OrderLayoutTest, LinesAndBoxesOnTheSheet) {
         EXPECT_EQ(lines[i].x2, wantLines[i].x2) << i;
         EXPECT_EQ(lines[i].y2, wantLines[i].y2) << i;
     }
-    auto box = [](double x, double y, double w, double h) { return UnitRect{kOx + x, kOy + y, w, h}; };
-    const std::vector<UnitRect> wantBoxes = {box(152, 1, 19, 6),   box(100, 20, 15, 90),  box(100, 55, 15, 15),
+    auto box = [](double x, double y, double w, double h) { return LayoutRect{kOx + x, kOy + y, w, h}; };
+    const std::vector<LayoutRect> wantBoxes = {box(152, 1, 19, 6),   box(100, 20, 15, 90),  box(100, 55, 15, 15),
                                              box(135, 95, 20, 15), box(100, 100, 15, 5), box(135, 100, 20, 5)};
     EXPECT_EQ(boxes, wantBoxes);
 }
