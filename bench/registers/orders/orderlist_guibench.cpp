@@ -22,7 +22,7 @@
 #include "base/cp1251.h"
 #include "base/localetexts.h"
 #include "base/messagerequest.h"
-#include "bench/listbench.h"
+#include "bench/support/listbench.h"
 #include "data/datepicture.h"
 #include "data/errormanager.h"
 #include "data/fileaccess.h"
