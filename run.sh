@@ -11,6 +11,6 @@ fi
   cd "$here"
   . tools/deps.sh
   ensure_packages
-  build_dorvenka -DDORVENKA_WERROR=ON
+  build_program -DDORVENKA_WERROR=ON
 )
 exec "$here/build/dorvenka"

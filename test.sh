@@ -3,7 +3,7 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 . tools/deps.sh
-ensure_packages
+ensure_packages "${DORVENKA_TEST_PACKAGES[@]}"
 build_dorvenka -DDORVENKA_WERROR=ON
 cd build
 ctest --output-on-failure -j"$(nproc)"

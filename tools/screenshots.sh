@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . tools/deps.sh
-ensure_packages
+ensure_packages "${DORVENKA_TEST_PACKAGES[@]}"
 build_dorvenka -DDORVENKA_WERROR=ON
 out="$PWD/docs/screenshots"
 mkdir -p "$out"

@@ -291,7 +291,11 @@ QWidget* HelpViewer::window() const { return window_.data(); }
 
 QString HelpViewer::locate() const {
     if (QFileInfo(helpFile_).isAbsolute()) return QFileInfo::exists(helpFile_) ? helpFile_ : QString();
-    const QString candidates[] = {QDir(QCoreApplication::applicationDirPath()).filePath(helpFile_), QDir::current().filePath(helpFile_)};
+    // Beside the program in the build folder; ../share/dorvenka once installed (/usr/bin, /usr/share).
+    const QDir programDir(QCoreApplication::applicationDirPath());
+    const QString candidates[] = {programDir.filePath(helpFile_),
+                                  programDir.filePath(QStringLiteral("../share/dorvenka/") + helpFile_),
+                                  QDir::current().filePath(helpFile_)};
     for (const QString& path : candidates)
         if (QFileInfo(path).isFile()) return path;
     return QString();
@@ -302,7 +306,8 @@ bool HelpViewer::ensureWindow() {
     QString problem;
     QList<HelpTopic> topics;
     if (resolved_.isEmpty()) {
-        problem = QStringLiteral("Не найден файл справки %1. Он должен находиться в папке программы или в текущей папке.")
+        problem = QStringLiteral("Не найден файл справки %1. Он должен находиться в папке программы, в папке "
+                                 "share/dorvenka рядом с папкой программы или в текущей папке.")
                       .arg(QFileInfo(helpFile_).fileName());
     } else {
         QFile f(resolved_);

@@ -1,8 +1,8 @@
 #pragma once
 // The program's help: a window over the help file (our own text format, described at the top of
 // resources/dorvenka.hlp) with contents, keyword search and topic text. The file is looked for beside
-// the program first, then in the current folder, each time help is asked for; a missing or
-// unreadable file is reported then.
+// the program first, then in ../share/dorvenka from the program's folder (where it is installed), then
+// in the current folder, each time help is asked for; a missing or unreadable file is reported then.
 #include <QPointer>
 #include <memory>
 #include <QString>

@@ -344,7 +344,8 @@ void MainFrame::choosePrinter() {
         printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
     }
     QPrintDialog dialog(printer_.get(), this);
-    dialog.setOptions(QAbstractPrintDialog::PrintShowPageSize);
+    // The file output is how a PDF is made, and the only choice where no printer is set up.
+    dialog.setOptions(QAbstractPrintDialog::PrintShowPageSize | QAbstractPrintDialog::PrintToFile);
     dialog.setWindowTitle(QStringLiteral("Выбор принтера"));
     for (auto* box : dialog.findChildren<QDialogButtonBox*>()) {
         if (QPushButton* ok = box->button(QDialogButtonBox::Ok)) ok->setText(QStringLiteral("OK"));

@@ -77,8 +77,8 @@ int runProgram(QApplication& app, const ProgramHooks& hooks) {
     const LongDateMask longDate = systemLongDateMask(locale);
     services.longDate = &longDate;
 
-    // 4. The help file is only named; it is looked for beside the program, then in the current
-    // folder, when help is asked for.
+    // 4. The help file is only named; it is looked for beside the program, then where it is
+    // installed, then in the current folder, when help is asked for.
     HelpViewer help(QStringLiteral("dorvenka.hlp"), services.answerer);
     services.help = &help;
     const auto helpKey = installHelpKey(app, help);

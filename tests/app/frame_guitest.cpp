@@ -1,6 +1,7 @@
 // The frame: menu texts, toolbar, sizes, command forwarding, closing, window arrangement.
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QCloseEvent>
 #include <QDialogButtonBox>
 #include <QLineEdit>
@@ -382,6 +383,37 @@ class FrameTest : public QObject {
         frame_->action(QStringLiteral("actionPrinter"))->trigger();
         QCOMPARE(run_->services.printer, kept);
         QCOMPARE(kept->copyCount(), 2);
+    }
+
+    // A PDF is printed through the dialog's file output, there even where no printer is set up.
+    void printerSetUpChoosesAPdfFile() {
+        test::TempDir dir;
+        const QString file = QString::fromStdString(dir.file("orders.pdf"));
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            // A failed check closes the dialog too, so the test fails rather than waits.
+            struct Close {
+                QDialog* dialog;
+                ~Close() {
+                    if (dialog->isVisible()) dialog->reject();
+                }
+            } close{dialog};
+            auto* printers = dialog->findChild<QComboBox*>(QStringLiteral("printers"));
+            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("filename"));
+            QVERIFY(printers && name);
+            // The file output comes after the system's printers.
+            QVERIFY(printers->count() > 0);
+            QVERIFY2(printers->itemText(printers->count() - 1).contains(QStringLiteral("PDF")),
+                     qPrintable(printers->itemText(printers->count() - 1)));
+            printers->setCurrentIndex(printers->count() - 1);
+            name->setText(file);
+            dialog->accept();
+        });
+        frame_->action(QStringLiteral("actionPrinter"))->trigger();
+        QVERIFY(services_.printer);
+        QCOMPARE(services_.printer->outputFormat(), QPrinter::PdfFormat);
+        QCOMPARE(services_.printer->outputFileName(), file);
     }
 
     void helpMenuOpensTheHelpFile() {

@@ -1,6 +1,8 @@
 // The help viewer over the program's own help file: topics by window name, search, missing file.
 #include <QApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTest>
@@ -88,6 +90,34 @@ private Q_SLOTS:
         viewer.showTopic(QStringLiteral("NoSuchWindow"));
         QCOMPARE(answerer.asked.size(), std::size_t(2));
         QVERIFY(qs(answerer.asked[1].text).contains(QStringLiteral("NoSuchWindow")));
+    }
+
+    // Installed, the program is in /usr/bin and its help in /usr/share/dorvenka; it comes before the
+    // current folder's.
+    void installedPlaceBeforeCurrentFolder() {
+        const QString shareDir = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../share/dorvenka"));
+        QVERIFY2(!QFileInfo::exists(shareDir), qPrintable(shareDir));
+        QVERIFY(QDir().mkpath(shareDir));
+        struct Remove {
+            QString dir;
+            ~Remove() {
+                QDir(dir).removeRecursively();
+                QDir().rmdir(QDir(dir).filePath(QStringLiteral("..")));
+            }
+        } remove{shareDir};
+        QFile installed(QDir(shareDir).filePath(QStringLiteral("dorvenka.hlp")));
+        QVERIFY(installed.open(QIODevice::WriteOnly));
+        installed.write("== Main | Главное окно\nИз папки установки.\n");
+        installed.close();
+
+        test::TempDir dir;
+        dir.writeFile("dorvenka.hlp", "== Main | Главное окно\nИз текущей папки.\n");
+        test::ScriptedAnswerer answerer;
+        HelpViewer viewer(QStringLiteral("dorvenka.hlp"), &answerer);
+        viewer.showTopic(QStringLiteral("Main"));
+        QVERIFY(answerer.asked.empty());
+        QVERIFY(shownText(viewer).contains(QStringLiteral("Из папки установки.")));
+        QCOMPARE(QFileInfo(viewer.resolvedPath()).canonicalFilePath(), QFileInfo(installed).canonicalFilePath());
     }
 
     void f1OpensTheWindowsTopic() {
