@@ -411,9 +411,9 @@ class FrameTest : public QObject {
             dialog->accept();
         });
         frame_->action(QStringLiteral("actionPrinter"))->trigger();
-        QVERIFY(services_.printer);
-        QCOMPARE(services_.printer->outputFormat(), QPrinter::PdfFormat);
-        QCOMPARE(services_.printer->outputFileName(), file);
+        QVERIFY(run_->services.printer);
+        QCOMPARE(run_->services.printer->outputFormat(), QPrinter::PdfFormat);
+        QCOMPARE(run_->services.printer->outputFileName(), file);
     }
 
     void helpMenuOpensTheHelpFile() {
