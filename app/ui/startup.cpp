@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "app/fatalend.h"
+#include "app/settingsend.h"
 #include "app/storechoice.h"
 #include "app/ui/frame.h"
 #include "base/inifile.h"
@@ -136,10 +137,9 @@ int runProgram(QApplication& app, const ProgramHooks& hooks) {
     // 8. The frame, until it has closed.
     Main(services, starters, opened);
 
-    // 9. The payer details, changed or not.
-    storePayerDetails(*ini, payer);
-    // 10. The index of saved filters, then the settings file is released.
-    filters.write(*ini);
+    // 9, 10. The payer details, changed or not, and the index of saved filters; then the settings
+    // file is released.
+    writeSettingsAtEnd(*ini, payer, filters, *services.answerer);
     services.filters = nullptr;
     services.ini = nullptr;
     ini.reset();
