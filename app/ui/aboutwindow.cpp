@@ -40,7 +40,7 @@ AboutDialog::AboutDialog(Services& services, QWidget* frame, int timeoutMs)
     emblem->setPixmap(QPixmap(QStringLiteral(":/emblem.gif")).scaled(emblem->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
     emblem->setAlignment(Qt::AlignCenter);
 
-    auto* credit1 = new QLabel(QStringLiteral("VornHaze Дорвенка 1.0"), this);
+    auto* credit1 = new QLabel(QStringLiteral("VornHaze Дорвенка " DORVENKA_VERSION), this);
     credit1->setGeometry(du.rect(140, 12, 87, 8));
     auto* credit2 = new QLabel(QStringLiteral("© VornHaze"), this);
     credit2->setGeometry(du.rect(140, 24, 65, 8));

@@ -93,7 +93,7 @@ void SplashWindow::paintEvent(QPaintEvent*) {
     text(du.rect(28, 20, 132, 26), arial(26, true), captionText, QStringLiteral("VornHaze"));
     text(du.rect(85, 46, 149, 27), arial(26, true), caption, QStringLiteral("Дорвенка"));
     text(du.rect(122, 73, 112, 10), font(), caption, QStringLiteral("Платёжные поручения"));
-    text(du.rect(122, 83, 112, 10), font(), caption, QStringLiteral("Версия 1.0"));
+    text(du.rect(122, 83, 112, 10), font(), caption, QStringLiteral("Версия " DORVENKA_VERSION));
 }
 
 void SplashWindow::mousePressEvent(QMouseEvent* event) {
