@@ -75,52 +75,45 @@ TEST(Requisites, KppAndBik) {
     EXPECT_EQ(bikWarning(""), "");
 }
 
-TEST(Requisites, ClientAccount) {
+// An account in a bank (keyed with the БИК's last digits) and the bank's own account (keyed with
+// its digits 5-6), each against the other's rules too.
+TEST(Requisites, Accounts) {
+    enum Kind { Client, Bank };
     struct Case {
+        Kind kind;
         std::string bik, account;
         const char* warning; // "" with valid false: empty, or the БИК cannot key it
         bool valid;
     } cases[] = {
-        {"049805746", "40602810700000000025", "", true},
-        {"049805746", keyChanged("40602810700000000025"), "ключ счета не сходится с БИК", false},
-        {"049805746", "40602810700000000026", "ключ счета не сходится с БИК", false},
-        {"049805747", "40602810700000000025", "ключ счета не сходится с БИК", false},
-        {"017003983", "03100643000000018500", "", true},
-        {"017003983", "03100644000000018500", "в казначейском счете 03… цифры 6–8 должны быть 643", false},
-        {"", "03100643000000018500", "", false}, // no key, but an account is always in some bank
-        {"049805746", "4060281070000000002", "счет должен состоять из 20 цифр", false},
-        {"049805746", "406028107000000000250", "счет должен состоять из 20 цифр", false},
-        {"049805746", "4060281070000000002O", "счет должен состоять из 20 цифр", false},
-        {"", "40602810700000000025", "", false},
-        {"04980574", "40602810700000000025", "", false},
-        {"049805746", "", "", false},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(clientAccountValid(c.bik, c.account), c.valid) << c.bik << " " << c.account;
-        EXPECT_EQ(clientAccountWarning(c.bik, c.account), c.warning) << c.bik << " " << c.account;
-    }
-}
-
-TEST(Requisites, BankAccount) {
-    struct Case {
-        std::string bik, account;
-        const char* warning;
-        bool valid;
-    } cases[] = {
-        {"049805746", "30101810800000000746", "", true},
-        {"049805746", keyChanged("30101810800000000746"), "ключ корр. счета не сходится с БИК", false},
+        {Client, "049805746", "40602810700000000025", "", true},
+        {Client, "049805746", keyChanged("40602810700000000025"), "ключ счета не сходится с БИК", false},
+        {Client, "049805746", "40602810700000000026", "ключ счета не сходится с БИК", false},
+        {Client, "049805747", "40602810700000000025", "ключ счета не сходится с БИК", false},
+        {Client, "017003983", "03100643000000018500", "", true},
+        {Client, "017003983", "03100644000000018500", "в казначейском счете 03… цифры 6–8 должны быть 643", false},
+        {Client, "", "03100643000000018500", "", false}, // no key, but an account is always in some bank
+        {Client, "049805746", "4060281070000000002", "счет должен состоять из 20 цифр", false},
+        {Client, "049805746", "406028107000000000250", "счет должен состоять из 20 цифр", false},
+        {Client, "049805746", "4060281070000000002O", "счет должен состоять из 20 цифр", false},
+        {Client, "", "40602810700000000025", "", false},
+        {Client, "04980574", "40602810700000000025", "", false},
+        {Client, "049805746", "", "", false},
+        {Bank, "049805746", "30101810800000000746", "", true},
+        {Bank, "049805746", keyChanged("30101810800000000746"), "ключ корр. счета не сходится с БИК", false},
         // The key agrees (it takes the БИК's digits 5-6 only), the ending does not.
-        {"049805000", "30101810800000000746", "корр. счет должен оканчиваться тремя последними цифрами БИК", false},
-        {"017003983", "40102810445370000059", "", true},
-        {"017003983", keyChanged("40102810445370000059"), "ключ корр. счета не сходится с БИК", false},
-        {"017013983", "40102810445370000059", "ключ корр. счета не сходится с БИК", false},
-        {"049805746", "40602810700000000025", "корр. счет должен начинаться с 30101 (у казначейства 40102)", false},
-        {"049805746", "3010181080000000074", "корр. счет должен состоять из 20 цифр", false},
-        {"", "30101810800000000746", "", false},
-        {"049805746", "", "", false},
+        {Bank, "049805000", "30101810800000000746", "корр. счет должен оканчиваться тремя последними цифрами БИК", false},
+        {Bank, "017003983", "40102810445370000059", "", true},
+        {Bank, "017003983", keyChanged("40102810445370000059"), "ключ корр. счета не сходится с БИК", false},
+        {Bank, "017013983", "40102810445370000059", "ключ корр. счета не сходится с БИК", false},
+        {Bank, "049805746", "40602810700000000025", "корр. счет должен начинаться с 30101 (у казначейства 40102)", false},
+        {Bank, "049805746", "3010181080000000074", "корр. счет должен состоять из 20 цифр", false},
+        {Bank, "", "30101810800000000746", "", false},
+        {Bank, "049805746", "", "", false},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(bankAccountValid(c.bik, c.account), c.valid) << c.bik << " " << c.account;
-        EXPECT_EQ(bankAccountWarning(c.bik, c.account), c.warning) << c.bik << " " << c.account;
+        SCOPED_TRACE(c.bik + " " + c.account);
+        const bool client = c.kind == Client;
+        EXPECT_EQ(client ? clientAccountValid(c.bik, c.account) : bankAccountValid(c.bik, c.account), c.valid);
+        EXPECT_EQ(client ? clientAccountWarning(c.bik, c.account) : bankAccountWarning(c.bik, c.account), c.warning);
     }
 }
