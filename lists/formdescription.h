@@ -1,6 +1,8 @@
 #pragma once
 // A form as a table of controls bound to the fields of its record. One builder makes the window;
 // FormRun holds the decisions of a pass.
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "base/windowdescription.h"
@@ -24,6 +26,9 @@ enum class FormControlKind {
     Cancel,         // closes with "cancelled", asking first when something was changed
 };
 
+// The record's fields as texts (Windows-1251), numbered as Record::fieldText numbers them.
+using FieldTexts = std::function<std::string(int field)>;
+
 struct FormControl {
     FormControlKind kind = FormControlKind::Prompt;
     const char* name = "";  // object name: handlers, factories and tests find the control by it
@@ -43,6 +48,9 @@ struct FormControl {
     const char* buddy = ""; // Prompt
     const char* group = ""; // the group box the control lies in
     const char* icon = "";  // Button: resource of an icon shown instead of (or left of) the text
+    // What the value looks wrong by, in a few words of UTF-8, or "" when it looks right. Shown beside
+    // the field and asked about at OK; never a refusal.
+    std::string (*warning)(const FieldTexts& fields) = nullptr;
 };
 
 struct FormDescription {

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "base/busyscope.h"
 #include "base/cp1251.h"
@@ -41,8 +42,9 @@ public:
     };
 
     // After a step, the form either has ended (result() holds its response) or stays open with
-    // every field shown again from the buffer and the focus on the first field.
-    enum class Outcome { Ended, StayOpen };
+    // every field shown again from the buffer and the focus on the first field, or on the first
+    // field with a warning when the user chose not to save with them.
+    enum class Outcome { Ended, StayOpen, BackToWarnings };
 
     FormRun(Setup setup, int request) : s_(std::move(setup)), request_(request) {}
 
@@ -75,9 +77,11 @@ public:
         if (field >= 0) buffer().setFieldText(field, s_.history->fieldText(field));
     }
 
-    // "&OK", with every field already taken into the buffer.
-    Outcome ok() {
+    // "&OK", with every field already taken into the buffer. warnings: what the fields showing one
+    // say (UTF-8); with something to write the user is asked once whether to save with them.
+    Outcome ok(const std::vector<std::string>& warnings = {}) {
         *s_.history = buffer();
+        if (!savingWith(warnings)) return Outcome::BackToWarnings;
         if (request_ == InsertRequest) {
             if (s_.files->AddNew(*s_.task, s_.file) == ResultOk) return end(ResponseCompleted);
             return Outcome::StayOpen;
@@ -104,11 +108,11 @@ public:
     }
 
     // "&Отменить", the close box or the system menu, with every field already taken.
-    Outcome cancel() {
+    Outcome cancel(const std::vector<std::string>& warnings = {}) {
         if ((request_ == InsertRequest || request_ == ChangeRequest) && changed()) {
             ButtonRole a = ask("Сохранение записи", "Вы хотите записать изменения для этой записи?");
             if (a == ButtonRole::Cancel) return Outcome::StayOpen;
-            if (a == ButtonRole::Yes) return ok();
+            if (a == ButtonRole::Yes) return ok(warnings);
         }
         if (request_ == InsertRequest && s_.files->ReleaseReserved(*s_.task, s_.file) != ResultOk)
             return Outcome::StayOpen;
@@ -123,14 +127,30 @@ public:
     }
 
 private:
-    ButtonRole ask(const char* titleUtf8, const char* textUtf8) {
+    ButtonRole ask(const char* titleUtf8, const std::string& textUtf8, BoxIcon icon = BoxIcon::Question,
+                   std::vector<ButtonRole> buttons = {ButtonRole::Yes, ButtonRole::No, ButtonRole::Cancel},
+                   ButtonRole byDefault = ButtonRole::Cancel) {
         MessageBoxRequest box;
         box.title = cp1251(titleUtf8);
         box.text = cp1251(textUtf8);
-        box.icon = BoxIcon::Question;
-        box.buttons = {ButtonRole::Yes, ButtonRole::No, ButtonRole::Cancel};
-        box.defaultButton = ButtonRole::Cancel;
+        box.icon = icon;
+        box.buttons = std::move(buttons);
+        box.defaultButton = byDefault;
         return s_.answerer->ask(box);
+    }
+
+    // Nothing to write, or the same warnings already answered "Да" in this pass (a save that failed
+    // since), saves without asking.
+    bool savingWith(const std::vector<std::string>& warnings) {
+        if (warnings.empty() || warnings == acceptedWarnings_) return true;
+        if (request_ == ChangeRequest && !changed()) return true;
+        std::string text = "Реквизиты с ошибками: ";
+        for (std::size_t i = 0; i < warnings.size(); ++i) text += (i ? "; " : "") + warnings[i];
+        if (ask("Проверка реквизитов", text + ". Сохранить?", BoxIcon::Exclamation, {ButtonRole::Yes, ButtonRole::No},
+                ButtonRole::No) != ButtonRole::Yes)
+            return false;
+        acceptedWarnings_ = warnings;
+        return true;
     }
 
     Outcome end(int response) {
@@ -151,6 +171,7 @@ private:
     FormResult result_;
     bool ended_ = false;
     bool filesOpen_ = true;
+    std::vector<std::string> acceptedWarnings_;
 };
 
 } // namespace dorv

@@ -95,6 +95,24 @@ std::vector<QString> dropItems(const char* items) {
 
 } // namespace
 
+void showFieldWarning(QWidget* field, const QString& reason) {
+    // The tip the field had before its first warning, given back when the value is put right.
+    static constexpr const char* kOwnTip = "ownToolTip";
+    const QVariant own = field->property(kOwnTip);
+    if (reason.isEmpty()) {
+        if (!own.isValid()) return;
+        field->setToolTip(own.toString());
+        field->setProperty(kOwnTip, QVariant());
+        field->setStyleSheet(QString());
+        return;
+    }
+    if (!own.isValid()) field->setProperty(kOwnTip, field->toolTip());
+    field->setToolTip(reason);
+    if (own.isValid()) return; // styled already: styling again would lose the inherited font
+    // The entry inside a composite control (a drop list) takes the frame too.
+    field->setStyleSheet(QStringLiteral("QLineEdit, QPlainTextEdit { border: 2px solid #c00000; background: #fff0f0; }"));
+}
+
 CallerGuard::CallerGuard(QWidget* caller, QMdiSubWindow* form)
     : caller_(caller), callerWindow_(subWindowOf(caller)), form_(form) {
     caller->setEnabled(false);
@@ -273,6 +291,7 @@ void FormWindowBase::build(const FormDescription& d, FieldAccess access, const F
         if (!c.enabled) w->setEnabled(false);
         resizer->add(w, c.resize);
         byName[c.name] = w;
+        if (c.warning) b.warning = [&a, check = c.warning] { return check(a.get); };
         if (b.show) {
             b.widget = w;
             b.history = c.history;
@@ -313,6 +332,24 @@ void FormWindowBase::navigationCommand(int command) {
 
 void FormWindowBase::showAll() {
     for (auto& f : fields_) f.show();
+    refreshWarnings();
+}
+
+std::vector<std::string> FormWindowBase::refreshWarnings() {
+    std::vector<std::string> said;
+    for (auto& f : fields_) {
+        if (!f.warning) continue;
+        std::string reason = f.warning();
+        showFieldWarning(f.widget, QString::fromStdString(reason));
+        if (!reason.empty()) said.push_back(std::move(reason));
+    }
+    return said;
+}
+
+void FormWindowBase::focusFirstWarning() {
+    for (auto& f : fields_)
+        if (f.warning && !f.warning().empty()) return f.widget->setFocus(Qt::OtherFocusReason);
+    focusFirst();
 }
 
 void FormWindowBase::takeAll() {
@@ -366,6 +403,8 @@ bool FormWindowBase::eventFilter(QObject* watched, QEvent* event) {
         if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) return false;
         for (auto& f : fields_)
             if (f.widget == watched) f.take();
+        // A value left may change what another field is checked against.
+        refreshWarnings();
     } else if (event->type() == QEvent::KeyPress && isHistoryKey(static_cast<QKeyEvent*>(event))) {
         for (auto& f : fields_)
             if (f.widget == watched) ditto(f.widget);

@@ -30,7 +30,12 @@ struct FieldBinding {
     int history = -1;           // the field the history key restores; -1: not in the history map
     std::function<void()> show; // the record's value into the control
     std::function<void()> take; // the control's value into the record
+    std::function<std::string()> warning; // what the value looks wrong by (UTF-8); may be empty
 };
+
+// The field's frame in the warning colour with the reason as its tip; an empty reason puts the
+// field back as it was.
+void showFieldWarning(QWidget* field, const QString& reason);
 
 // The record buffer's fields as texts, numbered as Record::fieldText numbers them.
 struct FieldAccess {
@@ -80,6 +85,8 @@ public:
     // The history key on a control (by default the focused one).
     void ditto(QWidget* target = nullptr);
     void focusFirst();
+    // Every field's warning shown anew; what they say, in tab order.
+    std::vector<std::string> refreshWarnings();
 
 protected:
     FormWindowBase(Services& services, const FormDescription& d);
@@ -95,6 +102,7 @@ protected:
     void releaseCaller();
     // The window goes (after finishWindow).
     void closeWindow();
+    void focusFirstWarning();
 
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -137,15 +145,17 @@ public:
 protected:
     void okPressed() override {
         takeAll();
-        if (run_->ok() == FormRun<Record>::Outcome::Ended) return endAndClose();
-        stayOpen();
+        auto outcome = run_->ok(refreshWarnings());
+        if (outcome == FormRun<Record>::Outcome::Ended) return endAndClose();
+        stayOpen(outcome);
     }
 
     bool closeRequested() override {
         if (run_->ended()) return true;
         takeAll();
-        if (run_->cancel() == FormRun<Record>::Outcome::Ended) return end(), true;
-        stayOpen();
+        auto outcome = run_->cancel(refreshWarnings());
+        if (outcome == FormRun<Record>::Outcome::Ended) return end(), true;
+        stayOpen(outcome);
         return false;
     }
 
@@ -153,9 +163,10 @@ protected:
 
 private:
     // Another user's values may now be in the buffer: every field shows them, the focused one too.
-    void stayOpen() {
+    void stayOpen(typename FormRun<Record>::Outcome outcome) {
         showAll();
-        focusFirst();
+        if (outcome == FormRun<Record>::Outcome::BackToWarnings) focusFirstWarning();
+        else focusFirst();
     }
     void end() {
         finishWindow();

@@ -11,6 +11,8 @@
 
 #include "base/messagerequest.h"
 #include "data/records.h"
+#include "data/requisites.h"
+#include "lists/ui/formwindow.h"
 #include "widgets/dialogunits.h"
 #include "widgets/helpviewer.h"
 #include "widgets/qtcp1251.h"
@@ -123,6 +125,7 @@ DorvWindowForm::DorvWindowForm(Services& services, QWidget* parent)
     for (QWidget* f : std::initializer_list<QWidget*>{name_, inn_, bank_, korrShet_, shet_, bik_}) f->installEventFilter(this);
     name_->document()->setModified(false);
     bank_->document()->setModified(false);
+    showWarnings();
 
     connect(close_, &QPushButton::clicked, this, [this] {
         acceptAll();
@@ -134,8 +137,21 @@ DorvWindowForm::DorvWindowForm(Services& services, QWidget* parent)
 DorvWindowForm::~DorvWindowForm() = default;
 
 bool DorvWindowForm::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::FocusOut) acceptField(static_cast<QWidget*>(watched));
+    if (event->type() == QEvent::FocusOut) {
+        acceptField(static_cast<QWidget*>(watched));
+        showWarnings();
+    }
     return QWidget::eventFilter(watched, event);
+}
+
+void DorvWindowForm::showWarnings() {
+    auto text = [](const QLineEdit* e) { return toCp1251(e->text()).value_or(std::string()); };
+    auto show = [](QLineEdit* e, const std::string& reason) { showFieldWarning(e, QString::fromStdString(reason)); };
+    const std::string bik = text(bik_);
+    show(inn_, innWarning(text(inn_)));
+    show(korrShet_, bankAccountWarning(bik, text(korrShet_)));
+    show(shet_, clientAccountWarning(bik, text(shet_)));
+    show(bik_, bikWarning(bik));
 }
 
 void DorvWindowForm::acceptField(QWidget* field) {

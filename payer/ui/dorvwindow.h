@@ -40,6 +40,8 @@ protected:
 
 private:
     void acceptField(QWidget* field);
+    // Beside the ИНН, the accounts and the БИК: what they look wrong by. Nothing is refused.
+    void showWarnings();
 
     Services& services_;
     Task task_{"DorvWindow"};

@@ -1,6 +1,30 @@
 #include "registers/payees/payeeform.h"
 
+#include <initializer_list>
+
+#include "data/requisites.h"
+
 namespace dorv {
+
+namespace {
+
+// DATAFILE's fields, numbered as DataFileRecord::fieldText numbers them.
+constexpr int kInn = 2, kKorrShet = 4, kShet = 5, kBik = 6;
+
+std::string innOf(const FieldTexts& f) { return innWarning(f(kInn)); }
+std::string bankAccountOf(const FieldTexts& f) { return bankAccountWarning(f(kBik), f(kKorrShet)); }
+std::string accountOf(const FieldTexts& f) { return clientAccountWarning(f(kBik), f(kShet)); }
+std::string bikOf(const FieldTexts& f) { return bikWarning(f(kBik)); }
+
+} // namespace
+
+std::vector<std::string> payeeDetailWarnings(const DataFileRecord& payee) {
+    const FieldTexts f = [&payee](int field) { return payee.fieldText(field); };
+    std::vector<std::string> said;
+    for (auto check : {innOf, bankAccountOf, accountOf, bikOf})
+        if (std::string w = check(f); !w.empty()) said.push_back(std::move(w));
+    return said;
+}
 
 FormDescription payeeFormDescription() {
     using K = FormControlKind;
@@ -12,9 +36,11 @@ FormDescription payeeFormDescription() {
         c.buddy = buddy;
         return c;
     };
-    auto field = [](K kind, const char* name, UnitRect at, int f, const char* picture, const char* tip, bool both) {
+    auto field = [](K kind, const char* name, UnitRect at, int f, const char* picture, const char* tip, bool both,
+                    std::string (*warning)(const FieldTexts&) = nullptr) {
         FormControl c{kind, name, "", at, Resize::StretchRight, f, picture, tip, both};
         c.history = f;
+        c.warning = warning;
         return c;
     };
     FormControl number = field(K::NumberEntry, "number", {83, 21, 87, 12}, 0, "@N_4", "Номер плательщика", true);
@@ -27,15 +53,15 @@ FormDescription payeeFormDescription() {
         prompt("namePrompt", "Получатель:", {16, 36, 61, 10}, "name"),
         field(K::MultiLineText, "name", {83, 36, 237, 23}, 1, "", "Получатель", false),
         prompt("innPrompt", "&ИНН:", {16, 63, 42, 10}, "inn"),
-        field(K::TextEntry, "inn", {83, 62, 87, 12}, 2, "@s20", "ИНН", true),
+        field(K::TextEntry, "inn", {83, 62, 87, 12}, kInn, "@s20", "ИНН", true, innOf),
         prompt("bankPrompt", "&Банк получателя:", {16, 77, 63, 10}, "bank"),
         field(K::MultiLineText, "bank", {83, 77, 237, 25}, 3, "", "Название отделения банка плательщика", false),
         prompt("korrPrompt", "&Корр. Счет:", {16, 106, 44, 10}, "korr"),
-        field(K::TextEntry, "korr", {83, 105, 127, 12}, 4, "@s30", "Корр. Счет", true),
+        field(K::TextEntry, "korr", {83, 105, 127, 12}, kKorrShet, "@s30", "Корр. Счет", true, bankAccountOf),
         prompt("shetPrompt", "&Счет №:", {16, 121, 39, 10}, "shet"),
-        field(K::TextEntry, "shet", {83, 120, 127, 12}, 5, "@s30", "Счет #", true),
+        field(K::TextEntry, "shet", {83, 120, 127, 12}, kShet, "@s30", "Счет #", true, accountOf),
         prompt("bikPrompt", "&БИК:", {16, 136, 36, 10}, "bik"),
-        field(K::TextEntry, "bik", {83, 135, 128, 12}, 6, "@s12", "БИК", true),
+        field(K::TextEntry, "bik", {83, 135, 128, 12}, kBik, "@s12", "БИК", true, bikOf),
         {K::Ok, "ok", "&OK", {236, 180, 45, 14}, Resize::StayBottomRight},
         {K::Cancel, "cancel", "&Отменить", {284, 180, 45, 14}, Resize::StayBottomRight},
     };

@@ -207,3 +207,60 @@ TEST_F(FormRunTest, DeleteEndsWithoutAWindow) {
         EXPECT_EQ(payees().size(), left);
     }
 }
+
+// OK with warnings showing asks whether to save with them, only when there is something to write,
+// and not again for the same warnings once answered "Да" in the pass.
+TEST_F(FormRunTest, WarningsAskOnceBeforeSaving) {
+    const std::vector<std::string> warnings{"контрольная цифра ИНН не сходится", "ключ счета не сходится с БИК"};
+    ASSERT_EQ(user.files.PrepareNew(list, FileId::DataFile), ResultOk);
+    auto added = form(InsertRequest);
+    ASSERT_TRUE(added.start());
+    added.buffer().INN = "7707083894";
+    user.answerer.script({ButtonRole::No});
+    EXPECT_EQ(added.ok(warnings), Outcome::BackToWarnings);
+    ASSERT_EQ(user.answerer.asked.size(), 1u);
+    const MessageBoxRequest box = user.answerer.asked[0];
+    EXPECT_EQ(toUtf8(box.text), "Реквизиты с ошибками: контрольная цифра ИНН не сходится; ключ счета не сходится с "
+                                "БИК. Сохранить?");
+    EXPECT_EQ(box.buttons, (std::vector<ButtonRole>{ButtonRole::Yes, ButtonRole::No}));
+    EXPECT_EQ(box.defaultButton, ButtonRole::No);
+    EXPECT_TRUE(payees()[0].INN.empty()); // only the number reserved
+    user.takeTitles();
+    user.answerer.script({ButtonRole::Yes});
+    EXPECT_EQ(added.ok(warnings), Outcome::Ended);
+    EXPECT_EQ(user.takeTitles(), Titles{"Проверка реквизитов"});
+    EXPECT_EQ(payees()[0].INN, std::string_view("7707083894"));
+    const std::int64_t at = added.result().position;
+
+    // Opened and closed unchanged: nothing is written, nothing asked.
+    readForChange(at);
+    auto same = form(ChangeRequest);
+    ASSERT_TRUE(same.start());
+    EXPECT_EQ(same.ok(warnings), Outcome::Ended);
+    EXPECT_TRUE(user.takeTitles().empty());
+
+    // Answered once, a save that another user's change stopped goes through at the next OK unasked.
+    readForChange(at);
+    auto changed = form(ChangeRequest);
+    ASSERT_TRUE(changed.start());
+    otherUserWrites(at, "7707083893");
+    changed.buffer().INN = "7707083895";
+    user.answerer.script({ButtonRole::Yes, ButtonRole::Ok});
+    EXPECT_EQ(changed.ok(warnings), Outcome::StayOpen);
+    EXPECT_EQ(user.takeTitles(), (Titles{"Проверка реквизитов", "Запись не обновляется"}));
+    changed.ditto(2);
+    EXPECT_EQ(changed.ok(warnings), Outcome::Ended);
+    EXPECT_TRUE(user.takeTitles().empty());
+    EXPECT_EQ(payees()[0].INN, std::string_view("7707083895"));
+
+    // The save question's "Да" saves as OK does, asking first.
+    readForChange(at);
+    auto closed = form(ChangeRequest);
+    ASSERT_TRUE(closed.start());
+    closed.buffer().INN = "7707083896";
+    user.answerer.script({ButtonRole::Yes, ButtonRole::No});
+    EXPECT_EQ(closed.cancel(warnings), Outcome::BackToWarnings);
+    EXPECT_EQ(user.takeTitles(), (Titles{"Сохранение записи", "Проверка реквизитов"}));
+    EXPECT_EQ(payees()[0].INN, std::string_view("7707083895"));
+    closed.abandon();
+}

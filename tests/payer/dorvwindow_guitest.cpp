@@ -118,6 +118,24 @@ private Q_SLOTS:
         }
     }
 
+    // The payer's details are checked as their fields are left, as they were loaded too; what looks
+    // wrong is kept all the same.
+    void wrongDetailsWarnButAreKept() {
+        run_->payer.bik = "017003983";
+        run_->payer.korr_shet = "40102810445370000058";
+        DorvWindowForm* f = open();
+        QCOMPARE(f->korrShetField()->toolTip(), QStringLiteral("ключ корр. счета не сходится с БИК"));
+        f->korrShetField()->clear();
+        type(f->korrShetField(), QStringLiteral("40102810445370000059"));
+        leave(f->korrShetField());
+        QCOMPARE(f->korrShetField()->toolTip(), QStringLiteral("Корр. Счет"));
+        type(f->innField(), QStringLiteral("772740602"));
+        leave(f->innField());
+        QCOMPARE(f->innField()->toolTip(), QStringLiteral("ИНН должен состоять из 10 или 12 цифр"));
+        QCOMPARE(qs(run_->payer.INN.text()), QStringLiteral("772740602"));
+        QVERIFY(run_->answerer.asked.empty());
+    }
+
     void valuesTakenOverWhenLeft() {
         DorvWindowForm* f = open();
         type(f->innField(), QStringLiteral("7701234567"));

@@ -17,6 +17,7 @@
 #include "lists/ui/keyeddroplist.h"
 #include "registers/orders/orderform.h"
 #include "registers/orders/ordersum.h"
+#include "registers/payees/payeeform.h"
 #include "registers/payees/ui/updatedatafile.h"
 #include "widgets/qtcp1251.h"
 
@@ -94,8 +95,9 @@ FieldBinding payeeDropList(Services& services, Task& task, FieldAccess& record, 
                                    formWidget);
     drop->setAnswerer(services.answerer);
     drop->entry()->installEventFilter(new LeaveOnButtonLetter(drop->entry(), formWidget));
-    QObject::connect(drop, &KeyedDropList::chosen, drop, [drop, &record] {
+    QObject::connect(drop, &KeyedDropList::chosen, drop, [drop, &record, form] {
         if (const auto* row = drop->current()) record.set(kPayeeField, std::to_string(row->record.POLUCH_ID));
+        form->refreshWarnings();
     });
     // It fires inside a focus-out: the payee form opens once that has finished. Until then the form
     // takes no input, so a click on "&OK" that took the focus cannot save a payee the entry no longer shows.
@@ -111,6 +113,14 @@ FieldBinding payeeDropList(Services& services, Task& task, FieldAccess& record, 
     b.widget = drop;
     b.show = [drop, &record] { drop->showNumber(std::stoll("0" + record.get(kPayeeField))); };
     b.take = [] {}; // the drop list stores its number when a row is chosen, never on a pass over the fields
+    // The payee's details are not edited here, but an order carries them to the bank.
+    b.warning = [drop] {
+        const auto* row = drop->current();
+        std::string said;
+        for (const std::string& w : row ? payeeDetailWarnings(row->record) : std::vector<std::string>{})
+            said += (said.empty() ? "у получателя " : ", ") + w;
+        return said;
+    };
     return b;
 }
 

@@ -164,6 +164,40 @@ private Q_SLOTS:
         QCOMPARE(run.orders().back().POLUCHATEL_ID, petrov);
     }
 
+    // The payee's details are only shown here, but warned about as in the payee form: the warning
+    // follows the payee chosen, and OK asks before an order to a payee with wrong details is saved.
+    void thePayeesWrongDetailsWarnAtThePayee() {
+        OrderRun run;
+        auto details = [](const char* inn, const char* bik, const char* shet) {
+            return [=](DataFileRecord& p) {
+                p.INN = inn;
+                p.BIK = bik;
+                p.SHET = shet;
+            };
+        };
+        int ivanov = run.addPayee("Иванов", details("7707083893", "049805746", "40602810700000000026"));
+        int petrov = run.addPayee("Петров", details("7707083893", "049805746", "40602810700000000025"));
+        OrderForm f{run};
+        f.open();
+        QCOMPARE(f.payee()->toolTip(), u("у получателя ключ счета не сходится с БИК"));
+        OrderForm::retype(f.payeeEntry(), "пет");
+        OrderForm::leave(f.payeeEntry());
+        QCOMPARE(f.order().POLUCHATEL_ID, petrov);
+        QVERIFY(f.payee()->toolTip().isEmpty());
+        QVERIFY(f.payee()->styleSheet().isEmpty());
+        OrderForm::retype(f.payeeEntry(), "ив");
+        OrderForm::leave(f.payeeEntry());
+        run.answerer.script({ButtonRole::No});
+        run.press("ok");
+        QCOMPARE(run.titles(), std::vector<std::string>{"Проверка реквизитов"});
+        QVERIFY(run.form());
+        QVERIFY(run.orders().front().POLUCHATEL_ID == 0); // the reserved number only
+        run.answerer.script({ButtonRole::Yes});
+        run.press("ok");
+        QVERIFY(!run.form());
+        QCOMPARE(run.orders().front().POLUCHATEL_ID, ivanov);
+    }
+
     // An emptied entry, left, selects the first payee by name.
     void anEmptyEntrySelectsTheFirstPayee() {
         OrderRun run;

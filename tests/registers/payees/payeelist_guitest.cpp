@@ -400,13 +400,13 @@ private Q_SLOTS:
         QVERIFY(run.form());
         auto* inn = run.field("inn");
         inn->clear();
-        test::typeText(inn, u("7701"));
+        test::typeText(inn, u("7707083893"));
         run.answerer.script({ButtonRole::Yes});
         run.form()->close();
         Run::settle();
         QCOMPARE(run.titles(), std::vector<std::string>{"Сохранение записи"});
         QVERIFY(!run.form());
-        QCOMPARE(toUtf8(run.payees()[0].INN.text()), std::string("7701"));
+        QCOMPARE(toUtf8(run.payees()[0].INN.text()), std::string("7707083893"));
         // Cancel in the question keeps the form open.
         button(w, "change")->click();
         run.field("inn")->setText(u("9"));
@@ -417,7 +417,47 @@ private Q_SLOTS:
         run.answerer.script({ButtonRole::No});
         run.press("cancel");
         QVERIFY(!run.form());
-        QCOMPARE(toUtf8(run.payees()[0].INN.text()), std::string("7701"));
+        QCOMPARE(toUtf8(run.payees()[0].INN.text()), std::string("7707083893"));
+    }
+
+    // A detail that looks wrong is flagged as its field is left, never refused: OK asks once, "Нет"
+    // goes back to it, "Да" saves it as typed.
+    void wrongDetailsWarnAndOkAsksBeforeSaving() {
+        Run run;
+        auto* w = run.openList();
+        button(w, "insert")->click();
+        auto leaveWith = [](QLineEdit* e, const char* text) {
+            e->setFocus();
+            e->clear();
+            test::typeText(e, u(text));
+            QTest::keyClick(e, Qt::Key_Tab);
+        };
+        auto* inn = run.field("inn");
+        auto* shet = run.field("shet");
+        auto* bik = run.field("bik");
+        leaveWith(inn, "7707083894");
+        QCOMPARE(inn->toolTip(), u("контрольная цифра ИНН не сходится"));
+        // The account is keyed with the БИК: its warning comes and goes as either is left.
+        leaveWith(shet, "40602810700000000025");
+        QCOMPARE(shet->toolTip(), u("Счет #"));
+        leaveWith(bik, "049805747");
+        QCOMPARE(shet->toolTip(), u("ключ счета не сходится с БИК"));
+        leaveWith(bik, "049805746");
+        QCOMPARE(shet->toolTip(), u("Счет #"));
+        QVERIFY(shet->styleSheet().isEmpty());
+        QVERIFY(!inn->styleSheet().isEmpty());
+
+        run.answerer.script({ButtonRole::No});
+        run.press("ok");
+        QCOMPARE(run.titles(), std::vector<std::string>{"Проверка реквизитов"});
+        QVERIFY(run.form());
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(inn));
+        QVERIFY(run.payees()[0].INN.empty()); // the number only, reserved
+        run.answerer.script({ButtonRole::Yes});
+        run.press("ok");
+        QVERIFY(!run.form());
+        QCOMPARE(toUtf8(run.payees()[0].INN.text()), std::string("7707083894"));
+        QCOMPARE(toUtf8(run.payees()[0].SHET.text()), std::string("40602810700000000025"));
     }
 
     void failedWriteOffersRetry() {
@@ -433,7 +473,7 @@ private Q_SLOTS:
             sqlite3_close(db);
         }
         button(w, "change")->click();
-        run.field("inn")->setText(u("222"));
+        run.field("inn")->setText(u("7727406020"));
         run.answerer.script({ButtonRole::Ok, ButtonRole::Yes, ButtonRole::Ok, ButtonRole::Cancel});
         run.press("ok");
         auto t = run.titles();
@@ -455,17 +495,17 @@ private Q_SLOTS:
         button(w, "change")->click();
         QVERIFY(run.otherWindowChangesTheFirstPayee("999"));
         auto* inn = run.field("inn");
-        inn->setText(u("555"));
+        inn->setText(u("7702070139"));
         run.answerer.script({ButtonRole::Ok});
         run.press("ok");
         QCOMPARE(run.titles(), std::vector<std::string>{"Запись не обновляется"});
         QVERIFY(run.form());
         QCOMPARE(inn->text(), u("999"));
         QTest::keyClick(inn, Qt::Key_Apostrophe, Qt::ControlModifier);
-        QCOMPARE(inn->text(), u("555"));
+        QCOMPARE(inn->text(), u("7702070139"));
         run.press("ok");
         QVERIFY(!run.form());
-        QCOMPARE(toUtf8(run.payees()[0].INN.text()), std::string("555"));
+        QCOMPARE(toUtf8(run.payees()[0].INN.text()), std::string("7702070139"));
     }
 
     // Enter in the entry saves; the box that reports the other user's change takes the focus from
@@ -480,7 +520,7 @@ private Q_SLOTS:
         auto* inn = run.field("inn");
         inn->setFocus();
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(inn));
-        inn->setText(u("555"));
+        inn->setText(u("7702070139"));
         run.answerer.whileShown = [] {
             QFocusEvent leave(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
             QApplication::sendEvent(QApplication::focusWidget(), &leave);
@@ -519,16 +559,16 @@ private Q_SLOTS:
         run.addPayee("А", "111");
         auto* w = run.openList();
         button(w, "change")->click();
-        run.field("inn")->setText(u("5000111"));
+        run.field("inn")->setText(u("7707083893"));
         run.field("bik")->setText(u("044525225"));
-        run.field("korr")->setText(u("30101"));
+        run.field("korr")->setText(u("30101810400000000225"));
         run.press("ok"); // payee A saved: the history holds its values
         QVERIFY(!run.form());
         button(w, "insert")->click();
         auto* inn = run.field("inn");
         QVERIFY(inn->text().isEmpty());
         QTest::keyClick(inn, Qt::Key_Apostrophe, Qt::ControlModifier);
-        QCOMPARE(inn->text(), u("5000111"));
+        QCOMPARE(inn->text(), u("7707083893"));
         // The same key on a Russian layout.
         auto* bik = run.field("bik");
         QTest::sendKeyEvent(QTest::Click, bik, static_cast<Qt::Key>(0x042D), QString(), Qt::ControlModifier);
@@ -542,7 +582,7 @@ private Q_SLOTS:
         korr->setFocus();
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(korr));
         dynamic_cast<NavigationTarget*>(run.form()->widget())->navigationCommand(CmdDitto);
-        QCOMPARE(korr->text(), u("30101"));
+        QCOMPARE(korr->text(), u("30101810400000000225"));
         run.answerer.script({ButtonRole::No});
         run.press("cancel");
         QVERIFY(!run.form());
@@ -693,7 +733,7 @@ private Q_SLOTS:
         run.addPayee("А");
         auto* w = run.openList();
         button(w, "change")->click();
-        run.field("inn")->setText(u("123"));
+        run.field("inn")->setText(u("7707083893"));
         run.answerer.script({ButtonRole::Cancel});
         w->subWindow()->close();
         Run::settle();
@@ -704,7 +744,7 @@ private Q_SLOTS:
         w->subWindow()->close();
         Run::settle();
         QCOMPARE(run.mdi->subWindowList().size(), 0);
-        QCOMPARE(toUtf8(run.payees()[0].INN.text()), std::string("123"));
+        QCOMPARE(toUtf8(run.payees()[0].INN.text()), std::string("7707083893"));
     }
 
     void formBlocksOnlyItsOwnList() {
