@@ -318,24 +318,33 @@ bool ListWindowBase::eventFilter(QObject* watched, QEvent* event) {
         return false;
     }
     // Filters see the events of a disabled list too (a form or the filter window is open).
-    if (watched == viewport_ && isEnabled()) {
-        // The right button picks the row under the pointer, then the popup opens there; the menu
-        // key opens it at the highlighted row.
-        if (event->type() == QEvent::MouseButtonRelease) {
-            auto* mouse = static_cast<QMouseEvent*>(event);
-            if (mouse->button() != Qt::RightButton) return false;
-            int row = table_->rowAt(mouse->position().toPoint().y());
-            if (row >= 0) ops_->rowClicked(row);
-            popup_->popup(mouse->globalPosition().toPoint());
-            return true;
+    // The right button picks the row under the pointer, then the popup opens there.
+    if (watched == viewport_ && isEnabled() && event->type() == QEvent::MouseButtonRelease) {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() != Qt::RightButton) return false;
+        int row = table_->rowAt(mouse->position().toPoint().y());
+        if (row >= 0) ops_->rowClicked(row);
+        popup_->popup(mouse->globalPosition().toPoint());
+        return true;
+    }
+    // The menu key and Shift+F10 reach the focus widget, the table: the popup opens at the
+    // highlighted row. Some platforms turn the menu key into a context-menu event as well.
+    if (watched == table_ && isEnabled()) {
+        bool menuKey = false;
+        if (event->type() == QEvent::KeyPress) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            const auto mods = key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+            menuKey = (key->key() == Qt::Key_Menu && mods == Qt::NoModifier) ||
+                      (key->key() == Qt::Key_F10 && mods == Qt::ShiftModifier);
+        } else if (event->type() == QEvent::ContextMenu) {
+            menuKey = static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Keyboard;
         }
-        if (event->type() == QEvent::ContextMenu &&
-            static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Keyboard) {
+        if (!menuKey) return false;
+        if (!popup_->menu()->isVisible()) {
             int row = std::max(0, table_->selectionModel()->currentIndex().row());
             popup_->popup(table_->viewport()->mapToGlobal(table_->visualRect(table_->model()->index(row, 0)).center()));
-            return true;
         }
-        return false;
+        return true;
     }
     auto* entry = qobject_cast<QLineEdit*>(watched);
     if (entry && event->type() == QEvent::KeyPress) {

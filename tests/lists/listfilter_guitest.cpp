@@ -230,11 +230,26 @@ private Q_SLOTS:
         QVERIFY(w->popup()->menu()->isVisible());
         QCOMPARE(shape(w->popup()->menu()), plain);
         w->popup()->menu()->hide();
-        QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, QPoint(1, 1), w->table()->viewport()->mapToGlobal(QPoint(1, 1)));
-        QCoreApplication::sendEvent(w->table()->viewport(), &menuKey);
+        // From the keyboard, as the window system delivers it: to the focus widget, the table.
+        QTest::mouseClick(w->table()->viewport(), Qt::LeftButton, {},
+                          w->table()->visualRect(w->table()->model()->index(1, 1)).center());
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->table()));
+        const struct {
+            Qt::Key key;
+            Qt::KeyboardModifiers modifiers;
+        } menuKeys[] = {{Qt::Key_Menu, Qt::NoModifier}, {Qt::Key_F10, Qt::ShiftModifier}};
+        for (const auto& k : menuKeys) {
+            QTest::keyClick(QApplication::focusWidget(), k.key, k.modifiers);
+            QVERIFY(w->popup()->menu()->isVisible());
+            QCOMPARE(highlightedName(w), u("Бета"));
+            w->popup()->menu()->hide();
+        }
+        QContextMenuEvent menuEvent(QContextMenuEvent::Keyboard, QPoint(1, 1), w->table()->mapToGlobal(QPoint(1, 1)));
+        QCoreApplication::sendEvent(QApplication::focusWidget(), &menuEvent);
         QVERIFY(w->popup()->menu()->isVisible());
-        QCOMPARE(highlightedName(w), u("Вега"));
         w->popup()->menu()->hide();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F10);
+        QVERIFY(!w->popup()->menu()->isVisible());
         // The first save: "Просмотр" at the end, even though the window was cancelled.
         saveAs(w, cond("Получатель", FilterOperator::BeginsWith, "Б"), "На Б");
         QVERIFY(w->filterConditions().empty());
