@@ -175,8 +175,9 @@ private Q_SLOTS:
         buttonIn(w->filterWindow(), "&OK")->click();
         Program::settle();
         QVERIFY(w->isEnabled());
-        // From the highlighted place: the first that passes after "Бета" comes first.
-        QCOMPARE(shown(w), (QStringList{u("Алмаз"), u("Ал")}));
+        // From the highlighted place: the first that passes after "Бета" is highlighted, and the
+        // one that passes before it fills the page from above.
+        QCOMPARE(shown(w), (QStringList{u("Альфа"), u("Алмаз"), u("Ал")}));
         QCOMPARE(highlightedName(w), u("Алмаз"));
         QCOMPARE(allShown(w), (QStringList{u("Альфа"), u("Алмаз"), u("Ал")}));
         // The name order, and its locator, pass the same records.

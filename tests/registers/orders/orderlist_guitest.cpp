@@ -160,7 +160,8 @@ private Q_SLOTS:
         QCOMPARE(w->list().pager().rows().front().position, w->list().pager().current()->position);
     }
 
-    // In each sort order the new order comes back highlighted.
+    // In each sort order the new order comes back highlighted: on the highlight's row where orders
+    // follow it, ending the page where it is the last.
     void anAddedOrderIsHighlightedInEachOrder() {
         OrderRun run;
         int a = run.addPayee("Андреев"), b = run.addPayee("Борисов");
@@ -176,7 +177,9 @@ private Q_SLOTS:
             run.press("ok");
             QVERIFY(!run.form());
             QCOMPARE(highlightedNumber(w), number);
-            QCOMPARE(w->list().pager().highlight(), 4);
+            const bool last = w->list().pager().current()->position == w->list().pager().rows().back().position &&
+                              w->list().pager().view()->after(*w->list().pager().current(), 1).empty();
+            QCOMPARE(w->list().pager().highlight(), last ? w->table()->visibleRows() - 1 : 4);
         }
     }
 

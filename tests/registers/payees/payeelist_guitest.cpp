@@ -121,23 +121,25 @@ private Q_SLOTS:
         // The last one that fills the page comes through the form.
         QTest::keyClick(w->table(), Qt::Key_Insert);
         run.press("ok");
-        // The new payee is the last by number; it keeps the highlight's row, the first.
+        // The new payee is the last by number: the page ends with it, the others above it.
         QCOMPARE(highlightedId(w), rows);
-        QCOMPARE(w->list().pager().highlight(), 0);
+        QCOMPARE(w->list().pager().highlight(), rows - 1);
         QVERIFY(w->table()->pageBar()->isVisible());
         QCOMPARE(w->table()->pageBar()->value(), 100);
         QTest::keyClick(w->table(), Qt::Key_Home);
         QCOMPARE(static_cast<int>(w->list().pager().rows().size()), rows);
         QVERIFY(w->table()->pageBar()->isVisible());
         QCOMPARE(w->table()->pageBar()->value(), 0);
-        // A locator and a tab switch that leave one row on the page keep the bar; a taller
-        // window then fills the page from above (and the key no longer fills it).
+        // A locator and a tab switch onto the last record fill the page from above and keep the
+        // bar; a taller window then shows all (and the key no longer fills it).
         auto* number = w->findChild<QLineEdit*>(QStringLiteral("numberLocator"));
         test::typeText(number, QString::number(rows));
         QTest::keyClick(number, Qt::Key_Tab);
-        QCOMPARE(static_cast<int>(w->list().pager().rows().size()), 1);
+        QCOMPARE(static_cast<int>(w->list().pager().rows().size()), rows);
+        QCOMPARE(w->list().pager().highlight(), rows - 1);
         QVERIFY(w->table()->pageBar()->isVisible());
         w->findChild<QTabWidget*>(QStringLiteral("sheet"))->setCurrentIndex(1);
+        QCOMPARE(static_cast<int>(w->list().pager().rows().size()), rows);
         QVERIFY(w->table()->pageBar()->isVisible());
         w->subWindow()->resize(w->subWindow()->size() + QSize(0, 3 * w->table()->verticalHeader()->defaultSectionSize()));
         Run::settle();
@@ -322,20 +324,34 @@ private Q_SLOTS:
         QCOMPARE(highlightedId(w), 2);
     }
 
+    // Where records follow it, the new payee takes the highlight's row; where it is the last, the
+    // page ends with it rather than in blank rows.
     void insertOnTheFifthRowShowsTheNewPayeeThere() {
         Run run;
-        for (int i = 0; i < 50; ++i) run.addPayee("П");
+        for (int i = 0; i < 50; ++i) run.addPayee(i < 25 ? "А" : "П");
         auto* w = run.openList();
-        QTest::keyClick(w->table(), Qt::Key_PageDown);
-        for (int i = 0; i < 4; ++i) QTest::keyClick(w->table(), Qt::Key_Down);
-        button(w, "insert")->click();
-        test::typeText(run.field<QPlainTextEdit>("name"), u("Новый"));
-        run.press("ok");
-        QVERIFY(!run.form());
-        QCOMPARE(highlightedId(w), 51);
-        QCOMPARE(w->list().pager().highlight(), 4);
-        QVERIFY(w->table()->pageBar()->isVisible());
-        QVERIFY(w->table()->hasFocus() || !QApplication::activeWindow());
+        const int rows = w->table()->visibleRows();
+        QVERIFY(rows > 5 && rows < 25);
+        const struct {
+            int tab;
+            int row;
+        } cases[] = {{1, 4}, {0, rows - 1}};
+        int id = 50;
+        for (const auto& c : cases) {
+            w->findChild<QTabWidget*>(QStringLiteral("sheet"))->setCurrentIndex(c.tab);
+            QTest::keyClick(w->table(), Qt::Key_Home);
+            QTest::keyClick(w->table(), Qt::Key_PageDown);
+            for (int i = 0; i < 4; ++i) QTest::keyClick(w->table(), Qt::Key_Down);
+            button(w, "insert")->click();
+            test::typeText(run.field<QPlainTextEdit>("name"), u("Новый"));
+            run.press("ok");
+            QVERIFY(!run.form());
+            QCOMPARE(highlightedId(w), ++id);
+            QCOMPARE(w->list().pager().highlight(), c.row);
+            QCOMPARE(static_cast<int>(w->list().pager().rows().size()), rows);
+            QVERIFY(w->table()->pageBar()->isVisible());
+            QVERIFY(w->table()->hasFocus() || !QApplication::activeWindow());
+        }
     }
 
     void abandonedInsertGivesTheNumberBack() {
