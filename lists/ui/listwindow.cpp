@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QTabWidget>
+#include <algorithm>
 
 #include "base/messagerequest.h"
 #include "lists/filterindex.h"
@@ -195,6 +196,7 @@ void ListWindowBase::build(const Layout& layout, const std::function<ListOps&(Pa
     viewport_ = table_->viewport();
     viewport_->installEventFilter(this);
 
+    title_ = QString::fromUtf8(layout.frame.title);
     sub_ = addMdiChild(services_, this, layout.frame);
     subObject_ = sub_;
     sub_->installEventFilter(this);
@@ -252,26 +254,44 @@ void ListWindowBase::filterClosed(const FilterWindow::Result& result) {
     setEnabled(true);
     if (closed_) return;
     // Saving and deleting happen in the window whatever its outcome.
-    popup_->setSavedNames(saved_->names());
-    if (result.outcome == FilterWindow::Outcome::Apply) applyFilter(result.conditions);
-    else if (result.outcome == FilterWindow::Outcome::Clear) applyFilter({});
+    const std::vector<std::string> names = saved_->names();
+    popup_->setSavedNames(names);
+    if (!filterName_.empty() && std::find(names.begin(), names.end(), filterName_) == names.end()) {
+        filterName_.clear(); // deleted in the window
+        showTitle();
+    }
+    if (result.outcome == FilterWindow::Outcome::Apply)
+        // The conditions in force, applied again unchanged, keep their name.
+        applyFilter(result.conditions, result.name.empty() && result.conditions == conditions_ ? filterName_ : result.name);
+    else if (result.outcome == FilterWindow::Outcome::Clear)
+        applyFilter({});
     table_->setFocus(Qt::OtherFocusReason);
 }
 
-bool ListWindowBase::applyFilter(const std::vector<FilterCondition>& conditions) {
+bool ListWindowBase::applyFilter(const std::vector<FilterCondition>& conditions, const std::string& name) {
     std::string error;
     if (!setPredicate(conditions, &error)) {
         say(error);
         return false;
     }
     conditions_ = conditions;
+    filterName_ = conditions.empty() ? std::string() : name;
+    showTitle();
     return true;
+}
+
+void ListWindowBase::showTitle() {
+    if (!sub_) return;
+    QString title = title_;
+    if (!conditions_.empty()) title += QStringLiteral(" — фильтр");
+    if (!filterName_.empty()) title += QStringLiteral(" «%1»").arg(qs(filterName_));
+    sub_->setWindowTitle(title);
 }
 
 void ListWindowBase::applySaved(const std::string& name) {
     if (!saved_ || formOpen_ || filterWindow_ || closed_) return;
     if (auto conditions = loadSavedFilter(*saved_, filterFields(), name, ymdFromDate(today()), *services_.answerer))
-        applyFilter(*conditions);
+        applyFilter(*conditions, name);
 }
 
 void ListWindowBase::openTools() {

@@ -275,6 +275,55 @@ private Q_SLOTS:
         Program::settle();
     }
 
+    // The title says while a filter is on, and which saved filter it is.
+    void theTitleNamesTheFilterInForce() {
+        Program p;
+        p.addPayees({"Альфа", "Бета", "Алмаз"});
+        auto* w = p.openList();
+        auto title = [w] { return w->subWindow()->windowTitle(); };
+        const QString plain = u("Получатели платежей");
+        const FilterCondition onA = cond("Получатель", FilterOperator::BeginsWith, "Ал");
+        filterBy(w, {onA});
+        QCOMPARE(title(), plain + u(" — фильтр"));
+        // Saved and applied in one visit of the window: its name.
+        w->control<QPushButton>("filter")->click();
+        w->filterWindow()->findChild<QLineEdit*>(QStringLiteral("name"))->setText(u("На Ал"));
+        buttonIn(w->filterWindow(), "&Сохранить")->click();
+        buttonIn(w->filterWindow(), "&OK")->click();
+        Program::settle();
+        QCOMPARE(title(), plain + u(" — фильтр «На Ал»"));
+        // Applied again unchanged it keeps the name; changed, it has none.
+        filterBy(w, {});
+        QCOMPARE(title(), plain + u(" — фильтр «На Ал»"));
+        filterBy(w, {cond("Получатель", FilterOperator::BeginsWith, "Б")});
+        QCOMPARE(title(), plain + u(" — фильтр"));
+        // The popup's "&Очистить" takes it off; a name from "Просмотр" puts it on.
+        item(item(w->popup()->menu(), "Просмотр")->menu(), "&Очистить")->trigger();
+        QCOMPARE(title(), plain);
+        QCOMPARE(allShown(w).size(), 3);
+        item(item(w->popup()->menu(), "Просмотр")->menu(), "На Ал")->trigger();
+        QCOMPARE(title(), plain + u(" — фильтр «На Ал»"));
+        // Loaded in the window and applied; then the filter window's "&Очистить".
+        filterBy(w, {}, "&Очистить");
+        QCOMPARE(title(), plain);
+        w->control<QPushButton>("filter")->click();
+        w->filterWindow()->findChild<QLineEdit*>(QStringLiteral("name"))->setText(u("На Ал"));
+        buttonIn(w->filterWindow(), "&Загрузить")->click();
+        buttonIn(w->filterWindow(), "&OK")->click();
+        Program::settle();
+        QCOMPARE(title(), plain + u(" — фильтр «На Ал»"));
+        QCOMPARE(w->filterConditions(), std::vector{onA});
+        // Deleted while in force: the conditions stay, without the name.
+        w->control<QPushButton>("filter")->click();
+        w->filterWindow()->findChild<QLineEdit*>(QStringLiteral("name"))->setText(u("На Ал"));
+        p.answerer.script({ButtonRole::Yes});
+        buttonIn(w->filterWindow(), "&Удалить")->click();
+        buttonIn(w->filterWindow(), "&Отменить")->click();
+        Program::settle();
+        QCOMPARE(title(), plain + u(" — фильтр"));
+        test::saveScreenshot(w->subWindow(), u("listfiltertitle"));
+    }
+
     void emptyListDisablesItemsAndToolButtonsUntilItHasRows() {
         Program p;
         auto* w = p.openList();
