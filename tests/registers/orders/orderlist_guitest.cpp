@@ -139,13 +139,16 @@ private Q_SLOTS:
         struct Case {
             const char* typed;
             int expected; // the first order of that date or later
+            const char* shown; // the entry afterwards, in the date's picture
         };
-        for (Case c : {Case{"7 марта 2024", 1}, Case{"8 мар 2024", 7}, Case{"март 5 2024", 1}, Case{"04.03.2024", 4},
-                       Case{"1.3.24", 4}, Case{"10.03.2024", 0}}) {
+        for (Case c : {Case{"7 марта 2024", 1, "7 марта 2024"}, Case{"8 мар 2024", 7, "8 марта 2024"},
+                       Case{"март 5 2024", 1, "5 марта 2024"}, Case{"04.03.2024", 4, "4 марта 2024"},
+                       Case{"1.3.24", 4, "1 марта 2024"}, Case{"10.03.2024", 0, "10 марта 2024"}}) {
             locator->setFocus();
             locator->clear();
             typeText(locator, u(c.typed));
             QTest::keyClick(locator, Qt::Key_Tab);
+            QCOMPARE(locator->text(), u(c.shown));
             if (c.expected) {
                 QCOMPARE(highlightedNumber(w), c.expected);
                 QVERIFY(w->table()->hasFocus());
