@@ -100,7 +100,7 @@ private Q_SLOTS:
         QVERIFY(!run.form());
         QTest::keyClick(w->table(), Qt::Key_Insert);
         QVERIFY(run.form());
-        QCOMPARE(run.field("number")->text(), u("   1"));
+        QCOMPARE(run.field("number")->text(), u("     1"));
         QVERIFY(!w->isEnabled());
         run.press("cancel");
         QVERIFY(!run.form());
@@ -194,6 +194,7 @@ private Q_SLOTS:
         Run run;
         const char* names[] = {"Альфа", "Бета", "Вега", "ВЕСНА", "Гамма", "Дельта", "Зима"};
         for (const char* n : names) run.addPayee(n);
+        run.addPayee("Юг", [](DataFileRecord& p) { p.POLUCH_ID = 123456; }); // six digits
         {
             Task t("Setup"); // a gap in the numbers: payee 3 is gone
             run.files->OpenForUse(t, FileId::DataFile);
@@ -208,13 +209,16 @@ private Q_SLOTS:
             const char* typed;
             int expected;
         };
-        for (Case c : {Case{"5", 5}, Case{"3", 4}, Case{"0042", 7}, Case{"1", 1}}) {
+        for (Case c : {Case{"5", 5}, Case{"3", 4}, Case{"0042", 123456}, Case{"123456", 123456}, Case{"8", 123456}, Case{"1", 1}}) {
             number->clear();
             test::typeText(number, u(c.typed));
             QTest::keyClick(number, Qt::Key_Tab);
             QCOMPARE(highlightedId(w), c.expected);
         }
-        // A fifth digit makes a text the picture refuses: nothing is searched (not 1234 either),
+        QCOMPARE(w->table()->model()->index(static_cast<int>(w->list().pager().rows().size()) - 1, 0).data().toString().trimmed(),
+                 u("123456"));
+        test::saveScreenshot(w->subWindow(), u("payeelist-six-digits"));
+        // A seventh digit makes a text the picture refuses: nothing is searched (not 123456 either),
         // the entry shows the locator's last value and keeps the focus.
         number->clear();
         test::typeText(number, u("5"));
@@ -222,8 +226,8 @@ private Q_SLOTS:
         QCOMPARE(highlightedId(w), 5);
         number->setFocus();
         number->clear();
-        test::typeText(number, u("12a345"));
-        QCOMPARE(number->text(), u("12345")); // a letter never gets in
+        test::typeText(number, u("12a34567"));
+        QCOMPARE(number->text(), u("1234567")); // a letter never gets in
         QTest::keyClick(number, Qt::Key_Tab);
         QCOMPARE(highlightedId(w), 5);
         QCOMPARE(number->text(), u("5"));
@@ -359,7 +363,7 @@ private Q_SLOTS:
         run.addPayee("А");
         auto* w = run.openList();
         button(w, "insert")->click();
-        QCOMPARE(run.field("number")->text(), u("   2"));
+        QCOMPARE(run.field("number")->text(), u("     2"));
         QCOMPARE(run.payees().size(), std::size_t(2)); // the number is held by a reserved record
         test::typeText(run.field<QPlainTextEdit>("name"), u("Брошенный"));
         run.answerer.script({ButtonRole::No});
@@ -369,7 +373,7 @@ private Q_SLOTS:
         QCOMPARE(run.payees().size(), std::size_t(1));
         QCOMPARE(highlightedId(w), 1);
         button(w, "insert")->click();
-        QCOMPARE(run.field("number")->text(), u("   2"));
+        QCOMPARE(run.field("number")->text(), u("     2"));
         run.press("cancel"); // nothing typed: no question
         QVERIFY(run.titles().empty());
         QVERIFY(!run.form());
@@ -550,9 +554,9 @@ private Q_SLOTS:
         QTest::sendKeyEvent(QTest::Click, bik, static_cast<Qt::Key>(0x042D), QString(), Qt::ControlModifier);
         QCOMPARE(bik->text(), u("044525225"));
         auto* number = run.field("number");
-        QCOMPARE(number->text(), u("   2"));
+        QCOMPARE(number->text(), u("     2"));
         QTest::keyClick(number, Qt::Key_Apostrophe, Qt::ControlModifier);
-        QCOMPARE(number->text(), u("   2"));
+        QCOMPARE(number->text(), u("     2"));
         // Command 2011 acts on the focused field.
         auto* korr = run.field("korr");
         korr->setFocus();
