@@ -99,9 +99,13 @@ std::optional<PageGrid> askPageGrid(QWidget* preview, PageGrid current, int page
     const QString title = QStringLiteral("Изменение отображения отчёта на экране");
     const QFont font = previewFont();
     DialogUnits du(font);
-    // As wide as its title with the title bar's icon and buttons, which 140 units would cut; the
-    // groups get room under their own titles.
-    const int titleRoom = QFontMetrics(font).horizontalAdvance(title) + 6 * QFontMetrics(font).height();
+    // As wide as its title with the title bar's icon and buttons, which 140 units would cut; window
+    // managers draw titles bold, with up to three buttons and the icon. The groups get room under
+    // their own titles.
+    QFont titleFont = font;
+    titleFont.setBold(true);
+    const QFontMetrics titleMetrics(titleFont);
+    const int titleRoom = titleMetrics.horizontalAdvance(title) + 8 * titleMetrics.height();
     const int width = std::max(140, du.toUnitsX(titleRoom) + 1);
     design(dialog, preview, title, font, width, 66, false);
     const int inner = (width - 26) / 2;

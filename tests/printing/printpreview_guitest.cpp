@@ -463,8 +463,10 @@ private Q_SLOTS:
                 // Wide enough for its title beside the title bar's buttons; each spin box below
                 // its group's title, inside the group.
                 const QFontMetrics metrics(previewFont());
+                QFont bold = previewFont();
+                bold.setBold(true);
                 QVERIFY(d.width() >= DialogUnits(previewFont()).x(140));
-                QVERIFY(d.width() >= metrics.horizontalAdvance(d.windowTitle()) + 4 * metrics.height());
+                QVERIFY(d.width() >= QFontMetrics(bold).horizontalAdvance(d.windowTitle()) + 6 * metrics.height());
                 QSpinBox* across = spin(d, "across");
                 QSpinBox* down = spin(d, "down");
                 for (QSpinBox* box : {across, down}) {
