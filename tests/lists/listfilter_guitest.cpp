@@ -138,6 +138,14 @@ void saveAs(BrowseDataFileWindow* w, const FilterCondition& c, const char* name)
     Program::settle();
 }
 
+// "&Фильтр", a name typed on "Записанные фильтры", then the window's buttons in turn.
+void withName(ListWindowBase* w, const char* name, std::initializer_list<const char*> buttons) {
+    w->control<QPushButton>("filter")->click();
+    w->filterWindow()->findChild<QLineEdit*>(QStringLiteral("name"))->setText(u(name));
+    for (const char* b : buttons) buttonIn(w->filterWindow(), b)->click();
+    Program::settle();
+}
+
 QString shape(QMenu* menu) { return test::menuShape(menu); }
 QAction* item(QMenu* menu, const char* text) { return test::menuItem(menu, u(text)); }
 
@@ -286,11 +294,7 @@ private Q_SLOTS:
         filterBy(w, {onA});
         QCOMPARE(title(), plain + u(" — фильтр"));
         // Saved and applied in one visit of the window: its name.
-        w->control<QPushButton>("filter")->click();
-        w->filterWindow()->findChild<QLineEdit*>(QStringLiteral("name"))->setText(u("На Ал"));
-        buttonIn(w->filterWindow(), "&Сохранить")->click();
-        buttonIn(w->filterWindow(), "&OK")->click();
-        Program::settle();
+        withName(w, "На Ал", {"&Сохранить", "&OK"});
         QCOMPARE(title(), plain + u(" — фильтр «На Ал»"));
         // Applied again unchanged it keeps the name; changed, it has none.
         filterBy(w, {});
@@ -306,20 +310,12 @@ private Q_SLOTS:
         // Loaded in the window and applied; then the filter window's "&Очистить".
         filterBy(w, {}, "&Очистить");
         QCOMPARE(title(), plain);
-        w->control<QPushButton>("filter")->click();
-        w->filterWindow()->findChild<QLineEdit*>(QStringLiteral("name"))->setText(u("На Ал"));
-        buttonIn(w->filterWindow(), "&Загрузить")->click();
-        buttonIn(w->filterWindow(), "&OK")->click();
-        Program::settle();
+        withName(w, "На Ал", {"&Загрузить", "&OK"});
         QCOMPARE(title(), plain + u(" — фильтр «На Ал»"));
         QCOMPARE(w->filterConditions(), std::vector{onA});
         // Deleted while in force: the conditions stay, without the name.
-        w->control<QPushButton>("filter")->click();
-        w->filterWindow()->findChild<QLineEdit*>(QStringLiteral("name"))->setText(u("На Ал"));
         p.answerer.script({ButtonRole::Yes});
-        buttonIn(w->filterWindow(), "&Удалить")->click();
-        buttonIn(w->filterWindow(), "&Отменить")->click();
-        Program::settle();
+        withName(w, "На Ал", {"&Удалить", "&Отменить"});
         QCOMPARE(title(), plain + u(" — фильтр"));
         test::saveScreenshot(w->subWindow(), u("listfiltertitle"));
     }
