@@ -48,6 +48,15 @@ public:
         return read(text, key) != Read::Rejected;
     }
 
+    // The text the entry shows once the list stands at key: a date in its picture, whatever form
+    // it was typed in; other kinds as typed.
+    std::string shown(const std::string& typed, const Record& key) const {
+        if (kind_ != LocatorKind::Date || !picture_) return typed;
+        std::string text = picture_->display(key.fieldText(field_));
+        text.erase(0, text.find_first_not_of(' '));
+        return text;
+    }
+
     LocatorKind kind() const { return kind_; }
 
 private:

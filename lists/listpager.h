@@ -75,8 +75,8 @@ public:
     }
     KeyedView<Record>* view() const { return view_; }
 
-    // A new height: the page is filled again around the highlighted record, which keeps its row;
-    // when no records follow, the rows it lacks come from above.
+    // A new height: the page is filled again around the highlighted record, which keeps its row
+    // as far as records follow it.
     void setPageSize(int rows) {
         rows = std::max(rows, 1);
         if (rows == pageSize_) return;
@@ -87,11 +87,6 @@ public:
         }
         Row anchor = rows_[static_cast<std::size_t>(highlight_)];
         fillAround(anchor, std::min(highlight_, pageSize_ - 1));
-        int lack = pageSize_ - static_cast<int>(rows_.size());
-        if (lack <= 0) return;
-        auto above = view_->before(rows_.front(), lack);
-        highlight_ += static_cast<int>(above.size());
-        rows_.insert(rows_.begin(), std::make_move_iterator(above.begin()), std::make_move_iterator(above.end()));
     }
     int pageSize() const { return pageSize_; }
 
@@ -179,7 +174,8 @@ public:
     }
 
     // Fills the page so that anchor stands at screenRow, as far as enough records precede it; the
-    // rows below it are those that follow it, as many as there are.
+    // rows below it are those that follow it. When too few follow, the page ends at the last record
+    // and the rows it lacks come from above, rather than blank rows under the records.
     void fillAround(const Row& anchorRow, int screenRow) {
         screenRow = std::clamp(screenRow, 0, pageSize_ - 1);
         std::vector<Row> rows = view_->before(anchorRow, screenRow);
@@ -199,6 +195,7 @@ public:
             auto after = view_->after(anchor, room);
             for (auto& r : after) rows.push_back(std::move(r));
         }
+        at += fillFromAbove(rows);
         setRows(std::move(rows), at);
     }
 
@@ -307,7 +304,8 @@ public:
         if (now) rows.push_back(std::move(*now));
         for (auto& r : view_->after(place, pageSize_ - static_cast<int>(rows.size()))) rows.push_back(std::move(r));
         if (rows.empty()) return end();
-        setRows(std::move(rows), 0);
+        const int at = fillFromAbove(rows);
+        setRows(std::move(rows), at);
     }
     bool filtered() const { return static_cast<bool>(filter_); }
 
@@ -321,6 +319,15 @@ public:
 
 private:
     bool pageFull() const { return static_cast<int>(rows_.size()) >= pageSize_; }
+
+    // Puts the records before a short page in front of it, as many as it lacks; how many came.
+    int fillFromAbove(std::vector<Row>& rows) {
+        const int lack = pageSize_ - static_cast<int>(rows.size());
+        if (lack <= 0 || rows.empty()) return 0;
+        auto above = view_->before(rows.front(), lack);
+        rows.insert(rows.begin(), std::make_move_iterator(above.begin()), std::make_move_iterator(above.end()));
+        return static_cast<int>(above.size());
+    }
 
     // The lowest and highest record of the key, read again whenever the page is filled afresh;
     // moving by rows or pages keeps them.
@@ -343,17 +350,8 @@ private:
         countRecords();
     }
 
-    // A page short of rows may still stand at the end of a longer file: look beyond it, but only as
-    // far as the rows it lacks. Not under a filter: the rows it lacks may lie anywhere before it.
-    void countRecords() {
-        int have = static_cast<int>(rows_.size());
-        if (have >= pageSize_ || rows_.empty() || filter_) {
-            enoughRecords_ = have >= pageSize_;
-            return;
-        }
-        have += static_cast<int>(view_->before(rows_.front(), pageSize_ - have).size());
-        enoughRecords_ = have >= pageSize_;
-    }
+    // A page is filled from above when it would end short, so a short page holds every record.
+    void countRecords() { enoughRecords_ = static_cast<int>(rows_.size()) >= pageSize_; }
 
     KeyedView<Record>* view_ = nullptr;
     KeyedView<Record>* boundsView_ = nullptr;

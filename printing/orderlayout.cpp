@@ -36,7 +36,7 @@ const LayoutElement kHeader[] = {
 
 const LayoutElement kDetail[] = {
     text(2, 1, 50, N, B, L, "ПЛАТЕЖНОЕ ПОРУЧЕНИЕ №"),
-    value(54, 1, 13, 4, B, L, F::DOR_PL_ID, "@n_4", true),
+    value(54, 1, 13, 4, B, L, F::DOR_PL_ID, "@n_6", true),
     value(69, 1, N, 4, B, C, F::DOR_PL_DATA, "@D18B"),
     value(110, 1, N, 4, B, C, F::DOR_VID_PLATEZA, "@s20", true),
     box(152, 1, 19, 6),

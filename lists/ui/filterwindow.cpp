@@ -226,12 +226,13 @@ bool FilterWindow::checkTable() {
 
 void FilterWindow::apply() {
     if (!checkTable()) return;
-    result_ = {Outcome::Apply, tableConditions()};
+    result_ = {Outcome::Apply, tableConditions(), {}};
+    if (result_.conditions == namedConditions_) result_.name = named_;
     accept();
 }
 
 void FilterWindow::clearAll() {
-    result_ = {Outcome::Clear, {}};
+    result_ = {Outcome::Clear, {}, {}};
     accept();
 }
 
@@ -247,6 +248,8 @@ void FilterWindow::save() {
         name_->setFocus();
         return;
     }
+    named_ = cp(name);
+    namedConditions_ = tableConditions();
     refreshNames();
     name_->setText(name);
 }
@@ -259,6 +262,9 @@ void FilterWindow::load() {
         return;
     }
     if (!loaded->problems.empty()) say(problemsText(loaded->problems) + QStringLiteral("Эти условия не загружены."));
+    // Loaded in part it is no longer that filter.
+    named_ = loaded->problems.empty() ? cp(name_->text().trimmed()) : std::string();
+    namedConditions_ = loaded->conditions;
     setConditions(loaded->conditions);
     tabs_->setCurrentIndex(0);
     if (QWidget* first = table_->cellWidget(0, FieldColumn)) first->setFocus();
@@ -268,6 +274,7 @@ void FilterWindow::remove() {
     const QString name = name_->text().trimmed();
     if (!askYesNo(QStringLiteral("Удалить фильтр «%1»?").arg(name))) return;
     if (!saved_.remove(cp(name))) say(QStringLiteral("Файл настроек не удалось записать."));
+    if (cp(name) == named_) named_.clear();
     refreshNames();
     name_->clear();
     name_->setFocus();

@@ -29,6 +29,9 @@ public:
     struct Result {
         Outcome outcome = Outcome::Cancel;
         std::vector<FilterCondition> conditions; // for Apply; empty for Clear
+        // The saved filter the applied conditions are, loaded or saved here and left unchanged;
+        // empty for conditions of no name.
+        std::string name;
     };
 
     // Nothing is owned; fields, saved and answerer must outlive the window. Messages name the
@@ -68,6 +71,8 @@ private:
     MessageAnswerer& answerer_;
     Ymd today_;
     Result result_;
+    std::string named_; // the saved filter last loaded or saved here, and its conditions
+    std::vector<FilterCondition> namedConditions_;
 
     QTabWidget* tabs_ = nullptr;
     QTableWidget* table_ = nullptr;

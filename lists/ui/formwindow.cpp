@@ -18,6 +18,8 @@
 #include <optional>
 
 #include "base/collation.h"
+#include "base/cp1251.h"
+#include "base/messagerequest.h"
 #include "data/picture.h"
 #include "widgets/dialogunits.h"
 #include "widgets/mdichild.h"
@@ -82,6 +84,41 @@ private:
         return static_cast<int>(*d);
     }
     std::optional<Picture> picture_;
+};
+
+// A whole-number entry refuses, as it is typed or pasted, what its picture cannot read, and says
+// what it takes: the field would otherwise keep its old value without a word.
+class NumberValidator : public QValidator {
+public:
+    NumberValidator(Picture picture, const char* tip, MessageAnswerer* answerer, QObject* parent)
+        : QValidator(parent), picture_(std::move(picture)), tip_(QString::fromUtf8(tip)), answerer_(answerer) {
+        while (picture_.parseEntry(largest_ + '9')) largest_ += '9';
+    }
+    State validate(QString& input, int&) const override {
+        const auto typed = toCp1251(input);
+        if (typed && picture_.parseEntry(*typed)) return Acceptable;
+        if (!told_ && answerer_) {
+            told_ = true;
+            // Not from inside the edit: a box there would re-enter it.
+            QTimer::singleShot(0, this, [this] {
+                told_ = false;
+                MessageBoxRequest box;
+                box.title = cp1251("Неверный номер");
+                box.text = toCp1251(QStringLiteral("В поле «%1» можно ввести только целое число от 0 до %2.")
+                                        .arg(tip_, QString::fromLatin1(largest_.c_str())))
+                               .value_or(std::string());
+                answerer_->ask(box);
+            });
+        }
+        return Invalid;
+    }
+
+private:
+    Picture picture_;
+    QString tip_;
+    MessageAnswerer* answerer_;
+    std::string largest_;
+    mutable bool told_ = false;
 };
 
 std::vector<QString> dropItems(const char* items) {
@@ -185,7 +222,10 @@ void FormWindowBase::build(const FormDescription& d, FieldAccess access, const F
             auto* e = new QLineEdit(this);
             const bool isText = c.kind == FormControlKind::TextEntry;
             e->setMaxLength(isText ? (picture ? picture->width() : a.width(field)) : 64);
-            e->setValidator(new Cp1251Validator(services_.answerer, e));
+            if (c.kind == FormControlKind::NumberEntry && picture)
+                e->setValidator(new NumberValidator(*picture, c.tip, services_.answerer, e));
+            else
+                e->setValidator(new Cp1251Validator(services_.answerer, e));
             if (c.rightAligned) e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
             if (isText || !picture) {
                 b.show = [e, &a, field] { e->setText(qs(a.get(field))); };

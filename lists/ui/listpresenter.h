@@ -70,7 +70,8 @@ public:
             return Located::Rejected;
         case Locator<Record>::Read::Positions: break;
         }
-        o.locator = o.kept = typed;
+        o.locator = o.kept = o.rule.shown(typed, key);
+        if (o.locator != typed && onLocatorChanged) onLocatorChanged(o.locator);
         pager_.locate(key);
         refresh();
         return Located::Positioned;

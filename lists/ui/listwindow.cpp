@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QTabWidget>
+#include <algorithm>
 
 #include "base/messagerequest.h"
 #include "lists/filterindex.h"
@@ -195,6 +196,7 @@ void ListWindowBase::build(const Layout& layout, const std::function<ListOps&(Pa
     viewport_ = table_->viewport();
     viewport_->installEventFilter(this);
 
+    title_ = QString::fromUtf8(layout.frame.title);
     sub_ = addMdiChild(services_, this, layout.frame);
     subObject_ = sub_;
     sub_->installEventFilter(this);
@@ -252,26 +254,44 @@ void ListWindowBase::filterClosed(const FilterWindow::Result& result) {
     setEnabled(true);
     if (closed_) return;
     // Saving and deleting happen in the window whatever its outcome.
-    popup_->setSavedNames(saved_->names());
-    if (result.outcome == FilterWindow::Outcome::Apply) applyFilter(result.conditions);
-    else if (result.outcome == FilterWindow::Outcome::Clear) applyFilter({});
+    const std::vector<std::string> names = saved_->names();
+    popup_->setSavedNames(names);
+    if (!filterName_.empty() && std::find(names.begin(), names.end(), filterName_) == names.end()) {
+        filterName_.clear(); // deleted in the window
+        showTitle();
+    }
+    if (result.outcome == FilterWindow::Outcome::Apply)
+        // The conditions in force, applied again unchanged, keep their name.
+        applyFilter(result.conditions, result.name.empty() && result.conditions == conditions_ ? filterName_ : result.name);
+    else if (result.outcome == FilterWindow::Outcome::Clear)
+        applyFilter({});
     table_->setFocus(Qt::OtherFocusReason);
 }
 
-bool ListWindowBase::applyFilter(const std::vector<FilterCondition>& conditions) {
+bool ListWindowBase::applyFilter(const std::vector<FilterCondition>& conditions, const std::string& name) {
     std::string error;
     if (!setPredicate(conditions, &error)) {
         say(error);
         return false;
     }
     conditions_ = conditions;
+    filterName_ = conditions.empty() ? std::string() : name;
+    showTitle();
     return true;
+}
+
+void ListWindowBase::showTitle() {
+    if (!sub_) return;
+    QString title = title_;
+    if (!conditions_.empty()) title += QStringLiteral(" — фильтр");
+    if (!filterName_.empty()) title += QStringLiteral(" «%1»").arg(qs(filterName_));
+    sub_->setWindowTitle(title);
 }
 
 void ListWindowBase::applySaved(const std::string& name) {
     if (!saved_ || formOpen_ || filterWindow_ || closed_) return;
     if (auto conditions = loadSavedFilter(*saved_, filterFields(), name, ymdFromDate(today()), *services_.answerer))
-        applyFilter(*conditions);
+        applyFilter(*conditions, name);
 }
 
 void ListWindowBase::openTools() {
@@ -318,24 +338,33 @@ bool ListWindowBase::eventFilter(QObject* watched, QEvent* event) {
         return false;
     }
     // Filters see the events of a disabled list too (a form or the filter window is open).
-    if (watched == viewport_ && isEnabled()) {
-        // The right button picks the row under the pointer, then the popup opens there; the menu
-        // key opens it at the highlighted row.
-        if (event->type() == QEvent::MouseButtonRelease) {
-            auto* mouse = static_cast<QMouseEvent*>(event);
-            if (mouse->button() != Qt::RightButton) return false;
-            int row = table_->rowAt(mouse->position().toPoint().y());
-            if (row >= 0) ops_->rowClicked(row);
-            popup_->popup(mouse->globalPosition().toPoint());
-            return true;
+    // The right button picks the row under the pointer, then the popup opens there.
+    if (watched == viewport_ && isEnabled() && event->type() == QEvent::MouseButtonRelease) {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() != Qt::RightButton) return false;
+        int row = table_->rowAt(mouse->position().toPoint().y());
+        if (row >= 0) ops_->rowClicked(row);
+        popup_->popup(mouse->globalPosition().toPoint());
+        return true;
+    }
+    // The menu key and Shift+F10 reach the focus widget, the table: the popup opens at the
+    // highlighted row. Some platforms turn the menu key into a context-menu event as well.
+    if (watched == table_ && isEnabled()) {
+        bool menuKey = false;
+        if (event->type() == QEvent::KeyPress) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            const auto mods = key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+            menuKey = (key->key() == Qt::Key_Menu && mods == Qt::NoModifier) ||
+                      (key->key() == Qt::Key_F10 && mods == Qt::ShiftModifier);
+        } else if (event->type() == QEvent::ContextMenu) {
+            menuKey = static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Keyboard;
         }
-        if (event->type() == QEvent::ContextMenu &&
-            static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Keyboard) {
+        if (!menuKey) return false;
+        if (!popup_->menu()->isVisible()) {
             int row = std::max(0, table_->selectionModel()->currentIndex().row());
             popup_->popup(table_->viewport()->mapToGlobal(table_->visualRect(table_->model()->index(row, 0)).center()));
-            return true;
         }
-        return false;
+        return true;
     }
     auto* entry = qobject_cast<QLineEdit*>(watched);
     if (entry && event->type() == QEvent::KeyPress) {

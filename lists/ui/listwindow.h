@@ -65,9 +65,10 @@ public:
     void openFilter();
     // "&Панель": the tool window "Действия списка".
     void openTools();
-    // The list's filter from now on (none for no conditions); false, with the message shown, when a
-    // condition cannot apply, and the list keeps the filter it had.
-    bool applyFilter(const std::vector<FilterCondition>& conditions);
+    // The list's filter from now on (none for no conditions), under the saved filter's name when it
+    // is one; the title says a filter is on. False, with the message shown, when a condition cannot
+    // apply, and the list keeps the filter it had.
+    bool applyFilter(const std::vector<FilterCondition>& conditions, const std::string& name = {});
     const std::vector<FilterCondition>& filterConditions() const { return conditions_; }
     FilterWindow* filterWindow() const { return filterWindow_; }
     ListPopup* popup() const { return popup_; }
@@ -112,6 +113,7 @@ private:
     void filterClosed(const FilterWindow::Result& result);
     void applySaved(const std::string& name);
     void say(const std::string& text);
+    void showTitle();
 
     ListOps* ops_ = nullptr;
     QPointer<QMdiSubWindow> sub_;
@@ -131,6 +133,8 @@ private:
     std::unique_ptr<FilterIndex> ownIndex_; // when start-up hands over none
     std::unique_ptr<SavedFilters> saved_;
     std::vector<FilterCondition> conditions_;
+    std::string filterName_; // of the saved filter in force, Windows-1251
+    QString title_;
 };
 
 template <typename Record>

@@ -1,6 +1,7 @@
 #include "printing/ui/previewdialogs.h"
 
 #include <QDialog>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -10,6 +11,7 @@
 #include "widgets/dialogunits.h"
 #include "widgets/qtplacement.h"
 
+#include <algorithm>
 #include <array>
 
 namespace dorv {
@@ -94,17 +96,28 @@ std::optional<int> askPageJump(QWidget* preview, int currentPage, int pageCount)
 std::optional<PageGrid> askPageGrid(QWidget* preview, PageGrid current, int pageCount) {
     QDialog dialog(preview);
     dialog.setObjectName(QStringLiteral("PreviewPageGrid"));
-    design(dialog, preview, QStringLiteral("Изменение отображения отчёта на экране"), previewFont(), 140, 61, false);
-    DialogUnits du(dialog.font());
+    const QString title = QStringLiteral("Изменение отображения отчёта на экране");
+    const QFont font = previewFont();
+    DialogUnits du(font);
+    // As wide as its title with the title bar's icon and buttons, which 140 units would cut; window
+    // managers draw titles bold, with up to three buttons and the icon. The groups get room under
+    // their own titles.
+    QFont titleFont = font;
+    titleFont.setBold(true);
+    const QFontMetrics titleMetrics(titleFont);
+    const int titleRoom = titleMetrics.horizontalAdvance(title) + 8 * titleMetrics.height();
+    const int width = std::max(140, du.toUnitsX(titleRoom) + 1);
+    design(dialog, preview, title, font, width, 66, false);
+    const int inner = (width - 26) / 2;
     auto* outer = new QGroupBox(QStringLiteral("Отображаемые страницы"), &dialog);
-    outer->setGeometry(du.rect(4, 2, 132, 38));
+    outer->setGeometry(du.rect(4, 2, width - 8, 42));
     auto* acrossBox = new QGroupBox(QStringLiteral("С лева направо"), &dialog);
-    acrossBox->setGeometry(du.rect(10, 12, 58, 24));
+    acrossBox->setGeometry(du.rect(10, 13, inner, 27));
     auto* downBox = new QGroupBox(QStringLiteral("С верху вниз"), &dialog);
-    downBox->setGeometry(du.rect(72, 12, 58, 24));
-    QSpinBox* across = spinBox(&dialog, "across", 10, current.across, du.rect(16, 21, 46, 11));
-    QSpinBox* down = spinBox(&dialog, "down", 10, current.down, du.rect(78, 21, 46, 11));
-    QPushButton* ok = button(&dialog, "ok", QStringLiteral("OK"), du.rect(45, 43, 50, 14));
+    downBox->setGeometry(du.rect(16 + inner, 13, inner, 27));
+    QSpinBox* across = spinBox(&dialog, "across", 10, current.across, du.rect(16, 25, inner - 12, 11));
+    QSpinBox* down = spinBox(&dialog, "down", 10, current.down, du.rect(22 + inner, 25, inner - 12, 11));
+    QPushButton* ok = button(&dialog, "ok", QStringLiteral("OK"), du.rect((width - 50) / 2, 48, 50, 14));
     ok->setDefault(true);
     QObject::connect(ok, &QPushButton::clicked, &dialog, [&] {
         across->interpretText();

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QScreen>
+#include <QShortcut>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTimer>
@@ -69,6 +70,8 @@ PreviewWindow::PreviewWindow(Services& services, QWidget* frame, const PreviewPa
     DialogUnits du(font());
     resize(du.size(kWidth, kHeight) + QSize(0, menuBar()->sizeHint().height()));
 
+    // Escape leaves as "&Выход" does, as in the program's other windows.
+    connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this, [this] { close(); });
     qApp->installEventFilter(this);
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { showFocusStatus(now); });
     refresh();

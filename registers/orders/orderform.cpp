@@ -32,7 +32,7 @@ FormDescription orderFormDescription() {
     d.frame = {"UpdateDorvenki", "Изменение Платежного Поручения", 392, 239};
     d.file = FileId::Dorvenki;
 
-    FormControl number = field(K::NumberEntry, "number", {44, 20, 49, 12}, 0, "@n_4", "№ дорвенки");
+    FormControl number = field(K::NumberEntry, "number", {44, 20, 49, 12}, 0, "@n_6", "№ дорвенки");
     number.rightAligned = true;
     FormControl date = field(K::DateSpin, "date", {150, 20, 89, 12}, 1, "@D18B", "Дата");
     date.step = 1;

@@ -13,10 +13,10 @@ ListDescription<DorvenkiRecord> orderListDescription() {
         return ListColumn{width, header, Align::Left, 2, Align::Left, 1, picture, field};
     };
     d.columns = {
-        column(40, "№ П.П.", "@n_4", 0),
+        column(40, "№ П.П.", "@n_6", 0),
         column(72, "pl data", "@D18B", 1),
         column(80, "Вид платежа", "@s20", 2),
-        column(40, "Получатель", "@n_4", 3), // the payee's number: the list shows no names
+        column(40, "Получатель", "@n_6", 3), // the payee's number: the list shows no names
         column(68, "Сумма", "@s20", 4),
         column(80, "Сумма прописью", "@s200", 5),
         column(40, "ВИД оплаты", "@s10", 6),
@@ -28,7 +28,7 @@ ListDescription<DorvenkiRecord> orderListDescription() {
         column(80, "Рез. поле", "@s20", 12),
     };
     d.orders = {
-        {"по Номеру", KeyId::DOR_ONID, LocatorKind::Number, "@n_4", 0, "numberLocator",
+        {"по Номеру", KeyId::DOR_ONID, LocatorKind::Number, "@n_6", 0, "numberLocator",
          linearThumb(&DorvenkiRecord::PL_ID)},
         {"по Дате", KeyId::DOR_ONDATA, LocatorKind::Date, "@D18B", 1, "dateLocator",
          linearThumb(&DorvenkiRecord::PL_DATA)},
@@ -42,7 +42,7 @@ ListDescription<DorvenkiRecord> orderListDescription() {
     d.controls = {
         {Ro::Sheet, "sheet", "", {5, 5, 381, 244}, grow},
         {Ro::Prompt, "numberPrompt", "№ п.п.:", {12, 20, 36, 10}, right, 0},
-        {Ro::Locator, "numberLocator", "", {52, 20, 24, 12}, right, 0, true, true, true, "№ дорвенки"},
+        {Ro::Locator, "numberLocator", "", {52, 20, 32, 12}, right, 0, true, true, true, "№ дорвенки"},
         print,
         {Ro::Prompt, "datePrompt", "Дата:", {12, 20, 23, 10}, right, 1},
         {Ro::Locator, "dateLocator", "", {36, 20, 83, 12}, right, 1, true, true, true, "Дата"},

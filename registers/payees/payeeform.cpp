@@ -43,7 +43,7 @@ FormDescription payeeFormDescription() {
         c.warning = warning;
         return c;
     };
-    FormControl number = field(K::NumberEntry, "number", {83, 21, 87, 12}, 0, "@N_4", "Номер плательщика", true);
+    FormControl number = field(K::NumberEntry, "number", {83, 21, 87, 12}, 0, "@N_6", "Номер плательщика", true);
     number.enabled = false; // shows the number the record got when it was primed
     number.rightAligned = true;
     d.controls = {

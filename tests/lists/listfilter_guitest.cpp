@@ -138,6 +138,14 @@ void saveAs(BrowseDataFileWindow* w, const FilterCondition& c, const char* name)
     Program::settle();
 }
 
+// "&Фильтр", a name typed on "Записанные фильтры", then the window's buttons in turn.
+void withName(ListWindowBase* w, const char* name, std::initializer_list<const char*> buttons) {
+    w->control<QPushButton>("filter")->click();
+    w->filterWindow()->findChild<QLineEdit*>(QStringLiteral("name"))->setText(u(name));
+    for (const char* b : buttons) buttonIn(w->filterWindow(), b)->click();
+    Program::settle();
+}
+
 QString shape(QMenu* menu) { return test::menuShape(menu); }
 QAction* item(QMenu* menu, const char* text) { return test::menuItem(menu, u(text)); }
 
@@ -175,8 +183,9 @@ private Q_SLOTS:
         buttonIn(w->filterWindow(), "&OK")->click();
         Program::settle();
         QVERIFY(w->isEnabled());
-        // From the highlighted place: the first that passes after "Бета" comes first.
-        QCOMPARE(shown(w), (QStringList{u("Алмаз"), u("Ал")}));
+        // From the highlighted place: the first that passes after "Бета" is highlighted, and the
+        // one that passes before it fills the page from above.
+        QCOMPARE(shown(w), (QStringList{u("Альфа"), u("Алмаз"), u("Ал")}));
         QCOMPARE(highlightedName(w), u("Алмаз"));
         QCOMPARE(allShown(w), (QStringList{u("Альфа"), u("Алмаз"), u("Ал")}));
         // The name order, and its locator, pass the same records.
@@ -230,11 +239,26 @@ private Q_SLOTS:
         QVERIFY(w->popup()->menu()->isVisible());
         QCOMPARE(shape(w->popup()->menu()), plain);
         w->popup()->menu()->hide();
-        QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, QPoint(1, 1), w->table()->viewport()->mapToGlobal(QPoint(1, 1)));
-        QCoreApplication::sendEvent(w->table()->viewport(), &menuKey);
+        // From the keyboard, as the window system delivers it: to the focus widget, the table.
+        QTest::mouseClick(w->table()->viewport(), Qt::LeftButton, {},
+                          w->table()->visualRect(w->table()->model()->index(1, 1)).center());
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->table()));
+        const struct {
+            Qt::Key key;
+            Qt::KeyboardModifiers modifiers;
+        } menuKeys[] = {{Qt::Key_Menu, Qt::NoModifier}, {Qt::Key_F10, Qt::ShiftModifier}};
+        for (const auto& k : menuKeys) {
+            QTest::keyClick(QApplication::focusWidget(), k.key, k.modifiers);
+            QVERIFY(w->popup()->menu()->isVisible());
+            QCOMPARE(highlightedName(w), u("Бета"));
+            w->popup()->menu()->hide();
+        }
+        QContextMenuEvent menuEvent(QContextMenuEvent::Keyboard, QPoint(1, 1), w->table()->mapToGlobal(QPoint(1, 1)));
+        QCoreApplication::sendEvent(QApplication::focusWidget(), &menuEvent);
         QVERIFY(w->popup()->menu()->isVisible());
-        QCOMPARE(highlightedName(w), u("Вега"));
         w->popup()->menu()->hide();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F10);
+        QVERIFY(!w->popup()->menu()->isVisible());
         // The first save: "Просмотр" at the end, even though the window was cancelled.
         saveAs(w, cond("Получатель", FilterOperator::BeginsWith, "Б"), "На Б");
         QVERIFY(w->filterConditions().empty());
@@ -257,6 +281,43 @@ private Q_SLOTS:
         QVERIFY(w->filterWindow());
         buttonIn(w->filterWindow(), "&Отменить")->click();
         Program::settle();
+    }
+
+    // The title says while a filter is on, and which saved filter it is.
+    void theTitleNamesTheFilterInForce() {
+        Program p;
+        p.addPayees({"Альфа", "Бета", "Алмаз"});
+        auto* w = p.openList();
+        auto title = [w] { return w->subWindow()->windowTitle(); };
+        const QString plain = u("Получатели платежей");
+        const FilterCondition onA = cond("Получатель", FilterOperator::BeginsWith, "Ал");
+        filterBy(w, {onA});
+        QCOMPARE(title(), plain + u(" — фильтр"));
+        // Saved and applied in one visit of the window: its name.
+        withName(w, "На Ал", {"&Сохранить", "&OK"});
+        QCOMPARE(title(), plain + u(" — фильтр «На Ал»"));
+        // Applied again unchanged it keeps the name; changed, it has none.
+        filterBy(w, {});
+        QCOMPARE(title(), plain + u(" — фильтр «На Ал»"));
+        filterBy(w, {cond("Получатель", FilterOperator::BeginsWith, "Б")});
+        QCOMPARE(title(), plain + u(" — фильтр"));
+        // The popup's "&Очистить" takes it off; a name from "Просмотр" puts it on.
+        item(item(w->popup()->menu(), "Просмотр")->menu(), "&Очистить")->trigger();
+        QCOMPARE(title(), plain);
+        QCOMPARE(allShown(w).size(), 3);
+        item(item(w->popup()->menu(), "Просмотр")->menu(), "На Ал")->trigger();
+        QCOMPARE(title(), plain + u(" — фильтр «На Ал»"));
+        // Loaded in the window and applied; then the filter window's "&Очистить".
+        filterBy(w, {}, "&Очистить");
+        QCOMPARE(title(), plain);
+        withName(w, "На Ал", {"&Загрузить", "&OK"});
+        QCOMPARE(title(), plain + u(" — фильтр «На Ал»"));
+        QCOMPARE(w->filterConditions(), std::vector{onA});
+        // Deleted while in force: the conditions stay, without the name.
+        p.answerer.script({ButtonRole::Yes});
+        withName(w, "На Ал", {"&Удалить", "&Отменить"});
+        QCOMPARE(title(), plain + u(" — фильтр"));
+        test::saveScreenshot(w->subWindow(), u("listfiltertitle"));
     }
 
     void emptyListDisablesItemsAndToolButtonsUntilItHasRows() {

@@ -207,12 +207,12 @@ TEST_F(Pager, FillAroundKeepsTheRowAsFarAsRecordsPrecede) {
     EXPECT_EQ(pager.highlight(), 0);
     EXPECT_EQ(ids(pager), (std::vector<int>{1, 2, 3, 4, 5}));
     auto lastRow = byId.last(1).front();
-    pager.fillAround(lastRow, 1); // the rows below stay empty, the file still fills a page
-    EXPECT_EQ(ids(pager), (std::vector<int>{9, 10}));
-    EXPECT_EQ(pager.highlight(), 1);
+    pager.fillAround(lastRow, 1); // no blank rows below: the page ends at the last record
+    EXPECT_EQ(ids(pager), (std::vector<int>{6, 7, 8, 9, 10}));
+    EXPECT_EQ(pager.highlight(), 4);
     EXPECT_TRUE(pager.full());
     pager.pageUp(); // the highlighted record moves back by a page: 10 to 5
-    EXPECT_EQ(ids(pager), (std::vector<int>{4, 5, 6, 7, 8}));
+    EXPECT_EQ(ids(pager), (std::vector<int>{1, 2, 3, 4, 5}));
     EXPECT_EQ(highlighted(pager), 5);
 }
 
@@ -266,8 +266,9 @@ TEST_F(Pager, SavedRecordIsHighlightedOnTheRowOfTheHighlight) {
     auto saved = byId.last(1).front();
     pager.afterSave(saved.position);
     EXPECT_EQ(highlighted(pager), 21);
-    EXPECT_EQ(pager.highlight(), 4);
-    EXPECT_EQ(pager.rows().size(), 5u);
+    // The last record: the page ends with it rather than in blank rows.
+    EXPECT_EQ(pager.highlight(), 7);
+    EXPECT_EQ(pager.rows().size(), 8u);
     pager.home();
     for (int i = 0; i < 4; ++i) pager.down();
     byId.add(9, "dup"); // a record saved with a number in the middle of the order
@@ -347,41 +348,80 @@ TEST_F(Pager, GrowingFillsThePageFromAboveAtTheEnd) {
     EXPECT_FALSE(pager.full());
 }
 
-// However the page came to be part-filled at the end of the key, the scroll bar stays while the
-// key holds at least a page of records.
-TEST_F(Pager, PartFilledPageAtTheEndStillCountsAsFull) {
+// However the page comes to stand near the end of the key, it shows no blank rows while records
+// precede it: it ends at the last record, the same record highlighted, and the scroll bar stays.
+TEST_F(Pager, APageNearTheEndIsFilledFromAbove) {
     fill(30);
+    auto number = [](int id) {
+        DataFileRecord k;
+        k.POLUCH_ID = id;
+        return k;
+    };
     struct Case {
         const char* name;
         std::function<void()> act;
+        int highlighted;
     };
     const Case cases[] = {
-        {"saved", [&] { pager.afterSave(byId.last(1).front().position); }},
-        {"located", [&] {
-             DataFileRecord key;
-             key.POLUCH_ID = 30;
-             pager.locate(key);
-         }},
+        {"saved", [&] { pager.afterSave(byId.last(1).front().position); }, 30},
+        {"located", [&] { pager.locate(number(28)); }, 28},
         {"other order", [&] {
              auto anchor = byName.last(1).front();
              pager.setView(&byName, letterThumb(&DataFileRecord::NAME));
              pager.fillAround(anchor, 0);
-         }},
+         }, byName.last(1).front().record.POLUCH_ID},
         {"deleted before the last", [&] {
-             pager.locate([] { DataFileRecord k; k.POLUCH_ID = 29; return k; }());
+             pager.locate(number(29));
+             byId.removeId(29);
              pager.afterDelete(*pager.current());
-         }},
+         }, 30},
+        {"thumb", [&] { pager.thumbTo(97); }, 29},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        byId = MemoryView{false};
+        byName = MemoryView{true};
+        fill(30);
         open(10);
+        for (int i = 0; i < 3; ++i) pager.down(); // the fourth row, as after some moving
         c.act();
-        EXPECT_EQ(pager.rows().size(), 1u);
+        EXPECT_EQ(pager.rows().size(), 10u);
+        EXPECT_EQ(highlighted(pager), c.highlighted);
+        EXPECT_EQ(pager.rows().back().position, pager.view()->last(1).front().position);
         EXPECT_TRUE(pager.full());
-        pager.setPageSize(12); // growing then fills the page from above
+        pager.setPageSize(12);
         EXPECT_EQ(pager.rows().size(), 12u);
-        EXPECT_TRUE(pager.full());
+        EXPECT_EQ(highlighted(pager), c.highlighted);
     }
+}
+
+// The faults seen in the windows: a list of two after an add showed the new one alone; the locator
+// 12 among 17 showed 12-17 over blank rows; a filter matching 8 showed 6 until Home.
+TEST_F(Pager, NoBlankRowsWhileRecordsLieAbove) {
+    fill(17);
+    open(16);
+    pager.locate([] { DataFileRecord k; k.POLUCH_ID = 12; return k; }());
+    EXPECT_EQ(ids(pager).front(), 2);
+    EXPECT_EQ(pager.rows().size(), 16u);
+    EXPECT_EQ(highlighted(pager), 12);
+
+    auto eight = [](const DataFileRecord& r) { return r.POLUCH_ID % 2 == 0 && r.POLUCH_ID <= 16; };
+    for (int i = 0; i < 4; ++i) pager.down(); // on 16
+    byId.setFilter(eight);
+    pager.setFilter(eight);
+    EXPECT_EQ(ids(pager), (std::vector<int>{2, 4, 6, 8, 10, 12, 14, 16}));
+    EXPECT_EQ(highlighted(pager), 16);
+    EXPECT_FALSE(pager.full());
+
+    MemoryView two{false};
+    two.add(1, "A");
+    two.add(2, "B");
+    pager.setView(&two, linearThumb(&DataFileRecord::POLUCH_ID));
+    pager.setFilter({});
+    pager.end();
+    pager.afterSave(two.add(3, "C"));
+    EXPECT_EQ(ids(pager), (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(highlighted(pager), 3);
 }
 
 TEST_F(Pager, AFilterRefillsFromTheHighlightedPlace) {
@@ -443,8 +483,8 @@ TEST_F(Pager, UnderASparseFilterTheThumbAndAShortPageReadNoMore) {
     byId.setFilter(only);
     int scannedBefore = byId.scanned;
     pager.setFilter(only);
-    // One pass from the place to the end: nothing looked for before the short page.
-    EXPECT_EQ(byId.scanned - scannedBefore, 199);
+    // One pass from the place to the end, and one back from the short page for the rows it lacks.
+    EXPECT_EQ(byId.scanned - scannedBefore, 199 + 59);
     EXPECT_EQ(ids(pager), std::vector<int>{60});
     EXPECT_FALSE(pager.full());
     // The thumb's range comes from the key without the filter, not from a scan through it.

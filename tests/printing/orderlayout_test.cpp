@@ -99,7 +99,7 @@ TEST_F(OrderLayoutTest, EveryTextAndValueStandsWhereTheFormPutsIt) {
     const double dateBox = (16 + 1) * b;  // "28 сентября 2000" is the widest of the months
     const TextCase cases[] = {
         {"ПЛАТЕЖНОЕ ПОРУЧЕНИЕ №", 2, 1, 50, 0, B, L, 2, true, false},
-        {"  42", 54, 1, 13, 4, B, L, 54, true, true},
+        {"    42", 54, 1, 13, 4, B, L, 54, true, true},
         {" 5 января 2001", 69, 1, dateBox, 4, B, C, 69 + (dateBox - 14 * b) / 2, false, false},
         {"электронно", 110, 1, 21 * b, 4, B, C, 110 + (21 * b - 10 * b) / 2, false, true},
         {"0401060", 152, 1, 19, 6, R, C, 152 + (19 - 7 * r) / 2, true, false},
@@ -213,10 +213,20 @@ TEST_F(OrderLayoutTest, BlankSourcesPrintNothingButTheFormStays) {
 }
 
 TEST_F(OrderLayoutTest, NumberTooLongAndSumTooLong) {
-    order.PL_ID = 10000;
+    // The bank form's number holds six digits, within its box; beyond them the picture's marks.
+    const struct {
+        std::uint32_t number;
+        const char* printed;
+    } numbers[] = {{10000, " 10000"}, {999999, "999999"}, {1000000, "######"}};
+    for (const auto& n : numbers) {
+        order.PL_ID = n.number;
+        const std::vector<PageText> texts = textsOf(layout());
+        const PageText* t = find(texts, n.printed, kOy + 1);
+        ASSERT_NE(t, nullptr) << n.number;
+        EXPECT_LE(t->x + measure_.width(cp1251(n.printed), t->font), t->box.x + t->box.width) << n.number;
+    }
     order.SUMMA = "12345678901234567890";
     std::vector<PageText> all = textsOf(layout());
-    EXPECT_NE(find(all, "####", kOy + 1), nullptr);
     const PageText* sum = find(all, "12345678901234567890", kOy + 23);
     ASSERT_NE(sum, nullptr);
     // Its right end stays 12 inside the box; what reaches left of the box is clipped away.

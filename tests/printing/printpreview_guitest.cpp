@@ -15,6 +15,8 @@
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QStatusBar>
+#include <QFontMetrics>
+#include <QGroupBox>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -426,14 +428,57 @@ private Q_SLOTS:
     }
 
     // Cells with 3-unit gaps, each page whole; the display window refuses more cells than pages.
+    // Escape leaves as "&Выход" does, nothing printed, wherever the focus is in the window; in a
+    // menu it only closes the menu.
+    void escapeLeavesWithoutPrinting() {
+        for (const char* focus : {"canvas", "page", "zoomList", "menu"}) {
+            bool closedByEscape = false;
+            const PreviewOutcome out = preview(3, [&](PreviewWindow& w) {
+                QWidget* target = canvas(w);
+                if (focus == std::string("page")) target = spin(w, "page");
+                if (focus == std::string("zoomList")) target = w.findChild<QComboBox*>(QStringLiteral("zoomList"));
+                if (focus == std::string("menu")) {
+                    QMenu* file = w.menuBar()->actions().at(0)->menu();
+                    altLetter(&w, u'Ф');
+                    QTRY_VERIFY(file->isVisible());
+                    QTest::keyClick(file, Qt::Key_Escape);
+                    QVERIFY(w.isVisible());
+                    QTest::keyClick(w.menuBar(), Qt::Key_Escape);
+                    QVERIFY(w.isVisible());
+                }
+                target->setFocus();
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+                closedByEscape = !w.isVisible();
+            });
+            QVERIFY2(closedByEscape, focus);
+            QVERIFY(!out.print);
+        }
+    }
+
     void displayWindow() {
         preview(5, [&](PreviewWindow& w) {
             perform(w, QStringLiteral("page:3"));
             onDialog("PreviewPageGrid", [&](QDialog& d) {
                 QCOMPARE(d.windowTitle(), QStringLiteral("Изменение отображения отчёта на экране"));
-                QCOMPARE(d.size(), DialogUnits(previewFont()).size(140, 61));
+                // Wide enough for its title beside the title bar's buttons; each spin box below
+                // its group's title, inside the group.
+                const QFontMetrics metrics(previewFont());
+                QFont bold = previewFont();
+                bold.setBold(true);
+                QVERIFY(d.width() >= DialogUnits(previewFont()).x(140));
+                QVERIFY(d.width() >= QFontMetrics(bold).horizontalAdvance(d.windowTitle()) + 6 * metrics.height());
                 QSpinBox* across = spin(d, "across");
                 QSpinBox* down = spin(d, "down");
+                for (QSpinBox* box : {across, down}) {
+                    QWidget* group = nullptr;
+                    for (auto* g : d.findChildren<QGroupBox*>())
+                        if (g->geometry().contains(box->geometry()) && g->title() != QStringLiteral("Отображаемые страницы"))
+                            group = g;
+                    QVERIFY(group);
+                    QVERIFY(box->geometry().top() - group->geometry().top() >= metrics.height() + 4);
+                    QVERIFY(group->geometry().bottom() - box->geometry().bottom() >= 4);
+                }
+                test::saveScreenshot(&d, QStringLiteral("preview-display"));
                 across->setValue(3);
                 down->setValue(2);
                 down->setFocus();

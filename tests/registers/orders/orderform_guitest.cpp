@@ -334,7 +334,7 @@ private Q_SLOTS:
     }
 
     // A number another order has: the message names "по Номеру", the form stays open with the focus
-    // on the number; a free number then saves. Five digits are refused and leave the number as it was.
+    // on the number; a free number then saves.
     void aDuplicateNumberKeepsTheFormOpen() {
         OrderRun run;
         run.addOrder(today(), 0);
@@ -342,9 +342,6 @@ private Q_SLOTS:
         OrderForm f{run};
         f.open();
         QCOMPARE(f.entry("number")->text().trimmed(), u("3"));
-        OrderForm::retype(f.entry("number"), "12345");
-        OrderForm::leave(f.entry("number"));
-        QCOMPARE(f.order().PL_ID, 3u);
         OrderForm::retype(f.entry("number"), "1");
         f.entry("sum")->setFocus();
         run.press("ok");
@@ -359,6 +356,43 @@ private Q_SLOTS:
         QCOMPARE(run.orders().back().PL_ID, 7u);
         QCOMPARE(run.orders().size(), std::size_t(3));
         QCOMPARE(highlightedNumber(f.list), 7);
+    }
+
+    // Six digits, as the bank form's number holds: typed, saved and shown in the list; what goes
+    // beyond, or is no number, is refused as it is typed, with the message, the number as it was.
+    void sixDigitNumbersAndNoMore() {
+        OrderRun run;
+        OrderForm f{run};
+        f.open();
+        const struct {
+            const char* typed;
+            const char* kept; // in the entry afterwards
+            bool refused;
+        } cases[] = {{"999999", "999999", false}, {"1000000", "100000", true}, {"12а", "12", true}, {"123456", "123456", false}};
+        for (const auto& c : cases) {
+            run.answerer.asked.clear();
+            OrderForm::retype(f.entry("number"), c.typed);
+            OrderRun::settle();
+            QCOMPARE(f.entry("number")->text(), u(c.kept));
+            QCOMPARE(run.answerer.asked.size(), std::size_t(c.refused));
+            if (c.refused) {
+                QCOMPARE(QString::fromStdString(toUtf8(run.answerer.asked.back().title)), u("Неверный номер"));
+                QCOMPARE(QString::fromStdString(toUtf8(run.answerer.asked.back().text)),
+                         u("В поле «№ дорвенки» можно ввести только целое число от 0 до 999999."));
+            }
+        }
+        run.press("ok");
+        QVERIFY(!run.form());
+        QCOMPARE(run.orders().back().PL_ID, 123456u);
+        QCOMPARE(f.list->table()->model()->index(f.list->list().pager().highlight(), 0).data().toString().trimmed(), u("123456"));
+        // The locator finds it by all six digits.
+        run.addOrder(today(), 0);
+        QTest::keyClick(f.list->table(), Qt::Key_Home);
+        auto* locator = f.list->findChild<QLineEdit*>(QStringLiteral("numberLocator"));
+        locator->setFocus();
+        typeText(locator, u("123456"));
+        QTest::keyClick(locator, Qt::Key_Tab);
+        QCOMPARE(highlightedNumber(f.list), 123456);
     }
 
     void controlsAtTheirPlacesFollowTheWindow() {

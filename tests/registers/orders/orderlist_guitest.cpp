@@ -139,13 +139,16 @@ private Q_SLOTS:
         struct Case {
             const char* typed;
             int expected; // the first order of that date or later
+            const char* shown; // the entry afterwards, in the date's picture
         };
-        for (Case c : {Case{"7 марта 2024", 1}, Case{"8 мар 2024", 7}, Case{"март 5 2024", 1}, Case{"04.03.2024", 4},
-                       Case{"1.3.24", 4}, Case{"10.03.2024", 0}}) {
+        for (Case c : {Case{"7 марта 2024", 1, "7 марта 2024"}, Case{"8 мар 2024", 7, "8 марта 2024"},
+                       Case{"март 5 2024", 1, "5 марта 2024"}, Case{"04.03.2024", 4, "4 марта 2024"},
+                       Case{"1.3.24", 4, "1 марта 2024"}, Case{"10.03.2024", 0, "10 марта 2024"}}) {
             locator->setFocus();
             locator->clear();
             typeText(locator, u(c.typed));
             QTest::keyClick(locator, Qt::Key_Tab);
+            QCOMPARE(locator->text(), u(c.shown));
             if (c.expected) {
                 QCOMPARE(highlightedNumber(w), c.expected);
                 QVERIFY(w->table()->hasFocus());
@@ -160,7 +163,8 @@ private Q_SLOTS:
         QCOMPARE(w->list().pager().rows().front().position, w->list().pager().current()->position);
     }
 
-    // In each sort order the new order comes back highlighted.
+    // In each sort order the new order comes back highlighted: on the highlight's row where orders
+    // follow it, ending the page where it is the last.
     void anAddedOrderIsHighlightedInEachOrder() {
         OrderRun run;
         int a = run.addPayee("Андреев"), b = run.addPayee("Борисов");
@@ -176,7 +180,9 @@ private Q_SLOTS:
             run.press("ok");
             QVERIFY(!run.form());
             QCOMPARE(highlightedNumber(w), number);
-            QCOMPARE(w->list().pager().highlight(), 4);
+            const bool last = w->list().pager().current()->position == w->list().pager().rows().back().position &&
+                              w->list().pager().view()->after(*w->list().pager().current(), 1).empty();
+            QCOMPARE(w->list().pager().highlight(), last ? w->table()->visibleRows() - 1 : 4);
         }
     }
 

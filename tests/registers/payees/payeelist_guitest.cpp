@@ -100,7 +100,7 @@ private Q_SLOTS:
         QVERIFY(!run.form());
         QTest::keyClick(w->table(), Qt::Key_Insert);
         QVERIFY(run.form());
-        QCOMPARE(run.field("number")->text(), u("   1"));
+        QCOMPARE(run.field("number")->text(), u("     1"));
         QVERIFY(!w->isEnabled());
         run.press("cancel");
         QVERIFY(!run.form());
@@ -121,23 +121,25 @@ private Q_SLOTS:
         // The last one that fills the page comes through the form.
         QTest::keyClick(w->table(), Qt::Key_Insert);
         run.press("ok");
-        // The new payee is the last by number; it keeps the highlight's row, the first.
+        // The new payee is the last by number: the page ends with it, the others above it.
         QCOMPARE(highlightedId(w), rows);
-        QCOMPARE(w->list().pager().highlight(), 0);
+        QCOMPARE(w->list().pager().highlight(), rows - 1);
         QVERIFY(w->table()->pageBar()->isVisible());
         QCOMPARE(w->table()->pageBar()->value(), 100);
         QTest::keyClick(w->table(), Qt::Key_Home);
         QCOMPARE(static_cast<int>(w->list().pager().rows().size()), rows);
         QVERIFY(w->table()->pageBar()->isVisible());
         QCOMPARE(w->table()->pageBar()->value(), 0);
-        // A locator and a tab switch that leave one row on the page keep the bar; a taller
-        // window then fills the page from above (and the key no longer fills it).
+        // A locator and a tab switch onto the last record fill the page from above and keep the
+        // bar; a taller window then shows all (and the key no longer fills it).
         auto* number = w->findChild<QLineEdit*>(QStringLiteral("numberLocator"));
         test::typeText(number, QString::number(rows));
         QTest::keyClick(number, Qt::Key_Tab);
-        QCOMPARE(static_cast<int>(w->list().pager().rows().size()), 1);
+        QCOMPARE(static_cast<int>(w->list().pager().rows().size()), rows);
+        QCOMPARE(w->list().pager().highlight(), rows - 1);
         QVERIFY(w->table()->pageBar()->isVisible());
         w->findChild<QTabWidget*>(QStringLiteral("sheet"))->setCurrentIndex(1);
+        QCOMPARE(static_cast<int>(w->list().pager().rows().size()), rows);
         QVERIFY(w->table()->pageBar()->isVisible());
         w->subWindow()->resize(w->subWindow()->size() + QSize(0, 3 * w->table()->verticalHeader()->defaultSectionSize()));
         Run::settle();
@@ -192,6 +194,7 @@ private Q_SLOTS:
         Run run;
         const char* names[] = {"Альфа", "Бета", "Вега", "ВЕСНА", "Гамма", "Дельта", "Зима"};
         for (const char* n : names) run.addPayee(n);
+        run.addPayee("Юг", [](DataFileRecord& p) { p.POLUCH_ID = 123456; }); // six digits
         {
             Task t("Setup"); // a gap in the numbers: payee 3 is gone
             run.files->OpenForUse(t, FileId::DataFile);
@@ -206,13 +209,16 @@ private Q_SLOTS:
             const char* typed;
             int expected;
         };
-        for (Case c : {Case{"5", 5}, Case{"3", 4}, Case{"0042", 7}, Case{"1", 1}}) {
+        for (Case c : {Case{"5", 5}, Case{"3", 4}, Case{"0042", 123456}, Case{"123456", 123456}, Case{"8", 123456}, Case{"1", 1}}) {
             number->clear();
             test::typeText(number, u(c.typed));
             QTest::keyClick(number, Qt::Key_Tab);
             QCOMPARE(highlightedId(w), c.expected);
         }
-        // A fifth digit makes a text the picture refuses: nothing is searched (not 1234 either),
+        QCOMPARE(w->table()->model()->index(static_cast<int>(w->list().pager().rows().size()) - 1, 0).data().toString().trimmed(),
+                 u("123456"));
+        test::saveScreenshot(w->subWindow(), u("payeelist-six-digits"));
+        // A seventh digit makes a text the picture refuses: nothing is searched (not 123456 either),
         // the entry shows the locator's last value and keeps the focus.
         number->clear();
         test::typeText(number, u("5"));
@@ -220,8 +226,8 @@ private Q_SLOTS:
         QCOMPARE(highlightedId(w), 5);
         number->setFocus();
         number->clear();
-        test::typeText(number, u("12a345"));
-        QCOMPARE(number->text(), u("12345")); // a letter never gets in
+        test::typeText(number, u("12a34567"));
+        QCOMPARE(number->text(), u("1234567")); // a letter never gets in
         QTest::keyClick(number, Qt::Key_Tab);
         QCOMPARE(highlightedId(w), 5);
         QCOMPARE(number->text(), u("5"));
@@ -322,20 +328,34 @@ private Q_SLOTS:
         QCOMPARE(highlightedId(w), 2);
     }
 
+    // Where records follow it, the new payee takes the highlight's row; where it is the last, the
+    // page ends with it rather than in blank rows.
     void insertOnTheFifthRowShowsTheNewPayeeThere() {
         Run run;
-        for (int i = 0; i < 50; ++i) run.addPayee("П");
+        for (int i = 0; i < 50; ++i) run.addPayee(i < 25 ? "А" : "П");
         auto* w = run.openList();
-        QTest::keyClick(w->table(), Qt::Key_PageDown);
-        for (int i = 0; i < 4; ++i) QTest::keyClick(w->table(), Qt::Key_Down);
-        button(w, "insert")->click();
-        test::typeText(run.field<QPlainTextEdit>("name"), u("Новый"));
-        run.press("ok");
-        QVERIFY(!run.form());
-        QCOMPARE(highlightedId(w), 51);
-        QCOMPARE(w->list().pager().highlight(), 4);
-        QVERIFY(w->table()->pageBar()->isVisible());
-        QVERIFY(w->table()->hasFocus() || !QApplication::activeWindow());
+        const int rows = w->table()->visibleRows();
+        QVERIFY(rows > 5 && rows < 25);
+        const struct {
+            int tab;
+            int row;
+        } cases[] = {{1, 4}, {0, rows - 1}};
+        int id = 50;
+        for (const auto& c : cases) {
+            w->findChild<QTabWidget*>(QStringLiteral("sheet"))->setCurrentIndex(c.tab);
+            QTest::keyClick(w->table(), Qt::Key_Home);
+            QTest::keyClick(w->table(), Qt::Key_PageDown);
+            for (int i = 0; i < 4; ++i) QTest::keyClick(w->table(), Qt::Key_Down);
+            button(w, "insert")->click();
+            test::typeText(run.field<QPlainTextEdit>("name"), u("Новый"));
+            run.press("ok");
+            QVERIFY(!run.form());
+            QCOMPARE(highlightedId(w), ++id);
+            QCOMPARE(w->list().pager().highlight(), c.row);
+            QCOMPARE(static_cast<int>(w->list().pager().rows().size()), rows);
+            QVERIFY(w->table()->pageBar()->isVisible());
+            QVERIFY(w->table()->hasFocus() || !QApplication::activeWindow());
+        }
     }
 
     void abandonedInsertGivesTheNumberBack() {
@@ -343,7 +363,7 @@ private Q_SLOTS:
         run.addPayee("А");
         auto* w = run.openList();
         button(w, "insert")->click();
-        QCOMPARE(run.field("number")->text(), u("   2"));
+        QCOMPARE(run.field("number")->text(), u("     2"));
         QCOMPARE(run.payees().size(), std::size_t(2)); // the number is held by a reserved record
         test::typeText(run.field<QPlainTextEdit>("name"), u("Брошенный"));
         run.answerer.script({ButtonRole::No});
@@ -353,7 +373,7 @@ private Q_SLOTS:
         QCOMPARE(run.payees().size(), std::size_t(1));
         QCOMPARE(highlightedId(w), 1);
         button(w, "insert")->click();
-        QCOMPARE(run.field("number")->text(), u("   2"));
+        QCOMPARE(run.field("number")->text(), u("     2"));
         run.press("cancel"); // nothing typed: no question
         QVERIFY(run.titles().empty());
         QVERIFY(!run.form());
@@ -574,9 +594,9 @@ private Q_SLOTS:
         QTest::sendKeyEvent(QTest::Click, bik, static_cast<Qt::Key>(0x042D), QString(), Qt::ControlModifier);
         QCOMPARE(bik->text(), u("044525225"));
         auto* number = run.field("number");
-        QCOMPARE(number->text(), u("   2"));
+        QCOMPARE(number->text(), u("     2"));
         QTest::keyClick(number, Qt::Key_Apostrophe, Qt::ControlModifier);
-        QCOMPARE(number->text(), u("   2"));
+        QCOMPARE(number->text(), u("     2"));
         // Command 2011 acts on the focused field.
         auto* korr = run.field("korr");
         korr->setFocus();
