@@ -28,6 +28,7 @@ bool isHistoryKey(const QKeyEvent* event);
 struct FieldBinding {
     QWidget* widget = nullptr;  // the control that takes the focus
     int history = -1;           // the field the history key restores; -1: not in the history map
+    int field = -1;             // the record's field it edits; -1: none of its own
     std::function<void()> show; // the record's value into the control
     std::function<void()> take; // the control's value into the record
 };
@@ -80,6 +81,8 @@ public:
     // The history key on a control (by default the focused one).
     void ditto(QWidget* target = nullptr);
     void focusFirst();
+    // The focus on the control of a record field; false when no control edits it.
+    bool focusField(int field);
 
 protected:
     FormWindowBase(Services& services, const FormDescription& d);
@@ -90,6 +93,8 @@ protected:
     // A close request: true when the pass has ended and the window may go.
     virtual bool closeRequested() = 0;
     virtual void dittoField(int field) = 0;
+    // Whether the value the user left in field is refused (its message shown).
+    virtual bool refuses(int field) = 0;
     // The pass has ended: placement saved, caller released.
     void finishWindow();
     void releaseCaller();
@@ -150,12 +155,13 @@ protected:
     }
 
     void dittoField(int field) override { run_->ditto(field); }
+    bool refuses(int field) override { return run_->refuses(field); }
 
 private:
     // Another user's values may now be in the buffer: every field shows them, the focused one too.
     void stayOpen() {
         showAll();
-        focusFirst();
+        if (!focusField(run_->refusedField())) focusFirst();
     }
     void end() {
         finishWindow();
@@ -177,7 +183,7 @@ private:
 template <typename Record>
 void runForm(Services& services, Task& task, QWidget* caller, int request, const FormDescription& d,
              const FormHooks& hooks, std::function<void(FormResult)> done,
-             std::function<void(Record&)> defaults = {}) {
+             std::function<void(Record&)> defaults = {}, std::vector<FieldCheck<Record>> checks = {}) {
     typename FormRun<Record>::Setup s;
     s.files = services.files;
     s.answerer = services.answerer;
@@ -187,6 +193,7 @@ void runForm(Services& services, Task& task, QWidget* caller, int request, const
     s.procedure = d.frame.procedure;
     s.defaults = std::move(defaults);
     s.busy = services.busy;
+    s.checks = std::move(checks);
     auto run = std::make_unique<FormRun<Record>>(std::move(s), request);
     if (!run->start()) {
         if (done) done(run->result());
