@@ -133,11 +133,4 @@ std::string sumInWords(std::int64_t kopecks) {
     return out;
 }
 
-std::string amountInFigures(std::int64_t kopecks) {
-    std::string out = std::to_string(kopecks / 100) + ",";
-    out += static_cast<char>('0' + kopecks % 100 / 10);
-    out += static_cast<char>('0' + kopecks % 10);
-    return out;
-}
-
 } // namespace dorv

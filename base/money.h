@@ -30,7 +30,4 @@ AmountReading readAmount(std::string_view text);
 // Outside that range: the empty text.
 std::string sumInWords(std::int64_t kopecks);
 
-// Digits with the kopecks after a comma: "1500,50".
-std::string amountInFigures(std::int64_t kopecks);
-
 } // namespace dorv

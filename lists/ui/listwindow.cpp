@@ -11,6 +11,7 @@
 #include <QMdiArea>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QShortcut>
 #include <QTabWidget>
 
 #include "base/messagerequest.h"
@@ -192,6 +193,20 @@ void ListWindowBase::build(const Layout& layout, const std::function<ListOps&(Pa
     popup_ = new ListPopup(
         buttons_, saved_ ? saved_->names() : std::vector<std::string>(), [this](const std::string& name) { applySaved(name); },
         [this] { applyFilter({}); }, this);
+    std::vector<ListPopupItem> own;
+    for (const OwnItem& item : ownItems_) {
+        auto act = [this, f = item.act, rows = item.needsRows] {
+            if (idle() && (!rows || !ops_->empty())) f();
+        };
+        std::function<bool()> enabled;
+        if (item.needsRows) enabled = [this] { return !ops_->empty(); };
+        own.push_back({item.text, item.name, enabled, act});
+        if (!item.key.isEmpty()) {
+            auto* key = new QShortcut(item.key, this, act);
+            key->setContext(Qt::WidgetWithChildrenShortcut);
+        }
+    }
+    popup_->setOwnItems(std::move(own));
     viewport_ = table_->viewport();
     viewport_->installEventFilter(this);
 

@@ -4,6 +4,7 @@
 // add/change/delete round trip through the register's form, the toolbar's commands, placement, and
 // the filter over the list's columns with its saved filters, popup menu and tool window.
 // The register writes only its description and its handlers.
+#include <QKeySequence>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QWidget>
@@ -69,6 +70,8 @@ public:
     // condition cannot apply, and the list keeps the filter it had.
     bool applyFilter(const std::vector<FilterCondition>& conditions);
     const std::vector<FilterCondition>& filterConditions() const { return conditions_; }
+    // Whether the list can start something of its own now: no form, no filter window open.
+    bool idle() const { return !formOpen_ && !closed_ && !filterWindow_; }
     FilterWindow* filterWindow() const { return filterWindow_; }
     ListPopup* popup() const { return popup_; }
     // Null without a settings file to keep them in.
@@ -76,6 +79,14 @@ public:
 
 protected:
     ListWindowBase(Services& services, std::unique_ptr<Task> task, FileId file);
+    // A register's own popup item; its key acts as choosing it does.
+    struct OwnItem {
+        QString text, name;
+        QKeySequence key;
+        bool needsRows = false;
+        std::function<void()> act;
+    };
+    std::vector<OwnItem> ownItems_; // set before build()
     bool filesOpen() const { return filesOpen_; }
 
     struct Layout {
@@ -137,10 +148,21 @@ template <typename Record>
 class ListWindow;
 
 template <typename Record>
+struct ListItem {
+    const char* text = ""; // "&" before its Alt letter
+    const char* name = ""; // object name of its popup action
+    QKeySequence key;      // empty for none
+    bool needsRows = false; // disabled while the list is empty
+    std::function<void(ListWindow<Record>&)> act;
+};
+
+template <typename Record>
 struct ListHandlers {
     FormProcedure form;
     // The register's own buttons (ListRole::Own), by control name.
     std::map<std::string, std::function<void(ListWindow<Record>&)>> buttons;
+    // The register's own popup items, after "&Удалить".
+    std::vector<ListItem<Record>> items;
 };
 
 template <typename Record>
@@ -157,6 +179,11 @@ public:
             layout.kinds.push_back(o.locator);
         }
         addFilterColumns(filter_, d.columns, services_.longDate);
+        for (const ListItem<Record>& item : handlers_.items)
+            ownItems_.push_back({QString::fromUtf8(item.text), QString::fromLatin1(item.name), item.key, item.needsRows,
+                                 [this, act = item.act] {
+                                     if (act) act(*this);
+                                 }});
         build(layout, [&](PageTableView* table) -> ListOps& {
             DialogUnits du(font());
             list_ = std::make_unique<ListPresenter<Record>>(table, d.columns, services_.longDate, du.baseWidth());
@@ -170,6 +197,10 @@ public:
     }
 
     ListPresenter<Record>& list() { return *list_; }
+    // The rows the list shows now, as a filter (an empty one when all).
+    FieldFilter<Record> currentFilter() const {
+        return filter_.predicate(filterConditions(), ymdFromDate(today())).value_or(FieldFilter<Record>());
+    }
     // The highlighted record, read again into the task's buffer (own buttons such as printing).
     Record& readHighlighted() {
         Record& buffer = bufferOf<Record>(*task_);

@@ -3,8 +3,12 @@
 #include <QPointer>
 #include <QtGlobal>
 
+#include "base/busyscope.h"
+#include "base/cp1251.h"
+#include "base/messagerequest.h"
 #include "printing/ui/printdorv.h"
 #include "registers/orders/orderlist.h"
+#include "registers/orders/ordertotals.h"
 #include "registers/orders/ui/updatedorvenki.h"
 
 static void initOrderResources() { Q_INIT_RESOURCE(orders); }
@@ -27,6 +31,25 @@ void printHighlighted(BrowseDorvenkiWindow& window, const PrintProcedure& print)
     window.table()->setFocus(Qt::OtherFocusReason);
 }
 
+// "&Итоги": the orders the list shows, counted and added up under the busy pointer.
+void showTotals(BrowseDorvenkiWindow& window) {
+    Services& services = window.services();
+    OrderTotals totals;
+    {
+        BusyScope busy(services.busy);
+        auto view = services.files->orderView(window.task(), KeyId::DOR_ONID);
+        if (!view) return;
+        totals = totalOrders(*view, window.currentFilter());
+    }
+    if (totals.failed) return;
+    MessageBoxRequest box;
+    box.title = cp1251("Итоги");
+    box.text = totalsText(totals);
+    box.icon = BoxIcon::Information;
+    services.answerer->ask(box);
+    window.table()->setFocus(Qt::OtherFocusReason);
+}
+
 } // namespace
 
 BrowseDorvenkiWindow* openBrowseDorvenki(Services& services, PrintProcedure print) {
@@ -34,6 +57,7 @@ BrowseDorvenkiWindow* openBrowseDorvenki(Services& services, PrintProcedure prin
     ListHandlers<DorvenkiRecord> handlers;
     handlers.form = UpdateDorvenki;
     handlers.buttons["print"] = [print = std::move(print)](BrowseDorvenkiWindow& w) { printHighlighted(w, print); };
+    handlers.items.push_back({"&Итоги", "totals", {}, false, showTotals});
     return openListWindow(services, orderListDescription(), std::move(handlers));
 }
 
