@@ -197,6 +197,19 @@ public:
     }
 
     ListPresenter<Record>& list() { return *list_; }
+    // A new record that starts as the highlighted one: copy puts into the primed record (its new
+    // number reserved) what it takes over; then the form runs as for "&Добавить".
+    void insertCopy(const std::function<void(Record& primed, const Record& highlighted)>& copy) {
+        if (!idle() || !list_->pager().current()) return;
+        const PageRow<Record> highlighted = *list_->pager().current();
+        Record& buffer = bufferOf<Record>(*task_);
+        auto& files = *services_.files;
+        if (files.ReadForChange(*task_, file_, highlighted.position) != ResultOk) return giveUp();
+        const Record from = buffer;
+        if (files.PrepareNew(*task_, file_) != ResultOk) return giveUp();
+        copy(buffer, from);
+        openForm(InsertRequest, highlighted);
+    }
     // The rows the list shows now, as a filter (an empty one when all).
     FieldFilter<Record> currentFilter() const {
         return filter_.predicate(filterConditions(), ymdFromDate(today())).value_or(FieldFilter<Record>());
@@ -217,21 +230,11 @@ protected:
         if (pager.current()) highlighted = *pager.current();
         if (!highlighted && request != InsertRequest) return;
         auto& files = *services_.files;
-        // No form when the record cannot be had: the list is shown afresh, as after a cancelled form.
-        auto giveUp = [this] {
-            list_->reread();
-            table()->setFocus(Qt::OtherFocusReason);
-        };
         // A new record starts cleared, so an insert need not re-read (nor report) the highlighted one.
         if (request != InsertRequest && files.ReadForChange(*task_, file_, highlighted->position) != ResultOk)
             return giveUp();
         if (request == InsertRequest && files.PrepareNew(*task_, file_) != ResultOk) return giveUp();
-        formOpen_ = true;
-        // Not a QPointer: while the window is being destroyed it still holds the half-gone object.
-        std::weak_ptr<int> alive = life_;
-        handlers_.form(services_, *task_, this, request, [this, alive, request, highlighted](FormResult r) {
-            if (!alive.expired()) placeAfterForm(request, r, highlighted);
-        });
+        openForm(request, highlighted);
     }
 
     void ownButton(const std::string& name) override {
@@ -248,6 +251,19 @@ protected:
     }
 
 private:
+    // No form when the record cannot be had: the list is shown afresh, as after a cancelled form.
+    void giveUp() {
+        list_->reread();
+        table()->setFocus(Qt::OtherFocusReason);
+    }
+    void openForm(int request, const std::optional<PageRow<Record>>& highlighted) {
+        formOpen_ = true;
+        // Not a QPointer: while the window is being destroyed it still holds the half-gone object.
+        std::weak_ptr<int> alive = life_;
+        handlers_.form(services_, *task_, this, request, [this, alive, request, highlighted](FormResult r) {
+            if (!alive.expired()) placeAfterForm(request, r, highlighted);
+        });
+    }
     void placeAfterForm(int request, const FormResult& r, const std::optional<PageRow<Record>>& highlighted) {
         formEnded();
         if (closed_) return;

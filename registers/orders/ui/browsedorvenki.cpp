@@ -31,6 +31,16 @@ void printHighlighted(BrowseDorvenkiWindow& window, const PrintProcedure& print)
     window.table()->setFocus(Qt::OtherFocusReason);
 }
 
+// "&Копировать": a new order with its own number and today's date, everything else as the
+// highlighted one has it, the payee the same record.
+void copyHighlighted(BrowseDorvenkiWindow& window) {
+    window.insertCopy([](DorvenkiRecord& primed, const DorvenkiRecord& from) {
+        const auto number = primed.PL_ID;
+        primed = from;
+        primed.PL_ID = number;
+    });
+}
+
 // "&Итоги": the orders the list shows, counted and added up under the busy pointer.
 void showTotals(BrowseDorvenkiWindow& window) {
     Services& services = window.services();
@@ -57,6 +67,7 @@ BrowseDorvenkiWindow* openBrowseDorvenki(Services& services, PrintProcedure prin
     ListHandlers<DorvenkiRecord> handlers;
     handlers.form = UpdateDorvenki;
     handlers.buttons["print"] = [print = std::move(print)](BrowseDorvenkiWindow& w) { printHighlighted(w, print); };
+    handlers.items.push_back({"&Копировать", "copy", QKeySequence(Qt::Key_F9), true, copyHighlighted});
     handlers.items.push_back({"&Итоги", "totals", {}, false, showTotals});
     return openListWindow(services, orderListDescription(), std::move(handlers));
 }

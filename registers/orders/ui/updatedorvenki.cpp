@@ -140,10 +140,12 @@ std::vector<FieldCheck<DorvenkiRecord>> orderChecks() {
     return {{kOrderSumField, sumRefusalTitle(), [](const DorvenkiRecord& r) { return sumRefusal(r.SUMMA.raw()); }}};
 }
 
-// A new order is dated today and names the first payee by name, as its drop list shows it, so the
-// order never carries a payee the user did not see; an empty payee file leaves 0.
+// A new order is dated today. One that names no payee (not a copy) names the first payee by name, as
+// its drop list shows it, so the order never carries a payee the user did not see; an empty payee
+// file leaves 0.
 void newOrderDefaults(FileAccess& files, Task& task, DorvenkiRecord& order) {
     order.PL_DATA = today();
+    if (order.POLUCHATEL_ID != 0) return;
     auto first = files.payeeView(task, KeyId::DTF_KEYNAME)->first(1);
     if (!first.empty()) order.POLUCHATEL_ID = first.front().record.POLUCH_ID;
 }

@@ -1,10 +1,12 @@
 // The order list's own popup items, driven as a user does over real data files: totals under the
 // filter, copying an order, printing the list.
 #include <QAction>
+#include <QLineEdit>
 #include <QMenu>
 
 #include "base/dates.h"
 #include "lists/listfilter.h"
+#include "lists/ui/keyeddroplist.h"
 #include "registers/orders/orderrun.h"
 
 using namespace dorv;
@@ -46,7 +48,8 @@ private Q_SLOTS:
     void theOwnItemsFollowTheEditItems() {
         OrderRun run;
         auto* w = run.openList();
-        QCOMPARE(items(w).mid(0, 5), (QStringList{u("&Добавить"), u("&Изменить"), u("&Удалить"), u("-"), u("&Итоги")}));
+        QCOMPARE(items(w).mid(0, 6),
+                 (QStringList{u("&Добавить"), u("&Изменить"), u("&Удалить"), u("-"), u("&Копировать"), u("&Итоги")}));
     }
 
     // The orders the list shows, counted and added up; sums that are no amount counted apart and named.
@@ -81,6 +84,68 @@ private Q_SLOTS:
                                        "Одна тысяча пятьсот девяносто девять рублей 50 копеек\n\n"
                                        "Не читаются как сумма: 22 (№ 3, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, "
                                        "18, 19, 20, 21, 22, 23 и другие); они в сумму не вошли."));
+    }
+
+    // F9 or "&Копировать": the form opens as a new order with its own number and today's date, all
+    // else as the highlighted order has it; OK adds it, Cancel gives the number back.
+    void copyingAnOrder() {
+        OrderRun run;
+        run.addPayee("Иванов");
+        const int petrov = run.addPayee("Петров");
+        run.ProgramRun::addOrder([&](DorvenkiRecord& o) {
+            o.PL_DATA = day(2024, 3, 1);
+            o.POLUCHATEL_ID = petrov;
+            o.VID_PLATEZA = cp1251("Почтой");
+            o.SUMMA = "1500,50";
+            o.SUMMAPROP = cp1251("Одна тысяча пятьсот рублей 50 копеек");
+            o.NAZN_PL = cp1251("Аренда за май");
+            o.OHER_PL = "5";
+            o.KOD = "0";
+        });
+        auto* w = run.openList();
+        const DorvenkiRecord original = run.orders()[0];
+
+        QTest::keyClick(w->table(), Qt::Key_F9);
+        OrderRun::settle();
+        QVERIFY(run.form());
+        QCOMPARE(run.field<QLineEdit>("number")->text().trimmed(), u("2"));
+        QCOMPARE(run.field<QLineEdit>("sum")->text(), u("1500,50"));
+        QCOMPARE(run.field<KeyedDropList>("payee")->entry()->text().trimmed(), u("Петров"));
+        run.press("ok");
+        QVERIFY(!run.form());
+        QCOMPARE(run.orders().size(), std::size_t(2));
+        DorvenkiRecord copy = run.orders()[1];
+        QCOMPARE(copy.PL_ID, 2u);
+        QCOMPARE(copy.PL_DATA, today());
+        copy.PL_ID = original.PL_ID;
+        copy.PL_DATA = original.PL_DATA;
+        QVERIFY(copy == original);
+        QCOMPARE(highlightedNumber(w), 2);
+
+        choose(w, "copy");
+        QVERIFY(run.form());
+        QCOMPARE(run.field<QLineEdit>("number")->text().trimmed(), u("3"));
+        run.press("cancel");
+        QVERIFY(!run.form());
+        QVERIFY(run.titles().empty()); // nothing typed: nothing to ask
+        QCOMPARE(run.orders().size(), std::size_t(2));
+        w->edit(InsertRequest);
+        OrderRun::settle();
+        QCOMPARE(run.field<QLineEdit>("number")->text().trimmed(), u("3")); // given back
+        run.press("cancel");
+    }
+
+    void nothingToCopyInAnEmptyList() {
+        OrderRun run;
+        auto* w = run.openList();
+        QTest::mouseClick(w->table()->viewport(), Qt::RightButton, {}, QPoint(20, 10));
+        OrderRun::settle();
+        QAction* copy = w->popup()->menu()->findChild<QAction*>(QStringLiteral("copy"));
+        QVERIFY(copy && !copy->isEnabled());
+        w->popup()->menu()->close();
+        QTest::keyClick(w->table(), Qt::Key_F9);
+        OrderRun::settle();
+        QVERIFY(!run.form());
     }
 };
 
