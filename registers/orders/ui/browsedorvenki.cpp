@@ -17,18 +17,29 @@ namespace dorv {
 
 namespace {
 
-// "Печать": the highlighted order read again (an empty list leaves number 0), printed on the list's
-// task while the list takes no input, then the list shown again at its page and highlight.
-void printHighlighted(BrowseDorvenkiWindow& window, const PrintProcedure& print) {
-    window.readHighlighted();
+// A print run on the list's task while the list takes no input, then the list shown again at its
+// page and highlight.
+void printFromList(BrowseDorvenkiWindow& window, const std::function<void()>& print) {
     QPointer<QWidget> alive = &window;
     window.setEnabled(false);
-    print(window.services(), window.task());
+    print();
     if (!alive) return;
     window.setEnabled(true);
     window.list().reread();
     window.updateButtons();
     window.table()->setFocus(Qt::OtherFocusReason);
+}
+
+// "Печать": the highlighted order read again (an empty list leaves number 0).
+void printHighlighted(BrowseDorvenkiWindow& window, const PrintProcedure& print) {
+    window.readHighlighted();
+    printFromList(window, [&] { print(window.services(), window.task()); });
+}
+
+// "Печать &списка": every order the list shows, in the order of its tab.
+void printList(BrowseDorvenkiWindow& window, const ListPrintProcedure& print) {
+    const KeyId key = orderListDescription().orders[static_cast<std::size_t>(window.list().order())].key;
+    printFromList(window, [&] { print(window.services(), window.task(), key, window.currentFilter()); });
 }
 
 // "&Копировать": a new order with its own number and today's date, everything else as the
@@ -62,13 +73,19 @@ void showTotals(BrowseDorvenkiWindow& window) {
 
 } // namespace
 
-BrowseDorvenkiWindow* openBrowseDorvenki(Services& services, PrintProcedure print) {
+BrowseDorvenkiWindow* openBrowseDorvenki(Services& services, PrintProcedure print, ListPrintProcedure printAll) {
+    if (!printAll)
+        printAll = [](Services& s, Task& t, KeyId key, FieldFilter<DorvenkiRecord> filter) {
+            PrintDorvList(s, t, key, std::move(filter));
+        };
     initOrderResources();
     ListHandlers<DorvenkiRecord> handlers;
     handlers.form = UpdateDorvenki;
     handlers.buttons["print"] = [print = std::move(print)](BrowseDorvenkiWindow& w) { printHighlighted(w, print); };
     handlers.items.push_back({"&Копировать", "copy", QKeySequence(Qt::Key_F9), true, copyHighlighted});
     handlers.items.push_back({"&Итоги", "totals", {}, false, showTotals});
+    handlers.items.push_back({"Печать &списка", "printList", {}, false,
+                              [printAll = std::move(printAll)](BrowseDorvenkiWindow& w) { printList(w, printAll); }});
     return openListWindow(services, orderListDescription(), std::move(handlers));
 }
 

@@ -3,10 +3,15 @@
 #include <QAction>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPrinter>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTabWidget>
 
 #include "base/dates.h"
 #include "lists/listfilter.h"
 #include "lists/ui/keyeddroplist.h"
+#include "printing/ui/printdorv.h"
 #include "registers/orders/orderrun.h"
 
 using namespace dorv;
@@ -146,6 +151,67 @@ private Q_SLOTS:
         QTest::keyClick(w->table(), Qt::Key_F9);
         OrderRun::settle();
         QVERIFY(!run.form());
+    }
+
+    // "Печать &списка": every order the filter leaves, in the tab's order, a page each, through one
+    // preview; printed to a PDF and read back page by page.
+    void printingTheListGivesAPageAnOrderInItsOrder() {
+        const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+        if (pdftotext.isEmpty()) QSKIP("needs pdftotext (poppler-utils)");
+        OrderRun run;
+        const struct {
+            StandardDate date;
+            const char* sum;
+            const char* purpose;
+        } orders[] = {
+            {day(2024, 3, 3), "300", "Третий день"},
+            {day(2024, 3, 1), "100", "Первый день"},
+            {day(2024, 3, 5), "5", "Мелочь"},
+            {day(2024, 3, 2), "200", "Второй день"},
+        };
+        for (const auto& o : orders)
+            run.ProgramRun::addOrder([&](DorvenkiRecord& r) {
+                r.PL_DATA = o.date;
+                r.SUMMA = o.sum;
+                r.NAZN_PL = cp1251(o.purpose);
+            });
+        QPrinter pdf(QPrinter::HighResolution);
+        pdf.setOutputFormat(QPrinter::PdfFormat);
+        pdf.setOutputFileName(QString::fromStdString(run.dir.file("list.pdf")));
+        run.services.printer = &pdf;
+        int previews = 0, pages = 0;
+        auto* w = openBrowseDorvenki(run.services, {}, [&](Services& s, Task& t, KeyId key, FieldFilter<DorvenkiRecord> f) {
+            PrintDorvOptions options;
+            options.preview = [&](const PreviewPages& shown) {
+                ++previews;
+                pages = shown.count;
+                return PreviewOutcome{true, QStringLiteral("1-%1").arg(shown.count)};
+            };
+            PrintDorvList(s, t, key, std::move(f), options);
+        });
+        OrderRun::settle();
+        QVERIFY(w->applyFilter({{cp1251("Сумма"), FilterOperator::AtLeast, "100"}}));
+        w->findChild<QTabWidget*>(QStringLiteral("sheet"))->setCurrentIndex(1); // "по Дате"
+        OrderRun::settle();
+        choose(w, "printList");
+        QCOMPARE(previews, 1);
+        QCOMPARE(pages, 3);
+        QVERIFY(w->isEnabled());
+        auto pageText = [&](int page) {
+            QProcess p;
+            p.start(pdftotext, {QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"), QString::number(page),
+                                pdf.outputFileName(), QStringLiteral("-")});
+            p.waitForFinished(30000);
+            return QString::fromUtf8(p.readAllStandardOutput());
+        };
+        const char* expected[] = {"Первый день", "Второй день", "Третий день"};
+        for (int page = 1; page <= 3; ++page) {
+            const QString text = pageText(page);
+            QVERIFY2(text.contains(u(expected[page - 1])), qPrintable(text));
+            for (int other = 1; other <= 3; ++other)
+                if (other != page) QVERIFY(!text.contains(u(expected[other - 1])));
+        }
+        QVERIFY(pageText(4).isEmpty());
     }
 };
 
