@@ -26,9 +26,7 @@
 
 using namespace dorv;
 using Clock = std::chrono::steady_clock;
-using bench::SilentAnswerer;
 using bench::check;
-using bench::fillOrders;
 using bench::kOrders;
 
 namespace {
@@ -216,36 +214,11 @@ void measureEmptyFill(KeyedView<DorvenkiRecord>& view, const ListFilter<Dorvenki
 } // namespace
 
 int main(int argc, char** argv) {
-    namespace fs = std::filesystem;
-    const bool own = argc < 2;
-    fs::path folder = own ? fs::temp_directory_path() / ("filter-bench-" + std::to_string(::getpid())) : fs::path(argv[1]);
-    fs::create_directories(folder);
-    LocaleTexts locale;
-    locale.installStandard();
-    SilentAnswerer answerer;
-    ErrorManager errors(locale, answerer, [] { std::exit(1); });
-    LongDateMask mask(kDefaultLongDatePattern, DateOrder::DayMonthYear, locale);
+    bench::OrderBenchFiles bench(argc, argv, "filter-bench");
     ListFilter<DorvenkiRecord> fields;
-    registerOrderColumns(fields, mask);
-
-    const std::string file = (folder / "DORVENKI.DAT").string();
-    FileAccess files(errors, folder.string());
-    Task task("BrowseDorvenki");
-    if (!fs::exists(file) || fs::file_size(file) < static_cast<std::uintmax_t>(kOrders) * 100) {
-        fs::remove(file);
-        files.OpenForUse(task, FileId::Dorvenki);
-        files.CloseAfterUse(task, FileId::Dorvenki);
-        auto t0 = Clock::now();
-        fillOrders(file);
-        std::printf("filled %d orders in %.1f s\n", kOrders, std::chrono::duration<double>(Clock::now() - t0).count());
-    }
-    files.OpenForUse(task, FileId::Dorvenki);
-    {
-        auto view = files.orderView(task, KeyId::DOR_ONID);
-        measurePageReads(*view, fields, kOrders);
-        measureEmptyFill(*view, fields, file);
-    }
-    files.CloseAfterUse(task, FileId::Dorvenki);
-    if (own) fs::remove_all(folder);
+    registerOrderColumns(fields, bench.mask);
+    auto view = bench.files.orderView(bench.task, KeyId::DOR_ONID);
+    measurePageReads(*view, fields, kOrders);
+    measureEmptyFill(*view, fields, bench.file);
     return 0;
 }

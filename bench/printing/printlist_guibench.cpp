@@ -21,6 +21,7 @@
 #include "base/inifile.h"
 #include "base/localetexts.h"
 #include "base/messagerequest.h"
+#include "bench/support/printbench.h"
 #include "base/money.h"
 #include "data/datepicture.h"
 #include "data/errormanager.h"
@@ -38,14 +39,6 @@ namespace {
 
 constexpr int kOrders = 1000;
 
-struct DefaultAnswers : MessageAnswerer {
-    ButtonRole ask(const MessageBoxRequest& box) override { return box.defaultButton; }
-};
-
-double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
-
-const QSize kPreviewPage(778, 1100);
-
 // The process's heap in kilobytes (RssAnon of /proc/self/status).
 long rssAnonKb() {
     QFile f(QStringLiteral("/proc/self/status"));
@@ -60,73 +53,42 @@ long rssAnonKb() {
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
-    QTemporaryDir dir;
-    QDir::setCurrent(dir.path());
-
-    LocaleTexts locale;
-    locale.installStandard();
-    DefaultAnswers answers;
-    ErrorManager errors(locale, answers, [] { std::abort(); });
-    FileAccess files(errors, ".");
-    IniFile ini("./Dorvenka.ini");
-    LongDateMask longDate(cp1251("d MMMM yyyy"), DateOrder::DayMonthYear, locale);
-    PayerDetails payer;
-    payer.Name = cp1251("АО Плательщик");
-    payer.Bank = cp1251("ПАО Банк плательщика");
-    QMainWindow frame;
-    auto* mdi = new QMdiArea;
-    frame.setCentralWidget(mdi);
-    frame.resize(1000, 750);
-    frame.show();
-    Services services;
-    services.locale = &locale;
-    services.answerer = &answers;
-    services.errors = &errors;
-    services.files = &files;
-    services.ini = &ini;
-    services.payer = &payer;
-    services.longDate = &longDate;
-    services.mdi = mdi;
+    bench::PrintBench program;
 
     // The order list is open: it holds its use of both files; a month of orders, a payee each.
     Task list("BrowseDorvenki");
-    files.OpenForUse(list, FileId::Dorvenki);
+    program.files.OpenForUse(list, FileId::Dorvenki);
     std::vector<DorvenkiRecord> orders;
     std::vector<DataFileRecord> payees;
     for (int p = 0; p < 50; ++p) {
-        files.PrepareNew(list, FileId::DataFile);
+        program.files.PrepareNew(list, FileId::DataFile);
         list.DTF.NAME = cp1251("ООО Ромашка ") + std::to_string(p);
         list.DTF.INN = "7701234567";
         list.DTF.BANK = cp1251("АО Банк получателя");
-        files.AddNew(list, FileId::DataFile);
+        program.files.AddNew(list, FileId::DataFile);
         payees.push_back(list.DTF);
     }
     for (int i = 0; i < kOrders; ++i) {
-        files.PrepareNew(list, FileId::Dorvenki);
+        program.files.PrepareNew(list, FileId::Dorvenki);
         list.DOR.POLUCHATEL_ID = payees[static_cast<std::size_t>(i) % payees.size()].POLUCH_ID;
         list.DOR.PL_DATA = dateFromYmd({2001, 1, 1 + i % 28});
         const std::int64_t kopecks = 100000 + 7919 * i;
         list.DOR.SUMMA = std::to_string(kopecks / 100) + "," + std::to_string(kopecks % 100);
         list.DOR.SUMMAPROP = cp1251(sumInWords(kopecks));
         list.DOR.NAZN_PL = cp1251("Оплата по счёту ") + std::to_string(i) + cp1251(" за поставку товара по договору 15");
-        files.AddNew(list, FileId::Dorvenki);
+        program.files.AddNew(list, FileId::Dorvenki);
         orders.push_back(list.DOR);
     }
 
-    QImage image(kPreviewPage, QImage::Format_RGB32);
-    auto paint = [&](const std::function<void(QPainter&, const QRectF&)>& draw) {
-        QPainter p(&image);
-        draw(p, QRectF(QPointF(0, 0), QSizeF(kPreviewPage)));
-    };
+    auto paint = [&](const std::function<void(QPainter&, const QRectF&)>& draw) { program.paint(draw); };
 
     auto baseline = [&] {
         Clock::time_point t0 = Clock::now();
         QtTextMeasurer measure;
-        OrderLayout layout(measure, &longDate);
+        OrderLayout layout(measure, &program.longDate);
         std::vector<PageDisplayList> pages;
         for (std::size_t i = 0; i < orders.size(); ++i)
-            pages.push_back(layout.page(orders[i], payees[i % payees.size()], payer));
+            pages.push_back(layout.page(orders[i], payees[i % payees.size()], program.payer));
         for (const PageDisplayList& page : pages)
             paint([&](QPainter& p, const QRectF& target) {
                 p.fillRect(target, Qt::white);
@@ -148,7 +110,7 @@ int main(int argc, char** argv) {
             held = std::max(held, rssAnonKb() - before);
             return PreviewOutcome{};
         };
-        PrintDorvList(services, list, KeyId::DOR_ONID, {}, options);
+        PrintDorvList(program.services, list, KeyId::DOR_ONID, {}, options);
         if (count != kOrders) std::fprintf(stderr, "the preview had %d pages\n", count);
         return shown - t0;
     };
@@ -159,16 +121,16 @@ int main(int argc, char** argv) {
     baseline();
     std::vector<double> base, run;
     for (int i = 0; i < 5; ++i) {
-        base.push_back(ms(baseline()));
-        run.push_back(ms(printRun()));
+        base.push_back(bench::ms(baseline()));
+        run.push_back(bench::ms(printRun()));
     }
     double b = *std::min_element(base.begin(), base.end()), r = *std::min_element(run.begin(), run.end());
-    std::printf("%d orders, preview page %dx%d, best of %zu\n", kOrders, kPreviewPage.width(), kPreviewPage.height(),
+    std::printf("%d orders, preview page %dx%d, best of %zu\n", kOrders, bench::kPreviewPage.width(), bench::kPreviewPage.height(),
                 base.size());
     std::printf("  layout of every page + one paint each:  %8.1f ms\n", b);
     std::printf("  \"Печать списка\" to preview shown:      %8.1f ms\n", r);
     std::printf("  ratio %.2f (goal <= 1.5)\n", r / b);
     std::printf("  heap grown while the preview holds the pages: %.1f MB (goal < 200)\n", static_cast<double>(firstHeld) / 1024);
-    files.CloseAfterUse(list, FileId::Dorvenki);
+    program.files.CloseAfterUse(list, FileId::Dorvenki);
     return 0;
 }

@@ -1,13 +1,20 @@
 #pragma once
 // A payment order file as a year of typing leaves it, for the benchmarks that read 1 000 000 orders.
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <random>
 #include <sqlite3.h>
 #include <string>
+#include <unistd.h>
 
 #include "base/cp1251.h"
+#include "base/localetexts.h"
 #include "base/messagerequest.h"
+#include "data/datepicture.h"
+#include "data/errormanager.h"
+#include "data/fileaccess.h"
 
 namespace dorv::bench {
 
@@ -57,5 +64,51 @@ inline void fillOrders(const std::string& file) {
     check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db);
     sqlite3_close(db);
 }
+
+struct StandardLocale {
+    LocaleTexts locale;
+    StandardLocale() { locale.installStandard(); }
+};
+
+// The order file of a bench, in the folder its first argument names (kept, and filled only once), or
+// in a fresh one under /tmp removed at the end; open for use by the order list's task.
+struct OrderBenchFiles : StandardLocale {
+    bool own;
+    std::filesystem::path folder;
+    SilentAnswerer answerer;
+    ErrorManager errors{locale, answerer, [] { std::exit(1); }};
+    LongDateMask mask{kDefaultLongDatePattern, DateOrder::DayMonthYear, locale};
+    std::string file;
+    FileAccess files;
+    Task task{"BrowseDorvenki"};
+
+    OrderBenchFiles(int argc, char** argv, const char* name)
+        : own(argc < 2),
+          folder(own ? std::filesystem::temp_directory_path() / (std::string(name) + "-" + std::to_string(::getpid()))
+                     : std::filesystem::path(argv[1])),
+          file(made(folder) / "DORVENKI.DAT"), files(errors, folder.string()) {
+        namespace fs = std::filesystem;
+        if (!fs::exists(file) || fs::file_size(file) < static_cast<std::uintmax_t>(kOrders) * 100) {
+            fs::remove(file);
+            files.OpenForUse(task, FileId::Dorvenki);
+            files.CloseAfterUse(task, FileId::Dorvenki);
+            auto t0 = std::chrono::steady_clock::now();
+            fillOrders(file);
+            std::printf("filled %d orders in %.1f s\n", kOrders,
+                        std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+        }
+        files.OpenForUse(task, FileId::Dorvenki);
+    }
+    ~OrderBenchFiles() {
+        files.CloseAfterUse(task, FileId::Dorvenki);
+        if (own) std::filesystem::remove_all(folder);
+    }
+
+private:
+    static std::filesystem::path made(const std::filesystem::path& folder) {
+        std::filesystem::create_directories(folder);
+        return folder;
+    }
+};
 
 } // namespace dorv::bench

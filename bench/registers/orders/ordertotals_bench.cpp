@@ -63,28 +63,11 @@ struct RawTotal {
 } // namespace
 
 int main(int argc, char** argv) {
-    namespace fs = std::filesystem;
-    const bool own = argc < 2;
-    fs::path folder = own ? fs::temp_directory_path() / ("totals-bench-" + std::to_string(::getpid())) : fs::path(argv[1]);
-    fs::create_directories(folder);
-    LocaleTexts locale;
-    locale.installStandard();
-    SilentAnswerer answerer;
-    ErrorManager errors(locale, answerer, [] { std::exit(1); });
-    LongDateMask mask(kDefaultLongDatePattern, DateOrder::DayMonthYear, locale);
+    OrderBenchFiles bench(argc, argv, "totals-bench");
     ListFilter<DorvenkiRecord> fields;
-    addFilterColumns(fields, orderListDescription().columns, &mask);
-
-    const std::string file = (folder / "DORVENKI.DAT").string();
-    FileAccess files(errors, folder.string());
-    Task task("BrowseDorvenki");
-    if (!fs::exists(file) || fs::file_size(file) < static_cast<std::uintmax_t>(kOrders) * 100) {
-        fs::remove(file);
-        files.OpenForUse(task, FileId::Dorvenki);
-        files.CloseAfterUse(task, FileId::Dorvenki);
-        fillOrders(file);
-    }
-    files.OpenForUse(task, FileId::Dorvenki);
+    addFilterColumns(fields, orderListDescription().columns, &bench.mask);
+    const LongDateMask& mask = bench.mask;
+    const std::string& file = bench.file;
     // The file's dates run from 73 000 over about five years: one year of them, and every order.
     const StandardDate from = 73000 + 365, to = 73000 + 2 * 365 - 1;
     const std::string shownFrom = mask.format(from), shownTo = mask.format(to);
@@ -106,7 +89,7 @@ int main(int argc, char** argv) {
          "CAST(replace(SUMMA, ',', '.') AS REAL) >= ?1 ORDER BY PL_ID, rowid",
          {500000}},
     };
-    auto view = files.orderView(task, KeyId::DOR_ONID);
+    auto view = bench.files.orderView(bench.task, KeyId::DOR_ONID);
     for (Subject& s : subjects) {
         auto predicate = fields.predicate(s.conditions, {2024, 3, 15});
         if (!predicate) return std::fprintf(stderr, "filter refused\n"), 1;
@@ -131,8 +114,5 @@ int main(int argc, char** argv) {
                     "(goal <= 1.5)\n",
                     kOrders, s.label, static_cast<long long>(t.count), o, p, o / p);
     }
-    view.reset();
-    files.CloseAfterUse(task, FileId::Dorvenki);
-    if (own) fs::remove_all(folder);
     return 0;
 }
