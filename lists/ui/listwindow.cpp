@@ -41,6 +41,7 @@ void setListNavigation(NavigationBar* bar, bool hasRows) {
         {CmdPageUp, "Перейти к предыдущей странице", 1}, {CmdNext, "Перейти к следующей записи", 1},
         {CmdPrevious, "Перейти к предыдущей записи", 1}, {CmdFind, "Фильтр", 1},
         {CmdDitto, "Предыдущее значение", 0},          {CmdHelp, "Получить справку", 0},
+        {CmdTotals, "", 0}, // a list that has totals enables it itself
     };
     for (const auto& e : table)
         bar->setCommandState(e.command, e.enabled == 1 || (e.enabled == 2 && hasRows), QString::fromUtf8(e.tooltip));
@@ -241,7 +242,11 @@ void ListWindowBase::tabChanged(int index) {
 void ListWindowBase::updateButtons() {
     bool rows = !ops_->empty();
     for (QWidget* b : needRows_) b->setEnabled(rows);
-    if (!sub_ || !services_.mdi || services_.mdi->activeSubWindow() == sub_) setListNavigation(services_.navigation, rows);
+    if (sub_ && services_.mdi && services_.mdi->activeSubWindow() != sub_) return;
+    setListNavigation(services_.navigation, rows);
+    if (services_.navigation)
+        for (const OwnItem& item : ownItems_)
+            if (item.command) services_.navigation->setCommandState(item.command, !item.needsRows || rows, item.tip);
 }
 
 void ListWindowBase::edit(int request) {
@@ -305,6 +310,11 @@ void ListWindowBase::formEnded() { formOpen_ = false; }
 
 void ListWindowBase::navigationCommand(int command) {
     if (command == CmdFind) return openFilter();
+    for (const OwnItem& item : ownItems_)
+        if (command && item.command == command) {
+            if (idle() && (!item.needsRows || !ops_->empty())) item.act();
+            return;
+        }
     if (formOpen_ || filterWindow_) return;
     bool rows = !ops_->empty();
     switch (command) {

@@ -84,6 +84,8 @@ protected:
         QString text, name;
         QKeySequence key;
         bool needsRows = false;
+        int command = 0; // the frame's toolbar command that acts as it does; 0 for none
+        QString tip;     // that button's tooltip
         std::function<void()> act;
     };
     std::vector<OwnItem> ownItems_; // set before build()
@@ -153,6 +155,8 @@ struct ListItem {
     const char* name = ""; // object name of its popup action
     QKeySequence key;      // empty for none
     bool needsRows = false; // disabled while the list is empty
+    int command = 0;         // the frame's toolbar command that acts as it does; 0 for none
+    const char* tip = "";    // that button's tooltip
     std::function<void(ListWindow<Record>&)> act;
 };
 
@@ -181,7 +185,7 @@ public:
         addFilterColumns(filter_, d.columns, services_.longDate);
         for (const ListItem<Record>& item : handlers_.items)
             ownItems_.push_back({QString::fromUtf8(item.text), QString::fromLatin1(item.name), item.key, item.needsRows,
-                                 [this, act = item.act] {
+                                 item.command, QString::fromUtf8(item.tip), [this, act = item.act] {
                                      if (act) act(*this);
                                  }});
         build(layout, [&](PageTableView* table) -> ListOps& {

@@ -82,9 +82,9 @@ BrowseDorvenkiWindow* openBrowseDorvenki(Services& services, PrintProcedure prin
     ListHandlers<DorvenkiRecord> handlers;
     handlers.form = UpdateDorvenki;
     handlers.buttons["print"] = [print = std::move(print)](BrowseDorvenkiWindow& w) { printHighlighted(w, print); };
-    handlers.items.push_back({"&Копировать", "copy", QKeySequence(Qt::Key_F9), true, copyHighlighted});
-    handlers.items.push_back({"&Итоги", "totals", {}, false, showTotals});
-    handlers.items.push_back({"Печать &списка", "printList", {}, false,
+    handlers.items.push_back({"&Копировать", "copy", QKeySequence(Qt::Key_F9), true, 0, "", copyHighlighted});
+    handlers.items.push_back({"&Итоги", "totals", {}, false, CmdTotals, "Итоги списка", showTotals});
+    handlers.items.push_back({"Печать &списка", "printList", {}, false, 0, "",
                               [printAll = std::move(printAll)](BrowseDorvenkiWindow& w) { printList(w, printAll); }});
     return openListWindow(services, orderListDescription(), std::move(handlers));
 }

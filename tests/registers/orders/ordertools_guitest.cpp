@@ -13,6 +13,7 @@
 #include "lists/ui/keyeddroplist.h"
 #include "printing/ui/printdorv.h"
 #include "registers/orders/orderrun.h"
+#include "registers/payees/payeelist.h"
 
 using namespace dorv;
 using namespace dorv::test;
@@ -55,6 +56,23 @@ private Q_SLOTS:
         auto* w = run.openList();
         QCOMPARE(items(w).mid(0, 6),
                  (QStringList{u("&Добавить"), u("&Изменить"), u("&Удалить"), u("-"), u("&Копировать"), u("&Итоги")}));
+    }
+
+    // The frame's "Итоги" button acts as the popup item; a list without totals leaves it disabled.
+    void theTotalsButtonOfTheFrame() {
+        OrderRun run;
+        run.addOrder(day(2024, 3, 1), 0, "250");
+        auto* w = run.openList();
+        w->updateButtons();
+        QVERIFY(run.bar.states[CmdTotals].enabled);
+        QCOMPARE(run.bar.states[CmdTotals].tooltip, u("Итоги списка"));
+        w->navigationCommand(CmdTotals);
+        OrderRun::settle();
+        QCOMPARE(run.titles(), std::vector<std::string>{"Итоги"});
+        auto* payees = openListWindow(run.services, payeeListDescription(), {});
+        OrderRun::settle();
+        payees->updateButtons();
+        QVERIFY(!run.bar.states[CmdTotals].enabled);
     }
 
     // The orders the list shows, counted and added up; sums that are no amount counted apart and named.
