@@ -15,8 +15,9 @@ namespace dorv {
 
 // Registers field under header (Windows-1251); false for a field number the record does not have.
 template <typename Record>
-bool addFilterField(ListFilter<Record>& filter, const std::string& header, const Picture& picture, int field) {
-    return withField<Record>(field, [&](const auto& f) { filter.add(header, picture, f.member, field); });
+bool addFilterField(ListFilter<Record>& filter, const std::string& header, const Picture& picture, int field,
+                    bool amount = false) {
+    return withField<Record>(field, [&](const auto& f) { filter.add(header, picture, f.member, field, amount); });
 }
 
 // Every column of a list under its header text, with its picture and field. Columns whose picture
@@ -24,7 +25,7 @@ bool addFilterField(ListFilter<Record>& filter, const std::string& header, const
 template <typename Record>
 void addFilterColumns(ListFilter<Record>& filter, const std::vector<ListColumn>& columns, const LongDateMask* longDate) {
     for (const ListColumn& c : columns)
-        if (auto picture = Picture::parse(c.picture, longDate)) addFilterField(filter, cp1251(c.header), *picture, c.field);
+        if (auto picture = Picture::parse(c.picture, longDate)) addFilterField(filter, cp1251(c.header), *picture, c.field, c.amount);
 }
 
 } // namespace dorv

@@ -27,6 +27,16 @@ struct FormResult {
     std::int64_t position = 0; // the saved record's position; 0 when nothing was saved
 };
 
+// A field whose value the form refuses to save: leaving it or "&OK" with such a value shows the
+// message, and the focus goes back to it.
+template <typename Record>
+struct FieldCheck {
+    int field = -1;
+    std::string title; // Windows-1251
+    // Empty when the value is fine, else the message saying what is wrong (Windows-1251).
+    std::function<std::string(const Record&)> refusal;
+};
+
 template <typename Record>
 class FormRun {
 public:
@@ -39,6 +49,7 @@ public:
         std::string procedure;     // Windows-1251
         std::function<void(Record&)> defaults; // the form's own values for a new record
         BusyIndicator* busy = nullptr;         // shown while a change is written; may be null
+        std::vector<FieldCheck<Record>> checks;
     };
 
     // After a step, the form either has ended (result() holds its response) or stays open with
@@ -77,10 +88,32 @@ public:
         if (field >= 0) buffer().setFieldText(field, s_.history->fieldText(field));
     }
 
+    // Whether the field's value is refused; its message has been shown then.
+    bool refuses(int field) {
+        for (const FieldCheck<Record>& c : s_.checks) {
+            if (c.field != field) continue;
+            std::string text = c.refusal(buffer());
+            if (text.empty()) return false;
+            MessageBoxRequest box;
+            box.title = c.title;
+            box.text = std::move(text);
+            s_.answerer->ask(box);
+            return true;
+        }
+        return false;
+    }
+    // The field "&OK" last refused, where the focus goes; -1 when none.
+    int refusedField() const { return refused_; }
+
     // "&OK", with every field already taken into the buffer. warnings: what the fields showing one
     // say (UTF-8); with something to write the user is asked once whether to save with them.
     Outcome ok(const std::vector<std::string>& warnings = {}) {
         *s_.history = buffer();
+        refused_ = -1;
+        // An unchanged record is not written: a value stored before stays as it is.
+        if (request_ == InsertRequest || changed())
+            for (const FieldCheck<Record>& c : s_.checks)
+                if (refuses(c.field)) return refused_ = c.field, Outcome::StayOpen;
         if (!savingWith(warnings)) return Outcome::BackToWarnings;
         if (request_ == InsertRequest) {
             if (s_.files->AddNew(*s_.task, s_.file) == ResultOk) return end(ResponseCompleted);
@@ -172,6 +205,7 @@ private:
     bool ended_ = false;
     bool filesOpen_ = true;
     std::vector<std::string> acceptedWarnings_;
+    int refused_ = -1;
 };
 
 } // namespace dorv

@@ -18,6 +18,7 @@ struct ListColumn {
     int headerIndent = 1;
     const char* picture = ""; // "@n_4", "@s120", "@D18B"
     int field = 0;            // the record's field, numbered as Record::fieldText numbers them
+    bool amount = false;      // a text holding a sum of money: the filter compares it as one
 };
 
 // How a locator text sets its key: read by the number or date picture, taken as a text prefix, or

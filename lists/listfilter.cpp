@@ -7,6 +7,7 @@
 
 #include "base/collation.h"
 #include "base/cp1251.h"
+#include "base/money.h"
 
 namespace dorv {
 
@@ -50,7 +51,7 @@ std::optional<FilterOperator> filterOperatorFromName(std::string_view name) {
 }
 
 std::optional<ValueMatcher> ValueMatcher::make(const Picture& picture, FilterOperator op, std::string_view value,
-                                               const Ymd& today) {
+                                               const Ymd& today, bool amount) {
     ValueMatcher m(picture);
     m.op_ = op;
     bool contains = false, begins = false;
@@ -73,6 +74,13 @@ std::optional<ValueMatcher> ValueMatcher::make(const Picture& picture, FilterOpe
     else if (begins || op == FilterOperator::BeginsWith) m.mode_ = Mode::BeginsWith;
     m.needle_ = m.noCase_ ? upper1251(value) : std::string(value);
     if (m.mode_ == Mode::Compare) m.needle_.resize(trimRight(m.needle_).size());
+    if (m.mode_ == Mode::Compare && amount) {
+        AmountReading sum = readAmount(value);
+        if (!sum) return std::nullopt;
+        m.amount_ = true;
+        m.number_ = sum.kopecks;
+        return m;
+    }
     if (m.mode_ != Mode::Compare || picture.kind() == Picture::Kind::Text) return m;
 
     bool read = false;
@@ -117,7 +125,12 @@ bool ValueMatcher::matchString(std::string_view text) const {
     return compared(compare1251(text, needle_));
 }
 
-bool ValueMatcher::matchText(std::string_view text) const { return matchString(text); }
+bool ValueMatcher::matchText(std::string_view text) const {
+    if (!amount_) return matchString(text);
+    // A stored text that is no sum is no amount: it passes no comparison of amounts.
+    AmountReading sum = readAmount(trimRight(text));
+    return sum && compared(sum.kopecks < number_ ? -1 : sum.kopecks > number_ ? 1 : 0);
+}
 
 bool ValueMatcher::matchNumber(std::int64_t number) const {
     if (mode_ == Mode::Compare) return compared(number < number_ ? -1 : number > number_ ? 1 : 0);
@@ -143,7 +156,7 @@ const FilterFieldInfo* FilterFieldList::find(std::string_view header) const {
 std::string FilterFieldList::check(const FilterCondition& c, const Ymd& today) const {
     const FilterFieldInfo* f = find(c.field);
     if (!f) return cp1251("В списке нет поля ") + quoted(c.field) + ".";
-    if (!ValueMatcher::make(f->picture, c.op, c.value, today))
+    if (!ValueMatcher::make(f->picture, c.op, c.value, today, f->amount))
         return cp1251("Значение ") + quoted(c.value) + cp1251(" не подходит к полю ") + quoted(f->header) + ".";
     return {};
 }

@@ -38,9 +38,10 @@ struct FilterCondition {
 // One condition ready to test values: the prefixes read, the value typed in the field's picture.
 class ValueMatcher {
 public:
-    // nullopt when the picture cannot read the value.
+    // nullopt when the picture cannot read the value. An amount's texts compare as sums of money
+    // (containing and beginning still look at the text).
     static std::optional<ValueMatcher> make(const Picture& picture, FilterOperator op, std::string_view value,
-                                            const Ymd& today);
+                                            const Ymd& today, bool amount = false);
 
     bool matchText(std::string_view text) const;
     bool matchNumber(std::int64_t number) const; // numbers and dates (StandardDate)
@@ -55,6 +56,7 @@ private:
     FilterOperator op_ = FilterOperator::Equal;
     Mode mode_ = Mode::Compare;
     bool noCase_ = false;
+    bool amount_ = false;
     std::string needle_; // upper-cased when noCase_
     std::int64_t number_ = 0;
 };
@@ -64,6 +66,7 @@ private:
 struct FilterFieldInfo {
     std::string header;
     Picture picture;
+    bool amount = false; // a text holding a sum of money
 };
 
 class FilterFieldList {
@@ -85,8 +88,8 @@ public:
     using NumberOf = std::function<std::int64_t(const Record&)>;
 
     // field: the record field read, numbered as Record::fieldText numbers them; -1 when unknown.
-    void addText(std::string header, Picture picture, TextOf text, int field = -1) {
-        fields_.push_back({std::move(header), std::move(picture)});
+    void addText(std::string header, Picture picture, TextOf text, int field = -1, bool amount = false) {
+        fields_.push_back({std::move(header), std::move(picture), amount});
         access_.push_back({std::move(text), {}, field});
     }
     void addNumber(std::string header, Picture picture, NumberOf number, int field = -1) {
@@ -95,13 +98,14 @@ public:
     }
     // A column bound straight to a record member: a fixed string, a number or a date.
     template <std::size_t N>
-    void add(std::string header, Picture picture, FixedString<N> Record::*member, int field = -1) {
+    void add(std::string header, Picture picture, FixedString<N> Record::*member, int field = -1, bool amount = false) {
         // With its padding: the matcher drops trailing blanks itself.
-        addText(std::move(header), std::move(picture), [member](const Record& r) { return (r.*member).raw(); }, field);
+        addText(std::move(header), std::move(picture), [member](const Record& r) { return (r.*member).raw(); }, field,
+                amount);
     }
     template <typename Number>
         requires std::is_integral_v<Number>
-    void add(std::string header, Picture picture, Number Record::*member, int field = -1) {
+    void add(std::string header, Picture picture, Number Record::*member, int field = -1, bool = false) {
         addNumber(std::move(header), std::move(picture),
                   [member](const Record& r) { return static_cast<std::int64_t>(r.*member); }, field);
     }
@@ -136,7 +140,7 @@ public:
                 return std::nullopt;
             }
             std::size_t i = static_cast<std::size_t>(find(c.field) - fields_.data());
-            tests.push_back({access_[i], *ValueMatcher::make(fields_[i].picture, c.op, c.value, today)});
+            tests.push_back({access_[i], *ValueMatcher::make(fields_[i].picture, c.op, c.value, today, fields_[i].amount)});
         }
         if (tests.empty()) return Predicate();
         typename Predicate::Test test = [tests = std::move(tests)](const Record& r) {

@@ -18,6 +18,8 @@ enum NavigationCommand {
     CmdFind = 2010,
     CmdDitto = 2011,
     CmdHelp = 2012,
+    // Beyond the navigation: the active list's totals, for a list that has them.
+    CmdTotals = 2013,
 };
 
 // Implemented by the frame: the lists set its buttons when they are refreshed or gain the focus.

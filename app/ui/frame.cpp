@@ -65,7 +65,7 @@ constexpr ButtonPlace kButtons[] = {
     {160, 2, "wizUp.ico", CmdPrevious, true},  {178, 2, "wizFind.ico", CmdFind, false},
     {196, 2, "wizDown.ico", CmdNext, true},    {214, 2, "wizPgDn.ico", CmdPageDown, true},
     {232, 2, "wizLast.ico", CmdLast, false},   {252, 2, "wizDitto.ico", CmdDitto, false},
-    {272, 2, "wizHelp.ico", CmdHelp, false},
+    {272, 2, "wizHelp.ico", CmdHelp, false},   {292, 2, "wizSum.png", CmdTotals, false},
 };
 
 struct BoxPlace {
@@ -76,7 +76,7 @@ struct BoxPlace {
 // The group boxes inside the box that spans the toolbar.
 constexpr BoxPlace kGroupBoxes[] = {
     {4, 4, 59, 12, "Group 6"}, {68, 4, 56, 12, ""},  {124, 4, 128, 12, ""},
-    {252, 4, 20, 12, ""},      {272, 4, 20, 12, ""},
+    {252, 4, 20, 12, ""},      {272, 4, 20, 12, ""},  {292, 4, 20, 12, ""},
 };
 constexpr BoxPlace kOuterBox = {-8, 0, 435, 20, ""};
 

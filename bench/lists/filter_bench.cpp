@@ -22,59 +22,16 @@
 #include "data/fileaccess.h"
 #include "lists/filterfields.h"
 #include "lists/listfilter.h"
+#include "bench/support/orderfile.h"
 
 using namespace dorv;
 using Clock = std::chrono::steady_clock;
+using bench::check;
+using bench::kOrders;
 
 namespace {
 
-constexpr int kOrders = 1000000;
 constexpr int kPage = 20;
-
-class SilentAnswerer : public MessageAnswerer {
-public:
-    ButtonRole ask(const MessageBoxRequest& box) override {
-        std::fprintf(stderr, "unexpected box: %s\n", toUtf8(box.text).c_str());
-        return box.defaultButton;
-    }
-};
-
-void check(int rc, sqlite3* db) {
-    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
-        std::fprintf(stderr, "sqlite: %s\n", sqlite3_errmsg(db));
-        std::exit(1);
-    }
-}
-
-// Orders as a year of typing leaves them: ~550 a day, 1 000 payees, every text column filled.
-void fillOrders(const std::string& file) {
-    sqlite3* db = nullptr;
-    check(sqlite3_open(file.c_str(), &db), db);
-    check(sqlite3_exec(db, "PRAGMA cache_size = -200000; BEGIN", nullptr, nullptr, nullptr), db);
-    sqlite3_stmt* st = nullptr;
-    check(sqlite3_prepare_v2(db,
-                             "INSERT INTO DORVENKI(PL_ID, PL_DATA, VID_PLATEZA, POLUCHATEL_ID, SUMMA, SUMMAPROP, "
-                             "VID_OPL, NAZN_PL, NAZ_PL, KOD, SROK_PL, OHER_PL, REZ_POLE, version) "
-                             "VALUES(?1, ?2, 'электронно', ?3, ?4, 'Сто двадцать три рубля 45 копеек', '01', ?5, "
-                             "'', '', '', '6', '', 0)",
-                             -1, &st, nullptr),
-          db);
-    std::mt19937 rng(42);
-    for (int i = 1; i <= kOrders; ++i) {
-        sqlite3_bind_int64(st, 1, i);
-        sqlite3_bind_int64(st, 2, 73000 + i / 550);
-        sqlite3_bind_int64(st, 3, 1 + rng() % 1000);
-        std::string sum = std::to_string(rng() % 1000000) + ",00";
-        sqlite3_bind_text(st, 4, sum.c_str(), -1, SQLITE_TRANSIENT);
-        std::string purpose = "Оплата по договору поставки № " + std::to_string(rng() % 10000) + " от 01.02.2003, без НДС";
-        sqlite3_bind_text(st, 5, purpose.c_str(), -1, SQLITE_TRANSIENT);
-        check(sqlite3_step(st), db);
-        sqlite3_reset(st);
-    }
-    sqlite3_finalize(st);
-    check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db);
-    sqlite3_close(db);
-}
 
 // The order list's columns as the list registers them: header, picture, field number.
 void registerOrderColumns(ListFilter<DorvenkiRecord>& f, const LongDateMask& mask) {
@@ -257,36 +214,11 @@ void measureEmptyFill(KeyedView<DorvenkiRecord>& view, const ListFilter<Dorvenki
 } // namespace
 
 int main(int argc, char** argv) {
-    namespace fs = std::filesystem;
-    const bool own = argc < 2;
-    fs::path folder = own ? fs::temp_directory_path() / ("filter-bench-" + std::to_string(::getpid())) : fs::path(argv[1]);
-    fs::create_directories(folder);
-    LocaleTexts locale;
-    locale.installStandard();
-    SilentAnswerer answerer;
-    ErrorManager errors(locale, answerer, [] { std::exit(1); });
-    LongDateMask mask(kDefaultLongDatePattern, DateOrder::DayMonthYear, locale);
+    bench::OrderBenchFiles bench(argc, argv, "filter-bench");
     ListFilter<DorvenkiRecord> fields;
-    registerOrderColumns(fields, mask);
-
-    const std::string file = (folder / "DORVENKI.DAT").string();
-    FileAccess files(errors, folder.string());
-    Task task("BrowseDorvenki");
-    if (!fs::exists(file) || fs::file_size(file) < static_cast<std::uintmax_t>(kOrders) * 100) {
-        fs::remove(file);
-        files.OpenForUse(task, FileId::Dorvenki);
-        files.CloseAfterUse(task, FileId::Dorvenki);
-        auto t0 = Clock::now();
-        fillOrders(file);
-        std::printf("filled %d orders in %.1f s\n", kOrders, std::chrono::duration<double>(Clock::now() - t0).count());
-    }
-    files.OpenForUse(task, FileId::Dorvenki);
-    {
-        auto view = files.orderView(task, KeyId::DOR_ONID);
-        measurePageReads(*view, fields, kOrders);
-        measureEmptyFill(*view, fields, file);
-    }
-    files.CloseAfterUse(task, FileId::Dorvenki);
-    if (own) fs::remove_all(folder);
+    registerOrderColumns(fields, bench.mask);
+    auto view = bench.files.orderView(bench.task, KeyId::DOR_ONID);
+    measurePageReads(*view, fields, kOrders);
+    measureEmptyFill(*view, fields, bench.file);
     return 0;
 }

@@ -19,6 +19,7 @@
 #include "base/inifile.h"
 #include "base/localetexts.h"
 #include "base/messagerequest.h"
+#include "bench/support/printbench.h"
 #include "data/datepicture.h"
 #include "data/errormanager.h"
 #include "data/fileaccess.h"
@@ -31,77 +32,33 @@
 using namespace dorv;
 using Clock = std::chrono::steady_clock;
 
-namespace {
-
-struct DefaultAnswers : MessageAnswerer {
-    ButtonRole ask(const MessageBoxRequest& box) override { return box.defaultButton; }
-};
-
-double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
-
-// The preview's page area on a usual screen: the whole sheet in about 1100 pixels of height.
-const QSize kPreviewPage(778, 1100);
-
-} // namespace
-
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
-    QTemporaryDir dir;
-    QDir::setCurrent(dir.path());
-
-    LocaleTexts locale;
-    locale.installStandard();
-    DefaultAnswers answers;
-    ErrorManager errors(locale, answers, [] { std::abort(); });
-    FileAccess files(errors, ".");
-    IniFile ini("./Dorvenka.ini");
-    LongDateMask longDate(cp1251("d MMMM yyyy"), DateOrder::DayMonthYear, locale);
-    PayerDetails payer;
-    payer.Name = cp1251("АО Плательщик");
-    payer.Bank = cp1251("ПАО Банк плательщика");
-    QMainWindow frame;
-    auto* mdi = new QMdiArea;
-    frame.setCentralWidget(mdi);
-    frame.resize(1000, 750);
-    frame.show();
-    Services services;
-    services.locale = &locale;
-    services.answerer = &answers;
-    services.errors = &errors;
-    services.files = &files;
-    services.ini = &ini;
-    services.payer = &payer;
-    services.longDate = &longDate;
-    services.mdi = mdi;
+    bench::PrintBench program;
 
     // The order list is open: it holds its use of both files and has the order in its buffer.
     Task list("BrowseDorvenki");
-    files.OpenForUse(list, FileId::Dorvenki);
-    files.PrepareNew(list, FileId::DataFile);
+    program.files.OpenForUse(list, FileId::Dorvenki);
+    program.files.PrepareNew(list, FileId::DataFile);
     list.DTF.NAME = cp1251("ООО Ромашка");
-    files.AddNew(list, FileId::DataFile);
-    files.PrepareNew(list, FileId::Dorvenki);
+    program.files.AddNew(list, FileId::DataFile);
+    program.files.PrepareNew(list, FileId::Dorvenki);
     list.DOR.POLUCHATEL_ID = list.DTF.POLUCH_ID;
     list.DOR.PL_DATA = dateFromYmd({2001, 1, 5});
     list.DOR.SUMMA = "1234.56";
     list.DOR.SUMMAPROP = "1,234.56";
     list.DOR.NAZN_PL = cp1251("Оплата по счёту 7 от 1 января за поставку товара по договору 15");
-    files.AddNew(list, FileId::Dorvenki);
+    program.files.AddNew(list, FileId::Dorvenki);
     const DorvenkiRecord order = list.DOR;
     const DataFileRecord payee = list.DTF;
 
-    QImage image(kPreviewPage, QImage::Format_RGB32);
-    auto paint = [&](const std::function<void(QPainter&, const QRectF&)>& draw) {
-        QPainter p(&image);
-        draw(p, QRectF(QPointF(0, 0), QSizeF(kPreviewPage)));
-    };
+    auto paint = [&](const std::function<void(QPainter&, const QRectF&)>& draw) { program.paint(draw); };
 
     auto baseline = [&] {
         Clock::time_point t0 = Clock::now();
         QtTextMeasurer measure;
-        PageDisplayList page = OrderLayout(measure, &longDate).page(order, payee, payer);
+        PageDisplayList page = OrderLayout(measure, &program.longDate).page(order, payee, program.payer);
         paint([&](QPainter& p, const QRectF& target) {
             p.fillRect(target, Qt::white);
             renderPage(p, page, PageDevice{target.width() * kUnitsPerInch / kSheetWidth,
@@ -118,7 +75,7 @@ int main(int argc, char** argv) {
             return PreviewOutcome{};
         };
         list.DOR = order;
-        PrintDorv(services, list, options);
+        PrintDorv(program.services, list, options);
         return shown - t0;
     };
 
@@ -126,16 +83,16 @@ int main(int argc, char** argv) {
     printRun();
     std::vector<double> base, run;
     for (int i = 0; i < 40; ++i) {
-        base.push_back(ms(baseline()));
-        run.push_back(ms(printRun()));
+        base.push_back(bench::ms(baseline()));
+        run.push_back(bench::ms(printRun()));
     }
     double b = *std::min_element(base.begin(), base.end()), r = *std::min_element(run.begin(), run.end());
     std::sort(base.begin(), base.end());
     std::sort(run.begin(), run.end());
-    std::printf("one order, preview page %dx%d, best of %zu (median)\n", kPreviewPage.width(), kPreviewPage.height(), base.size());
+    std::printf("one order, preview page %dx%d, best of %zu (median)\n", bench::kPreviewPage.width(), bench::kPreviewPage.height(), base.size());
     std::printf("  layout + one paint:        %7.2f ms (%7.2f)\n", b, base[base.size() / 2]);
     std::printf("  \"Печать\" to preview shown: %7.2f ms (%7.2f)\n", r, run[run.size() / 2]);
     std::printf("  ratio %.2f (goal <= 1.5)\n", r / b);
-    files.CloseAfterUse(list, FileId::Dorvenki);
+    program.files.CloseAfterUse(list, FileId::Dorvenki);
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "lists/ui/formwindow.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QFocusEvent>
@@ -335,6 +336,7 @@ void FormWindowBase::build(const FormDescription& d, FieldAccess access, const F
         if (b.show) {
             b.widget = w;
             b.history = c.history;
+            b.field = field;
             if (!c.enabled) b.take = [] {};
             w->installEventFilter(this);
             fields_.push_back(std::move(b));
@@ -410,6 +412,13 @@ void FormWindowBase::focusFirst() {
     if (first_) first_->setFocus(Qt::OtherFocusReason);
 }
 
+bool FormWindowBase::focusField(int field) {
+    if (field < 0) return false;
+    for (auto& f : fields_)
+        if (f.field == field && f.widget->isEnabled()) return f.widget->setFocus(Qt::OtherFocusReason), true;
+    return false;
+}
+
 void FormWindowBase::finishWindow() {
     if (finishing_) return;
     finishing_ = true;
@@ -441,8 +450,17 @@ bool FormWindowBase::eventFilter(QObject* watched, QEvent* event) {
         // have been refreshed under it.
         auto reason = static_cast<QFocusEvent*>(event)->reason();
         if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) return false;
-        for (auto& f : fields_)
-            if (f.widget == watched) f.take();
+        for (auto& f : fields_) {
+            if (f.widget != watched) continue;
+            f.take();
+            // A button says for itself what it does with a refused value ("&OK" refuses to save,
+            // Cancel saves nothing): only leaving for another field is refused here, once the focus
+            // has moved.
+            if (f.field >= 0 && !qobject_cast<QAbstractButton*>(QApplication::focusWidget()))
+                QTimer::singleShot(0, f.widget, [this, field = f.field, w = f.widget] {
+                    if (!finishing_ && refuses(field)) w->setFocus(Qt::OtherFocusReason);
+                });
+        }
         // A value left may change what another field is checked against.
         refreshWarnings();
     } else if (event->type() == QEvent::KeyPress && isHistoryKey(static_cast<QKeyEvent*>(event))) {

@@ -28,6 +28,7 @@ bool isHistoryKey(const QKeyEvent* event);
 struct FieldBinding {
     QWidget* widget = nullptr;  // the control that takes the focus
     int history = -1;           // the field the history key restores; -1: not in the history map
+    int field = -1;             // the record's field it edits; -1: none of its own
     std::function<void()> show; // the record's value into the control
     std::function<void()> take; // the control's value into the record
     std::function<std::string()> warning; // what the value looks wrong by (UTF-8); may be empty
@@ -87,6 +88,8 @@ public:
     void focusFirst();
     // Every field's warning shown anew; what they say, in tab order.
     std::vector<std::string> refreshWarnings();
+    // The focus on the control of a record field; false when no control edits it.
+    bool focusField(int field);
 
 protected:
     FormWindowBase(Services& services, const FormDescription& d);
@@ -97,6 +100,8 @@ protected:
     // A close request: true when the pass has ended and the window may go.
     virtual bool closeRequested() = 0;
     virtual void dittoField(int field) = 0;
+    // Whether the value the user left in field is refused (its message shown).
+    virtual bool refuses(int field) = 0;
     // The pass has ended: placement saved, caller released.
     void finishWindow();
     void releaseCaller();
@@ -160,13 +165,14 @@ protected:
     }
 
     void dittoField(int field) override { run_->ditto(field); }
+    bool refuses(int field) override { return run_->refuses(field); }
 
 private:
     // Another user's values may now be in the buffer: every field shows them, the focused one too.
     void stayOpen(typename FormRun<Record>::Outcome outcome) {
         showAll();
         if (outcome == FormRun<Record>::Outcome::BackToWarnings) focusFirstWarning();
-        else focusFirst();
+        else if (!focusField(run_->refusedField())) focusFirst();
     }
     void end() {
         finishWindow();
@@ -188,7 +194,7 @@ private:
 template <typename Record>
 void runForm(Services& services, Task& task, QWidget* caller, int request, const FormDescription& d,
              const FormHooks& hooks, std::function<void(FormResult)> done,
-             std::function<void(Record&)> defaults = {}) {
+             std::function<void(Record&)> defaults = {}, std::vector<FieldCheck<Record>> checks = {}) {
     typename FormRun<Record>::Setup s;
     s.files = services.files;
     s.answerer = services.answerer;
@@ -198,6 +204,7 @@ void runForm(Services& services, Task& task, QWidget* caller, int request, const
     s.procedure = d.frame.procedure;
     s.defaults = std::move(defaults);
     s.busy = services.busy;
+    s.checks = std::move(checks);
     auto run = std::make_unique<FormRun<Record>>(std::move(s), request);
     if (!run->start()) {
         if (done) done(run->result());

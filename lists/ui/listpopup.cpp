@@ -64,10 +64,17 @@ void ListPopup::setSavedNames(std::vector<std::string> names) {
     rebuild();
 }
 
+void ListPopup::setOwnItems(std::vector<ListPopupItem> items) {
+    own_ = std::move(items);
+    rebuild();
+}
+
 void ListPopup::popup(const QPoint& globalPos) {
     // Texts and states as the buttons have them now.
     for (const QPointer<ButtonMirror>& m : mirrors_)
         if (m) m->refresh();
+    for (std::size_t i = 0; i < ownActions_.size(); ++i)
+        if (ownActions_[i] && own_[i].enabled) ownActions_[i]->setEnabled(own_[i].enabled());
     menu_->popup(globalPos);
 }
 
@@ -101,6 +108,16 @@ void ListPopup::rebuild() {
     item(buttons_.add);
     item(buttons_.change);
     item(buttons_.remove);
+    ownActions_.clear();
+    if (!own_.empty()) menu_->addSeparator();
+    for (const ListPopupItem& own : own_) {
+        QAction* a = menu_->addAction(own.text);
+        a->setObjectName(own.name);
+        connect(a, &QAction::triggered, this, [act = own.act] {
+            if (act) act();
+        });
+        ownActions_.emplace_back(a);
+    }
     if (viewInMiddle_) view();
     menu_->addSeparator();
     item(buttons_.filter);

@@ -42,6 +42,14 @@ struct ListButtons {
     QAbstractButton* panel = nullptr;  // "&Панель", never visible
 };
 
+// A register's own item, after the edit items: it acts through its own function, not a button.
+struct ListPopupItem {
+    QString text;
+    QString name;                  // object name of its action
+    std::function<bool()> enabled; // asked each time the menu opens
+    std::function<void()> act;
+};
+
 class ListPopup : public QObject {
 public:
     // savedAtOpening: the names saved when the window opened; they decide where "Просмотр" stands.
@@ -52,6 +60,7 @@ public:
 
     // After the filter window has closed: the saved names as they are now.
     void setSavedNames(std::vector<std::string> names);
+    void setOwnItems(std::vector<ListPopupItem> items);
     QMenu* menu() const { return menu_.data(); }
     void popup(const QPoint& globalPos);
 
@@ -64,6 +73,8 @@ private:
     std::function<void(const std::string&)> applySaved_;
     std::function<void()> clearFilter_;
     std::vector<QPointer<ButtonMirror>> mirrors_;
+    std::vector<ListPopupItem> own_;
+    std::vector<QPointer<QAction>> ownActions_; // same index as own_
     QPointer<QMenu> menu_; // parented to the list's widget, which may go first
 };
 

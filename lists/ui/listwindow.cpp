@@ -11,6 +11,7 @@
 #include <QMdiArea>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QShortcut>
 #include <QTabWidget>
 #include <algorithm>
 
@@ -41,6 +42,7 @@ void setListNavigation(NavigationBar* bar, bool hasRows) {
         {CmdPageUp, "Перейти к предыдущей странице", 1}, {CmdNext, "Перейти к следующей записи", 1},
         {CmdPrevious, "Перейти к предыдущей записи", 1}, {CmdFind, "Фильтр", 1},
         {CmdDitto, "Предыдущее значение", 0},          {CmdHelp, "Получить справку", 0},
+        {CmdTotals, "", 0}, // a list that has totals enables it itself
     };
     for (const auto& e : table)
         bar->setCommandState(e.command, e.enabled == 1 || (e.enabled == 2 && hasRows), QString::fromUtf8(e.tooltip));
@@ -193,6 +195,20 @@ void ListWindowBase::build(const Layout& layout, const std::function<ListOps&(Pa
     popup_ = new ListPopup(
         buttons_, saved_ ? saved_->names() : std::vector<std::string>(), [this](const std::string& name) { applySaved(name); },
         [this] { applyFilter({}); }, this);
+    std::vector<ListPopupItem> own;
+    for (const OwnItem& item : ownItems_) {
+        auto act = [this, f = item.act, rows = item.needsRows] {
+            if (idle() && (!rows || !ops_->empty())) f();
+        };
+        std::function<bool()> enabled;
+        if (item.needsRows) enabled = [this] { return !ops_->empty(); };
+        own.push_back({item.text, item.name, enabled, act});
+        if (!item.key.isEmpty()) {
+            auto* key = new QShortcut(item.key, this, act);
+            key->setContext(Qt::WidgetWithChildrenShortcut);
+        }
+    }
+    popup_->setOwnItems(std::move(own));
     viewport_ = table_->viewport();
     viewport_->installEventFilter(this);
 
@@ -228,7 +244,11 @@ void ListWindowBase::tabChanged(int index) {
 void ListWindowBase::updateButtons() {
     bool rows = !ops_->empty();
     for (QWidget* b : needRows_) b->setEnabled(rows);
-    if (!sub_ || !services_.mdi || services_.mdi->activeSubWindow() == sub_) setListNavigation(services_.navigation, rows);
+    if (sub_ && services_.mdi && services_.mdi->activeSubWindow() != sub_) return;
+    setListNavigation(services_.navigation, rows);
+    if (services_.navigation)
+        for (const OwnItem& item : ownItems_)
+            if (item.command) services_.navigation->setCommandState(item.command, !item.needsRows || rows, item.tip);
 }
 
 void ListWindowBase::edit(int request) {
@@ -310,6 +330,11 @@ void ListWindowBase::formEnded() { formOpen_ = false; }
 
 void ListWindowBase::navigationCommand(int command) {
     if (command == CmdFind) return openFilter();
+    for (const OwnItem& item : ownItems_)
+        if (command && item.command == command) {
+            if (idle() && (!item.needsRows || !ops_->empty())) item.act();
+            return;
+        }
     if (formOpen_ || filterWindow_) return;
     bool rows = !ops_->empty();
     switch (command) {

@@ -4,6 +4,7 @@
 // add/change/delete round trip through the register's form, the toolbar's commands, placement, and
 // the filter over the list's columns with its saved filters, popup menu and tool window.
 // The register writes only its description and its handlers.
+#include <QKeySequence>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QWidget>
@@ -70,6 +71,8 @@ public:
     // apply, and the list keeps the filter it had.
     bool applyFilter(const std::vector<FilterCondition>& conditions, const std::string& name = {});
     const std::vector<FilterCondition>& filterConditions() const { return conditions_; }
+    // Whether the list can start something of its own now: no form, no filter window open.
+    bool idle() const { return !formOpen_ && !closed_ && !filterWindow_; }
     FilterWindow* filterWindow() const { return filterWindow_; }
     ListPopup* popup() const { return popup_; }
     // Null without a settings file to keep them in.
@@ -77,6 +80,16 @@ public:
 
 protected:
     ListWindowBase(Services& services, std::unique_ptr<Task> task, FileId file);
+    // A register's own popup item; its key acts as choosing it does.
+    struct OwnItem {
+        QString text, name;
+        QKeySequence key;
+        bool needsRows = false;
+        int command = 0; // the frame's toolbar command that acts as it does; 0 for none
+        QString tip;     // that button's tooltip
+        std::function<void()> act;
+    };
+    std::vector<OwnItem> ownItems_; // set before build()
     bool filesOpen() const { return filesOpen_; }
 
     struct Layout {
@@ -141,10 +154,23 @@ template <typename Record>
 class ListWindow;
 
 template <typename Record>
+struct ListItem {
+    const char* text = ""; // "&" before its Alt letter
+    const char* name = ""; // object name of its popup action
+    QKeySequence key;      // empty for none
+    bool needsRows = false; // disabled while the list is empty
+    int command = 0;         // the frame's toolbar command that acts as it does; 0 for none
+    const char* tip = "";    // that button's tooltip
+    std::function<void(ListWindow<Record>&)> act;
+};
+
+template <typename Record>
 struct ListHandlers {
     FormProcedure form;
     // The register's own buttons (ListRole::Own), by control name.
     std::map<std::string, std::function<void(ListWindow<Record>&)>> buttons;
+    // The register's own popup items, after "&Удалить".
+    std::vector<ListItem<Record>> items;
 };
 
 template <typename Record>
@@ -161,6 +187,11 @@ public:
             layout.kinds.push_back(o.locator);
         }
         addFilterColumns(filter_, d.columns, services_.longDate);
+        for (const ListItem<Record>& item : handlers_.items)
+            ownItems_.push_back({QString::fromUtf8(item.text), QString::fromLatin1(item.name), item.key, item.needsRows,
+                                 item.command, QString::fromUtf8(item.tip), [this, act = item.act] {
+                                     if (act) act(*this);
+                                 }});
         build(layout, [&](PageTableView* table) -> ListOps& {
             DialogUnits du(font());
             list_ = std::make_unique<ListPresenter<Record>>(table, d.columns, services_.longDate, du.baseWidth());
@@ -174,6 +205,23 @@ public:
     }
 
     ListPresenter<Record>& list() { return *list_; }
+    // A new record that starts as the highlighted one: copy puts into the primed record (its new
+    // number reserved) what it takes over; then the form runs as for "&Добавить".
+    void insertCopy(const std::function<void(Record& primed, const Record& highlighted)>& copy) {
+        if (!idle() || !list_->pager().current()) return;
+        const PageRow<Record> highlighted = *list_->pager().current();
+        Record& buffer = bufferOf<Record>(*task_);
+        auto& files = *services_.files;
+        if (files.ReadForChange(*task_, file_, highlighted.position) != ResultOk) return giveUp();
+        const Record from = buffer;
+        if (files.PrepareNew(*task_, file_) != ResultOk) return giveUp();
+        copy(buffer, from);
+        openForm(InsertRequest, highlighted);
+    }
+    // The rows the list shows now, as a filter (an empty one when all).
+    FieldFilter<Record> currentFilter() const {
+        return filter_.predicate(filterConditions(), ymdFromDate(today())).value_or(FieldFilter<Record>());
+    }
     // The highlighted record, read again into the task's buffer (own buttons such as printing).
     Record& readHighlighted() {
         Record& buffer = bufferOf<Record>(*task_);
@@ -190,21 +238,11 @@ protected:
         if (pager.current()) highlighted = *pager.current();
         if (!highlighted && request != InsertRequest) return;
         auto& files = *services_.files;
-        // No form when the record cannot be had: the list is shown afresh, as after a cancelled form.
-        auto giveUp = [this] {
-            list_->reread();
-            table()->setFocus(Qt::OtherFocusReason);
-        };
         // A new record starts cleared, so an insert need not re-read (nor report) the highlighted one.
         if (request != InsertRequest && files.ReadForChange(*task_, file_, highlighted->position) != ResultOk)
             return giveUp();
         if (request == InsertRequest && files.PrepareNew(*task_, file_) != ResultOk) return giveUp();
-        formOpen_ = true;
-        // Not a QPointer: while the window is being destroyed it still holds the half-gone object.
-        std::weak_ptr<int> alive = life_;
-        handlers_.form(services_, *task_, this, request, [this, alive, request, highlighted](FormResult r) {
-            if (!alive.expired()) placeAfterForm(request, r, highlighted);
-        });
+        openForm(request, highlighted);
     }
 
     void ownButton(const std::string& name) override {
@@ -221,6 +259,19 @@ protected:
     }
 
 private:
+    // No form when the record cannot be had: the list is shown afresh, as after a cancelled form.
+    void giveUp() {
+        list_->reread();
+        table()->setFocus(Qt::OtherFocusReason);
+    }
+    void openForm(int request, const std::optional<PageRow<Record>>& highlighted) {
+        formOpen_ = true;
+        // Not a QPointer: while the window is being destroyed it still holds the half-gone object.
+        std::weak_ptr<int> alive = life_;
+        handlers_.form(services_, *task_, this, request, [this, alive, request, highlighted](FormResult r) {
+            if (!alive.expired()) placeAfterForm(request, r, highlighted);
+        });
+    }
     void placeAfterForm(int request, const FormResult& r, const std::optional<PageRow<Record>>& highlighted) {
         formEnded();
         if (closed_) return;

@@ -39,30 +39,41 @@ void notice(Services& services, const char* titleUtf8, const QString& text) {
     services.answerer->ask(box);
 }
 
-// The orders whose number is the buffer's, in the number key's order, each with its payee or,
-// when the payee is gone, a cleared payee buffer.
+// What a run prints: the order whose number is the buffer's, or every order a list shows.
+struct PrintedList {
+    KeyId key;
+    FieldFilter<DorvenkiRecord> filter;
+};
+
+// The selected orders in their key's order, each with its payee or, when the payee is gone, a
+// cleared payee buffer.
 class Selection {
 public:
-    Selection(Services& services, Task& task)
-        : task_(task), orders_(services.files->orderView(task, KeyId::DOR_ONID)),
-          payees_(services.files->payeeView(task, KeyId::DTF_KEYCUST_ID)), number_(task.DOR.PL_ID) {}
+    Selection(Services& services, Task& task, const PrintedList* list)
+        : task_(task), orders_(services.files->orderView(task, list ? list->key : KeyId::DOR_ONID)),
+          payees_(services.files->payeeView(task, KeyId::DTF_KEYCUST_ID)), number_(task.DOR.PL_ID), list_(list != nullptr) {
+        if (list && orders_) orders_->setFilter(list->filter);
+    }
 
     bool usable() const { return orders_ && payees_; }
 
     // The numbers of the first and the last selected order; the field's whole range when none.
     std::pair<std::uint32_t, std::uint32_t> limits() {
-        if (std::optional<PageRow<DorvenkiRecord>> first = firstRow())
-            return {first->record.PL_ID, first->record.PL_ID}; // the number key is unique: first is last
-        return {0, std::numeric_limits<std::uint32_t>::max()};
+        std::optional<PageRow<DorvenkiRecord>> first = firstRow();
+        if (!first) return {0, std::numeric_limits<std::uint32_t>::max()};
+        if (!list_) return {first->record.PL_ID, first->record.PL_ID}; // the number key is unique: first is last
+        auto last = orders_->last(1);
+        return {first->record.PL_ID, last.empty() ? first->record.PL_ID : last.front().record.PL_ID};
     }
 
     PrintRun::Read next(std::uint32_t& number) {
         std::optional<PageRow<DorvenkiRecord>> row;
         if (!current_) {
             row = firstRow();
-        } else if (auto rows = orders_->after(*current_, 1); !rows.empty() && rows.front().record.PL_ID == number_) {
+        } else if (auto rows = orders_->after(*current_, 1); !rows.empty() && (list_ || rows.front().record.PL_ID == number_)) {
             row = rows.front();
         }
+        if (orders_->failed()) return PrintRun::Read::Failed;
         if (!row) return PrintRun::Read::End;
         current_ = row;
         task_.DOR = row->record;
@@ -77,6 +88,11 @@ public:
 
 private:
     std::optional<PageRow<DorvenkiRecord>> firstRow() {
+        if (list_) {
+            auto rows = orders_->first(1);
+            if (rows.empty()) return std::nullopt;
+            return rows.front();
+        }
         DorvenkiRecord key;
         key.PL_ID = number_;
         auto rows = orders_->from(key, 1);
@@ -88,6 +104,7 @@ private:
     std::unique_ptr<KeyedView<DorvenkiRecord>> orders_;
     std::unique_ptr<KeyedView<DataFileRecord>> payees_;
     std::uint32_t number_;
+    bool list_;
     std::optional<PageRow<DorvenkiRecord>> current_;
 };
 
@@ -130,11 +147,7 @@ void printOn(Services& services, const std::vector<PageDisplayList>& pages, cons
     printPages(services, *printer.printer, pages, chosen);
 }
 
-} // namespace
-
-void PrintDorv(Services& services, Task& task) { PrintDorv(services, task, {}); }
-
-void PrintDorv(Services& services, Task& task, const PrintDorvOptions& options) {
+void run(Services& services, Task& task, const PrintDorvOptions& options, const PrintedList* list) {
     QWidget* frame = services.mdi ? services.mdi->window() : nullptr;
     task.enterProcedure(kProcedure);
     ProcedureScope procedure(services, kProcedure);
@@ -149,7 +162,7 @@ void PrintDorv(Services& services, Task& task, const PrintDorvOptions& options) 
         ~EndUse() { services.files->CloseAfterUse(task, FileId::Dorvenki); }
     } endUse{services, task};
 
-    Selection selection(services, task);
+    Selection selection(services, task, list);
     if (!selection.usable()) return;
 
     ProgramModal modal(frame);
@@ -218,6 +231,18 @@ void PrintDorv(Services& services, Task& task, const PrintDorvOptions& options) 
     }
     pages.clear();
     saveWindowPlacement(services, QString::fromLatin1(kProcedure), &window);
+}
+
+} // namespace
+
+void PrintDorv(Services& services, Task& task) { PrintDorv(services, task, {}); }
+
+void PrintDorv(Services& services, Task& task, const PrintDorvOptions& options) { run(services, task, options, nullptr); }
+
+void PrintDorvList(Services& services, Task& task, KeyId key, FieldFilter<DorvenkiRecord> filter,
+                   const PrintDorvOptions& options) {
+    const PrintedList list{key, std::move(filter)};
+    run(services, task, options, &list);
 }
 
 } // namespace dorv

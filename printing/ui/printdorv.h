@@ -3,6 +3,9 @@
 // as a page behind the progress window, shown in the preview, and printed when the user asks there.
 #include <functional>
 
+#include "data/fileids.h"
+#include "data/records.h"
+#include "data/store/keyedview.h"
 #include "printing/ui/printpreview.h"
 
 namespace dorv {
@@ -23,5 +26,9 @@ struct PrintDorvOptions {
 // (number 0 from an empty list finds nothing).
 void PrintDorv(Services& services, Task& task);
 void PrintDorv(Services& services, Task& task, const PrintDorvOptions& options);
+
+// The same run over every order a list shows: those that pass filter, in the order of key, one page each.
+void PrintDorvList(Services& services, Task& task, KeyId key, FieldFilter<DorvenkiRecord> filter,
+                   const PrintDorvOptions& options = {});
 
 } // namespace dorv

@@ -45,6 +45,9 @@ FormDescription orderFormDescription() {
     payee.rows = 5;
     FormControl sumButton{K::Button, kOrderSumButton, "", {192, 68, 22, 13}, Resize::KeepRightDistance};
     sumButton.icon = ":/orders/sum-button.png";
+    FormControl wordsButton{K::Button, kOrderWordsButton, "&Прописью", {216, 68, 50, 13}, Resize::KeepRightDistance};
+    wordsButton.tip = "Сумма прописью словами";
+    wordsButton.tipIsTooltip = true;
 
     d.controls = {
         {K::Sheet, "sheet", "Данные", {4, 0, 385, 215}, Resize::GrowRightDown},
@@ -57,8 +60,9 @@ FormDescription orderFormDescription() {
         prompt("payeePrompt", "Получатель:", {12, 56, 73, 10}, kOrderPayeeControl),
         payee,
         sumButton,
+        wordsButton,
         prompt("sumPrompt", "Сумма:", {12, 72, 73, 10}, "sum", Resize::MoveWithWidth),
-        field(K::TextEntry, "sum", {92, 68, 94, 12}, 4, "@s20", "Сумма"),
+        field(K::TextEntry, "sum", {92, 68, 94, 12}, kOrderSumField, "@s20", "Сумма"),
         prompt("sumWordsPrompt", "Сумма прописью:", {12, 88, 73, 10}, "sumWords"),
         field(K::MultiLineText, "sumWords", {92, 84, 287, 22}, 5, "", "Сумма"),
         prompt("purposePrompt", "Назначение платежа:", {12, 112, 73, 10}, "purpose"),

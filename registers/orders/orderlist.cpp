@@ -17,7 +17,7 @@ ListDescription<DorvenkiRecord> orderListDescription() {
         column(72, "pl data", "@D18B", 1),
         column(80, "Вид платежа", "@s20", 2),
         column(40, "Получатель", "@n_6", 3), // the payee's number: the list shows no names
-        column(68, "Сумма", "@s20", 4),
+        {68, "Сумма", Align::Left, 2, Align::Left, 1, "@s20", 4, true},
         column(80, "Сумма прописью", "@s200", 5),
         column(40, "ВИД оплаты", "@s10", 6),
         column(80, "Назначение платежа", "@s200", 7),

@@ -132,6 +132,7 @@ class FrameTest : public QObject {
             {"wizFirst.ico", 124, 2, false}, {"wizPgUp.ico", 142, 2, false},  {"wizUp.ico", 160, 2, false},
             {"wizFind.ico", 178, 2, false},  {"wizDown.ico", 196, 2, false},  {"wizPgDn.ico", 214, 2, false},
             {"wizLast.ico", 232, 2, false},  {"wizDitto.ico", 252, 2, false}, {"wizHelp.ico", 272, 2, false},
+            {"wizSum.png", 292, 2, false},
         };
         DialogUnits du(frame_->font());
         QCOMPARE(frame_->toolbar()->height(), du.y(22));

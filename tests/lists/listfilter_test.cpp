@@ -7,6 +7,7 @@
 #include "data/task.h"
 #include "lists/filterfields.h"
 #include "lists/listfilter.h"
+#include "registers/orders/orderlist.h"
 #include "support/standardtexts.h"
 #include "support/storefixture.h"
 
@@ -227,4 +228,43 @@ TEST(FilterFields, TheStoreReadsThePassingRowsWhole) {
     for (auto& row : view->first(100)) got.push_back(row.record);
     EXPECT_EQ(got, expected);
     user.files.CloseAfterUse(t, FileId::Dorvenki);
+}
+
+// The order list registers "Сумма" as an amount: comparisons read both sides as money, so ">= 1000"
+// passes no "999" or "75,5"; "*" still looks at the text, and a stored text that is no sum passes no
+// comparison.
+TEST(FilterFields, TheOrderSumComparesAsMoney) {
+    LongDateMask mask(cp1251("d MMMM yyyy"), DateOrder::DayMonthYear, test::standardTexts());
+    ListFilter<DorvenkiRecord> filter;
+    addFilterColumns(filter, orderListDescription().columns, &mask);
+    const char* sums[] = {"5", "75,5", "999", "1000", "1000,00", "1500.50", "abc", ""};
+    auto passing = [&](FilterOperator op, const char* value) {
+        std::vector<std::string> out;
+        auto p = filter.predicate({{cp1251("Сумма"), op, value}}, kToday);
+        if (!p) return std::vector<std::string>{"refused"};
+        for (const char* sum : sums) {
+            DorvenkiRecord r;
+            r.SUMMA = sum;
+            if ((*p)(r)) out.push_back(sum);
+        }
+        return out;
+    };
+    using V = std::vector<std::string>;
+    struct Case {
+        FilterOperator op;
+        const char* value;
+        V expected;
+    } cases[] = {
+        {Op::AtLeast, "1000", {"1000", "1000,00", "1500.50"}},
+        {Op::Equal, "1000", {"1000", "1000,00"}},
+        {Op::Equal, " 1500,5 ", {"1500.50"}},
+        {Op::AtMost, "75,50", {"5", "75,5"}},
+        {Op::NotEqual, "1000", {"5", "75,5", "999", "1500.50"}},
+        {Op::Equal, "*5", {"5", "75,5", "1500.50"}},
+        {Op::Equal, "100*", {"1000", "1000,00"}},
+        {Op::Contains, "b", {"abc"}},
+        {Op::AtLeast, "abc", {"refused"}},
+        {Op::AtLeast, "-1", {"refused"}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(passing(c.op, c.value), c.expected) << toUtf8(filterOperatorName(c.op)) << c.value;
 }

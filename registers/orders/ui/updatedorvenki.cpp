@@ -131,10 +131,31 @@ void writeSum(FormWindowBase& formBase) {
     form.showAll();
 }
 
-// A new order is dated today and names the first payee by name, as its drop list shows it, so the
-// order never carries a payee the user did not see; an empty payee file leaves 0.
+// "Прописью": the sum as its field was left, in words; a sum that cannot be written so is refused.
+void writeWords(FormWindowBase& formBase) {
+    auto& form = static_cast<FormWindow<DorvenkiRecord>&>(formBase);
+    if (form.run().refuses(kOrderSumField)) return void(form.focusField(kOrderSumField));
+    if (std::string why = writeSumInWords(form.run().buffer()); !why.empty()) {
+        MessageBoxRequest box;
+        box.title = sumRefusalTitle();
+        box.text = why;
+        form.services().answerer->ask(box);
+        return void(form.focusField(kOrderSumField));
+    }
+    form.showAll();
+}
+
+// An order is never saved with a sum that cannot be read as money.
+std::vector<FieldCheck<DorvenkiRecord>> orderChecks() {
+    return {{kOrderSumField, sumRefusalTitle(), [](const DorvenkiRecord& r) { return sumRefusal(r.SUMMA.raw()); }}};
+}
+
+// A new order is dated today. One that names no payee (not a copy) names the first payee by name, as
+// its drop list shows it, so the order never carries a payee the user did not see; an empty payee
+// file leaves 0.
 void newOrderDefaults(FileAccess& files, Task& task, DorvenkiRecord& order) {
     order.PL_DATA = today();
+    if (order.POLUCHATEL_ID != 0) return;
     auto first = files.payeeView(task, KeyId::DTF_KEYNAME)->first(1);
     if (!first.empty()) order.POLUCHATEL_ID = first.front().record.POLUCH_ID;
 }
@@ -148,8 +169,10 @@ void UpdateDorvenki(Services& services, Task& task, QWidget* caller, int request
         return payeeDropList(services, task, record, form);
     };
     hooks.buttons[kOrderSumButton] = writeSum;
-    runForm<DorvenkiRecord>(services, task, caller, request, orderFormDescription(), hooks, std::move(done),
-                            [&services, &task](DorvenkiRecord& order) { newOrderDefaults(*services.files, task, order); });
+    hooks.buttons[kOrderWordsButton] = writeWords;
+    runForm<DorvenkiRecord>(
+        services, task, caller, request, orderFormDescription(), hooks, std::move(done),
+        [&services, &task](DorvenkiRecord& order) { newOrderDefaults(*services.files, task, order); }, orderChecks());
 }
 
 } // namespace dorv

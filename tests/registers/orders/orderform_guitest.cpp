@@ -43,6 +43,8 @@ struct OrderForm {
         QTest::keyClick(w, Qt::Key_Tab);
         OrderRun::settle();
     }
+    // A sum the order may be saved with, in its field as if typed.
+    void typeSum(const char* sum = "100") { entry("sum")->setText(u(sum)); }
     static void retype(QWidget* w, const char* text) {
         w->setFocus();
         QTest::keyClick(w, Qt::Key_A, Qt::ControlModifier);
@@ -80,6 +82,7 @@ private Q_SLOTS:
         QVERIFY(run.titles().empty());
 
         f.open();
+        f.typeSum();
         run.press("ok");
         auto saved = run.orders();
         QCOMPARE(saved.size(), std::size_t(1));
@@ -107,6 +110,7 @@ private Q_SLOTS:
         run.press("cancel");
         QVERIFY(run.titles().empty());
         f.open();
+        f.typeSum();
         run.press("ok");
         QCOMPARE(run.orders().back().POLUCHATEL_ID, first);
     }
@@ -139,6 +143,7 @@ private Q_SLOTS:
             OrderForm::leave(f.date());
             QCOMPARE(f.order().PL_DATA, day(2024, 3, 8));
         }
+        f.typeSum();
         run.press("ok");
         QCOMPARE(run.orders()[0].PL_DATA, day(2024, 3, 8));
     }
@@ -160,6 +165,7 @@ private Q_SLOTS:
         OrderForm::leave(f.payeeEntry());
         QCOMPARE(f.order().POLUCHATEL_ID, petrov);
         QVERIFY(!run.payeeForm());
+        f.typeSum();
         run.press("ok");
         QCOMPARE(run.orders().back().POLUCHATEL_ID, petrov);
     }
@@ -187,6 +193,7 @@ private Q_SLOTS:
         QVERIFY(f.payee()->styleSheet().isEmpty());
         OrderForm::retype(f.payeeEntry(), "ив");
         OrderForm::leave(f.payeeEntry());
+        f.typeSum();
         run.answerer.script({ButtonRole::No});
         run.press("ok");
         QCOMPARE(run.titles(), std::vector<std::string>{"Проверка реквизитов"});
@@ -248,6 +255,7 @@ private Q_SLOTS:
             }
             QVERIFY(run.form()->widget()->isEnabled());
             QCOMPARE(run.mdi->activeSubWindow(), run.form()); // not the list it blocks
+            f.typeSum();
             run.press("ok");
             QCOMPARE(run.orders().back().POLUCHATEL_ID, ok ? 2 : ivanov);
         }
@@ -261,6 +269,7 @@ private Q_SLOTS:
             run.addPayee("Иванов");
             OrderForm f{run};
             f.open();
+            f.typeSum();
             OrderForm::retype(f.payeeEntry(), "Яковлев");
             if (mouse) QTest::mouseClick(run.field("ok"), Qt::LeftButton);
             else QTest::keyClick(f.payeeEntry(), Qt::Key_O, Qt::AltModifier);
@@ -303,6 +312,88 @@ private Q_SLOTS:
         QVERIFY(!run.field<QPushButton>("sumButton")->icon().isNull());
     }
 
+    // "Прописью" writes the sum as its field was left in words; a sum the reading cannot take whole is
+    // refused with the program's message, and the words stay as they were.
+    void theWordsButtonWritesTheSumInWords() {
+        OrderRun run;
+        OrderForm f{run};
+        f.open();
+        auto* words = run.field<QPushButton>("wordsButton");
+        QCOMPARE(words->text(), u("&Прописью"));
+        QCOMPARE(words->toolTip(), u("Сумма прописью словами"));
+        QCOMPARE(words->geometry(), DialogUnits(run.form()->widget()->font()).rect(216, 68, 50, 13));
+        auto* sumWords = run.field<QPlainTextEdit>("sumWords");
+        OrderForm::retype(f.entry("sum"), "1500,50");
+        QTest::mouseClick(words, Qt::LeftButton);
+        OrderRun::settle();
+        QCOMPARE(sumWords->toPlainText(), u("Одна тысяча пятьсот рублей 50 копеек"));
+        QVERIFY(run.titles().empty());
+        // Thirteen digits are a sum, but no bank writes trillions in words.
+        for (const char* refused : {"1 500", "9999999999999"}) {
+            OrderForm::retype(f.entry("sum"), refused);
+            QTest::mouseClick(words, Qt::LeftButton);
+            OrderRun::settle();
+            QCOMPARE(run.titles(), std::vector<std::string>{"Неверная сумма"});
+            QCOMPARE(sumWords->toPlainText(), u("Одна тысяча пятьсот рублей 50 копеек"));
+            QVERIFY(f.entry("sum")->hasFocus());
+        }
+        run.press("cancel");
+    }
+
+    // Leaving "Сумма" with what is no sum names what is wrong and keeps the focus there; "&OK" saves no
+    // order with it. A sum stored before is shown as it is, and kept while nothing is changed.
+    void aSumThatIsNoAmountIsRefused() {
+        OrderRun run;
+        OrderForm f{run};
+        f.open();
+        struct Case {
+            const char* sum;
+            const char* says; // part of the message
+        } cases[] = {
+            {"", "не указана"},          {"сто", "только цифры"},   {"1 500", "без пробелов"},
+            {"-100", "отрицательной"},    {"10,505", "двух цифр"},   {"12345678901234", "13 цифр"},
+        };
+        for (const Case& c : cases) {
+            OrderForm::retype(f.entry("sum"), c.sum);
+            OrderForm::leave(f.entry("sum"));
+            QCOMPARE(run.answerer.asked.size(), std::size_t(1));
+            QVERIFY2(toUtf8(run.answerer.asked[0].text).find(c.says) != std::string::npos, c.sum);
+            run.answerer.asked.clear();
+            QVERIFY(f.entry("sum")->hasFocus());
+            QTest::mouseClick(run.field("ok"), Qt::LeftButton);
+            OrderRun::settle();
+            QVERIFY(run.form());
+            QCOMPARE(run.answerer.asked.size(), std::size_t(1));
+            run.answerer.asked.clear();
+            QVERIFY(f.entry("sum")->hasFocus());
+            QVERIFY(run.orders().back().SUMMA.text().empty()); // the reserved number, still unwritten
+        }
+        OrderForm::retype(f.entry("sum"), "1500,5");
+        OrderForm::leave(f.entry("sum"));
+        QVERIFY(run.titles().empty());
+        QCOMPARE(QApplication::focusWidget(), run.field("sumWords"));
+        run.press("ok");
+        QVERIFY(!run.form());
+        QCOMPARE(run.orders().back().SUMMA.text(), std::string("1500,5"));
+
+        const int old = run.addOrder(today(), 0, "сто рублей");
+        QTest::keyClick(f.list->table(), Qt::Key_End);
+        QCOMPARE(highlightedNumber(f.list), old);
+        f.open(ChangeRequest);
+        QCOMPARE(f.entry("sum")->text().trimmed(), u("сто рублей"));
+        run.press("ok");
+        QVERIFY(!run.form());
+        QVERIFY(run.titles().empty());
+        f.open(ChangeRequest);
+        OrderForm::retype(run.field<QPlainTextEdit>("purpose"), "за май");
+        run.press("ok");
+        QCOMPARE(run.titles(), std::vector<std::string>{"Неверная сумма"});
+        QVERIFY(f.entry("sum")->hasFocus());
+        QCOMPARE(run.orders().back().SUMMA.text(), cp1251("сто рублей"));
+        QVERIFY(run.orders().back().NAZN_PL.text().empty());
+        run.press("cancel");
+    }
+
     // After saving one order, the history key brings its sum back on "Сумма:"; on the payee drop
     // list it does nothing.
     void historyKeyOnTheSumAndOnThePayee() {
@@ -343,6 +434,7 @@ private Q_SLOTS:
         f.open();
         QCOMPARE(f.entry("number")->text().trimmed(), u("3"));
         OrderForm::retype(f.entry("number"), "1");
+        f.typeSum();
         f.entry("sum")->setFocus();
         run.press("ok");
         QVERIFY(run.form());
@@ -381,6 +473,7 @@ private Q_SLOTS:
                          u("В поле «№ дорвенки» можно ввести только целое число от 0 до 999999."));
             }
         }
+        f.typeSum();
         run.press("ok");
         QVERIFY(!run.form());
         QCOMPARE(run.orders().back().PL_ID, 123456u);

@@ -177,6 +177,7 @@ private Q_SLOTS:
             QTest::keyClick(w->table(), Qt::Key_Insert);
             QVERIFY(run.form());
             const int number = run.field<QLineEdit>("number")->text().trimmed().toInt();
+            run.field<QLineEdit>("sum")->setText(u("100"));
             run.press("ok");
             QVERIFY(!run.form());
             QCOMPARE(highlightedNumber(w), number);
