@@ -3,9 +3,12 @@
 //   store_child numbers <store> <count>      takes count new order numbers (new record each)
 //   store_child change <store> <position> <sum>  changes one order's sum
 //   store_child cascade <store>              renumbers its one payee 1 <-> 2 over and over, "ready" after the first
+//   store_child layout <store> <at>          at the steady clock's moment at (ns) uses both files: a payee, an order
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
 
 #include "base/cp1251.h"
 #include "base/localetexts.h"
@@ -81,6 +84,14 @@ int main(int argc, char** argv) {
                 std::printf("ready\n");
                 std::fflush(stdout);
             }
+        }
+    } else if (mode == "layout" && argc == 4) {
+        // Several processes started one after another meet the empty place at the same moment.
+        std::this_thread::sleep_until(std::chrono::steady_clock::time_point(std::chrono::nanoseconds(std::atoll(argv[3]))));
+        for (FileId file : {FileId::DataFile, FileId::Dorvenki}) {
+            if (files.OpenForUse(task, file) != ResultOk) return 1;
+            if (files.PrepareNew(task, file) != ResultOk) ++failures;
+            if (files.AddNew(task, file) != ResultOk) ++failures;
         }
     } else {
         return 2;
