@@ -405,31 +405,50 @@ struct FileAccess::Impl {
         Result r = touch(task, file);
         if (r != ResultOk) return r;
         FileState& fs = state(task, file);
+        Record& buffer = bufferOf<Record>(task);
         if (!fs.reserved) {
+            // The number is held by a record of its own, as PrepareNew holds it: what was typed is
+            // written only below, where its payee is looked up.
+            const Record typed = buffer;
+            buffer.clear();
+            buffer.applyInitialValues();
             r = autoNumber<Record>(task, file);
+            const std::int64_t number = primaryOf(buffer);
+            buffer = typed;
             if (r != ResultOk) return r;
+            setPrimary(buffer, number);
         }
-        const Record& buffer = bufferOf<Record>(task);
-        // Looked up before the write and outside a transaction: a new order costs no more waits for the
-        // file than it did, and only a removal in the same instant could still slip between the two.
-        if (const std::int64_t payee = payeeToConfirm(fs, buffer, true)) {
-            if ((r = touch(task, FileId::DataFile)) != ResultOk) return r;
+        const std::int64_t payee = payeeToConfirm(fs, buffer, true);
+        if (payee && (r = touch(task, FileId::DataFile)) != ResultOk) return r;
+        Store& store = *sharedOf(file).store;
+        // The payee is looked up inside the transaction that writes: it holds the orders' file, which
+        // every removal or renumbering of a payee holds too, so what is found stands until the commit.
+        WriteTransaction transaction(store);
+        if (!transaction.started()) {
+            message(task, MessageId::TransactionFailed, file, store.lastError());
+            return ResultFailed;
+        }
+        if (payee) {
             if (StoreStatus rc = payeeOf(payee); rc != StoreStatus::Row) {
+                transaction.rollback();
                 payeeNotConfirmed(task, rc, payee);
                 return ResultFailed;
             }
         }
-        Store& store = *sharedOf(file).store;
         std::int64_t position = fs.reserved;
         // Only while the reservation is as stored (version 0): another user may have filled it in or
         // removed it, and its position may since hold someone else's record.
         int changed = store.update(position, 0, buffer, nullptr);
         if (changed == 0 && !store.insert(buffer, position)) changed = -1;
+        if (changed >= 0 && !transaction.commit()) changed = -1;
         if (changed < 0) {
-            if (store.lastStatus() == StoreStatus::Duplicate)
-                message(task, MessageId::DuplicateKey, file, store.lastError(), cp1251(keyInfo(fileInfo(file).primary).description));
+            const FileError error = store.lastError();
+            const StoreStatus status = store.lastStatus();
+            transaction.rollback();
+            if (status == StoreStatus::Duplicate)
+                message(task, MessageId::DuplicateKey, file, error, cp1251(keyInfo(fileInfo(file).primary).description));
             else
-                message(task, MessageId::AddFailed, file, store.lastError());
+                message(task, MessageId::AddFailed, file, error);
             return ResultFailed;
         }
         fs.reserved = 0;
