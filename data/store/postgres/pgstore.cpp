@@ -31,7 +31,6 @@ const SqlStateMapping kSqlStates[] = {
     {"42501", 5, StoreStatus::Failed},     // insufficient_privilege
     {"25006", 5, StoreStatus::Failed},     // read_only_sql_transaction
     {"28", 5, StoreStatus::Failed},        // invalid authorization: no such role, wrong password
-    {"3D000", 3, StoreStatus::Failed},     // invalid_catalog_name: no such database
     {"42P01", 2, StoreStatus::Failed},     // undefined_table
     {"42703", 47, StoreStatus::Failed},    // undefined_column: the table was altered by another tool
     {"53300", 4, StoreStatus::Failed},     // too_many_connections
@@ -417,7 +416,14 @@ bool PgStore::connect() {
             text = firstLine(message.c_str());
         }
         const int number = errorNumberOfSqlState(sqlState);
-        failWith(statusOfSqlState(sqlState), FileError{number, number == 90 ? sqlState : std::string(), number == 90 ? cp1251(text) : std::string()}, sqlState);
+        std::string shown = number == 90 ? cp1251(text) : std::string();
+        // No such database (invalid_catalog_name), as a misspelt Database= gives: said in our words,
+        // with the server that was asked and the name it does not know.
+        if (sqlState == "3D000")
+            shown = cp1251("На сервере " + std::string(PQhost(conn_) ? PQhost(conn_) : "") + ", порт " +
+                           std::string(PQport(conn_) ? PQport(conn_) : "") + ", нет базы данных «" +
+                           std::string(PQdb(conn_) ? PQdb(conn_) : "") + "»");
+        failWith(statusOfSqlState(sqlState), FileError{number, number == 90 ? sqlState : std::string(), shown}, sqlState);
         disconnect();
         return false;
     }
