@@ -40,6 +40,9 @@ const MessageEntry kMessages[] = {
     {MessageId::PayeeMissing, K::Notice, "Получатель не найден",
      "Получателя № %Message нет в файле %File: его удалили или дали ему другой номер на другой рабочей станции. "
      "Выберите получателя платежа заново."},
+    {MessageId::NumberTaken, K::Notice, "Номер записи изменён",
+     "Номер, отведённый этой записи, тем временем заняла запись другой рабочей станции. Ваша запись сохранена в "
+     "файле %File под номером %Message."},
 };
 
 // One pass over the template, so values that contain a placeholder's name stay as they are.

@@ -36,6 +36,7 @@ struct FileState {
     bool open = false;
     bool atEnd = false;
     std::int64_t reserved = 0; // position of the record holding a reserved number
+    std::int64_t reservedNumber = 0;
     int lastError = 0;
     // The current record: where it is, the version it was read at, and its link value then.
     std::int64_t position = 0, version = -1, savedLink = 0;
@@ -344,6 +345,7 @@ struct FileAccess::Impl {
                 std::int64_t position = 0;
                 if (store.insert(buffer, position) && transaction.commit()) {
                     fs.reserved = position;
+                    fs.reservedNumber = next;
                     fs.position = position;
                     fs.version = 0;
                     fs.savedLink = next;
@@ -391,7 +393,7 @@ struct FileAccess::Impl {
             return ResultOk;
         }
         fs.position = position;
-        r = deleteCurrent<Record>(task, file, false);
+        r = deleteCurrent<Record>(task, file, false, 0);
         if (current != position) {
             fs.position = current;
             fs.version = version;
@@ -406,60 +408,72 @@ struct FileAccess::Impl {
         if (r != ResultOk) return r;
         FileState& fs = state(task, file);
         Record& buffer = bufferOf<Record>(task);
-        if (!fs.reserved) {
-            // The number is held by a record of its own, as PrepareNew holds it: what was typed is
-            // written only below, where its payee is looked up.
-            const Record typed = buffer;
-            buffer.clear();
-            buffer.applyInitialValues();
-            r = autoNumber<Record>(task, file);
-            const std::int64_t number = primaryOf(buffer);
-            buffer = typed;
-            if (r != ResultOk) return r;
-            setPrimary(buffer, number);
-        }
-        const std::int64_t payee = payeeToConfirm(fs, buffer, true);
-        if (payee && (r = touch(task, FileId::DataFile)) != ResultOk) return r;
-        Store& store = *sharedOf(file).store;
-        // The payee is looked up inside the transaction that writes: it holds the orders' file, which
-        // every removal or renumbering of a payee holds too, so what is found stands until the commit.
-        WriteTransaction transaction(store);
-        if (!transaction.started()) {
-            message(task, MessageId::TransactionFailed, file, store.lastError());
-            return ResultFailed;
-        }
-        if (payee) {
-            if (StoreStatus rc = payeeOf(payee); rc != StoreStatus::Row) {
-                transaction.rollback();
-                payeeNotConfirmed(task, rc, payee);
+        bool numberTaken = false;
+        for (;;) {
+            if (!fs.reserved) {
+                // The number is held by a record of its own, as PrepareNew holds it: what was typed is
+                // written only below, where its payee is looked up.
+                const Record typed = buffer;
+                buffer.clear();
+                buffer.applyInitialValues();
+                r = autoNumber<Record>(task, file);
+                const std::int64_t number = primaryOf(buffer);
+                buffer = typed;
+                if (r != ResultOk) return r;
+                setPrimary(buffer, number);
+            }
+            const std::int64_t payee = payeeToConfirm(fs, buffer, true);
+            if (payee && (r = touch(task, FileId::DataFile)) != ResultOk) return r;
+            Store& store = *sharedOf(file).store;
+            // The payee is looked up inside the transaction that writes: it holds the orders' file, which
+            // every removal or renumbering of a payee holds too, so what is found stands until the commit.
+            WriteTransaction transaction(store);
+            if (!transaction.started()) {
+                message(task, MessageId::TransactionFailed, file, store.lastError());
                 return ResultFailed;
             }
+            if (payee) {
+                if (StoreStatus rc = payeeOf(payee); rc != StoreStatus::Row) {
+                    transaction.rollback();
+                    payeeNotConfirmed(task, rc, payee);
+                    return ResultFailed;
+                }
+            }
+            std::int64_t position = fs.reserved;
+            // Only while the reservation is as stored (version 0): another user may have filled it in or
+            // removed it, and its position may since hold someone else's record.
+            int changed = store.update(position, 0, buffer, nullptr);
+            const bool anew = changed == 0;
+            if (anew && !store.insert(buffer, position)) changed = -1;
+            if (changed >= 0 && !transaction.commit()) changed = -1;
+            if (changed < 0) {
+                const FileError error = store.lastError();
+                const StoreStatus status = store.lastStatus();
+                transaction.rollback();
+                // The reserved number went with the reservation to whoever filled it in (or took it after
+                // it was removed); the user never touched it, so the record takes the next free one.
+                if (status == StoreStatus::Duplicate && anew && primaryOf(buffer) == fs.reservedNumber) {
+                    fs.reserved = 0;
+                    numberTaken = true;
+                    continue;
+                }
+                if (status == StoreStatus::Duplicate)
+                    message(task, MessageId::DuplicateKey, file, error, cp1251(keyInfo(fileInfo(file).primary).description));
+                else
+                    message(task, MessageId::AddFailed, file, error);
+                return ResultFailed;
+            }
+            if (numberTaken) message(task, MessageId::NumberTaken, file, {}, std::to_string(primaryOf(buffer)));
+            fs.reserved = 0;
+            // What was just written is known without reading it back: the reservation moved from version 0
+            // to 1, a record stored anew is at 0. A change by someone else since then is refused at the next save.
+            fs.position = position;
+            fs.version = changed == 1 ? 1 : 0;
+            fs.savedLink = primaryOf(buffer);
+            setAsRead(fs, buffer);
+            if (!fs.frames.empty()) fs.frames.back().added = true;
+            return ResultOk;
         }
-        std::int64_t position = fs.reserved;
-        // Only while the reservation is as stored (version 0): another user may have filled it in or
-        // removed it, and its position may since hold someone else's record.
-        int changed = store.update(position, 0, buffer, nullptr);
-        if (changed == 0 && !store.insert(buffer, position)) changed = -1;
-        if (changed >= 0 && !transaction.commit()) changed = -1;
-        if (changed < 0) {
-            const FileError error = store.lastError();
-            const StoreStatus status = store.lastStatus();
-            transaction.rollback();
-            if (status == StoreStatus::Duplicate)
-                message(task, MessageId::DuplicateKey, file, error, cp1251(keyInfo(fileInfo(file).primary).description));
-            else
-                message(task, MessageId::AddFailed, file, error);
-            return ResultFailed;
-        }
-        fs.reserved = 0;
-        // What was just written is known without reading it back: the reservation moved from version 0
-        // to 1, a record stored anew is at 0. A change by someone else since then is refused at the next save.
-        fs.position = position;
-        fs.version = changed == 1 ? 1 : 0;
-        fs.savedLink = primaryOf(buffer);
-        setAsRead(fs, buffer);
-        if (!fs.frames.empty()) fs.frames.back().added = true;
-        return ResultOk;
     }
 
     template <typename Record>
@@ -521,8 +535,9 @@ struct FileAccess::Impl {
         return ResultOk;
     }
 
+    // onlyAtVersion >= 0: only while the record is still at that version, else it is left as it is.
     template <typename Record>
-    Result deleteCurrent(Task& task, FileId file, bool askFirst) {
+    Result deleteCurrent(Task& task, FileId file, bool askFirst, std::int64_t onlyAtVersion = -1) {
         Result r = touch(task, file);
         if (r != ResultOk) return r;
         if (askFirst && !message(task, MessageId::ConfirmDelete, file)) return ResultFailed;
@@ -540,6 +555,12 @@ struct FileAccess::Impl {
             StoredRow<Record> row;
             StoreStatus rc = store.readAt(fs.position, row);
             bool removed = false;
+            // A reservation another user filled in after it was looked at is theirs now.
+            if (rc == StoreStatus::Row && onlyAtVersion >= 0 && row.version != onlyAtVersion) {
+                transaction.rollback();
+                fs.position = 0;
+                return ResultOk;
+            }
             if (rc == StoreStatus::Row) {
                 if constexpr (std::is_same_v<Record, DataFileRecord>) {
                     if (row.record.POLUCH_ID != 0) {

@@ -188,6 +188,16 @@ TEST_P(ConcurrentUseTest, OrdersAddedWhilePayeesAreRenumberedAndDeletedNameExist
     EXPECT_EQ(run.check.orphans, 0);
 }
 
+TEST_P(ConcurrentUseTest, ThreeWritersAtRandomLoseNothing) {
+    const WritersRun run = runWriters(place, user.files, {"all", "all", "all"}, 3000);
+    printFigures(GetParam(), "three writers at random", run);
+    EXPECT_EQ(run.fatalEnds + run.otherEnds, 0);
+    EXPECT_GT(run.check.writes, 50);
+    EXPECT_EQ(run.check.orphans, 0);
+    EXPECT_EQ(run.check.duplicates, 0);
+    EXPECT_EQ(run.check.lostUpdates, 0);
+}
+
 TEST_P(ConcurrentUseTest, ThreeProcessesStartingOnAnEmptyPlaceAtOnceAllWork) {
     const int rounds = 5, processes = 3;
     for (int round = 0; round < rounds; ++round) {
