@@ -170,9 +170,20 @@ struct FileAccess::Impl {
     // Keys found damaged while the file is in use are rebuilt at once, as on opening.
     void rebuildKeys(Task& task, FileId file) {
         SharedFile& sh = sharedOf(file);
-        if (!sh.store || !sh.store->isOpen()) return;
-        message(task, MessageId::KeysDamaged, file);
-        if (!sh.store->rebuildKeys()) fatal(task, MessageId::KeysNotRebuilt, file, sh.store->lastError());
+        if (sh.store && sh.store->isOpen()) repair(task, file, *sh.store);
+    }
+    // The file copied beside itself, then its keys rebuilt from the records; false after the fatal message.
+    bool repair(Task& task, FileId file, Store& store) {
+        std::string copy;
+        if (!store.keepCopy(copy)) {
+            fatal(task, MessageId::KeysNotRebuilt, file, store.lastError());
+            return false;
+        }
+        const std::string named = cp1251(copy);
+        message(task, copy.empty() ? MessageId::KeysDamaged : MessageId::KeysDamagedCopyKept, file, {}, named);
+        if (store.rebuildKeys()) return true;
+        message(task, copy.empty() ? MessageId::KeysNotRebuilt : MessageId::KeysNotRebuiltFileKept, file, store.lastError(), named);
+        return false;
     }
     Result fatal(Task& task, MessageId id, FileId file, const FileError& error = {}) {
         message(task, id, file, error);
@@ -214,11 +225,9 @@ struct FileAccess::Impl {
                 }
                 break;
             case StoreOpen::KeysDamaged:
-                message(task, MessageId::KeysDamaged, file);
-                if (!store.rebuildKeys()) {
-                    FileError error = store.lastError();
+                if (!repair(task, file, store)) {
                     sh.store.reset();
-                    return fatal(task, MessageId::KeysNotRebuilt, file, error);
+                    return ResultFatal;
                 }
                 break;
             case StoreOpen::Failed: {

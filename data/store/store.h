@@ -53,7 +53,11 @@ public:
     virtual StoreOpen open(bool writable) = 0;
     // A missing file, made empty with our layout; true also when another workstation did it first.
     virtual bool create() = 0;
-    // Puts back every key the file should have and rebuilds them all.
+    // Before a repair: a copy of the file as it is now, beside it, named in name (empty when the store
+    // keeps none). False when it cannot be made; nothing may be repaired then.
+    virtual bool keepCopy(std::string& name) = 0;
+    // Puts back every key the file should have and rebuilds them all. A repair that fails leaves the
+    // file as the copy holds it.
     virtual bool rebuildKeys() = 0;
     virtual bool isOpen() const = 0;
     virtual bool readOnly() const = 0;
