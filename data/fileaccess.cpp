@@ -47,6 +47,9 @@ struct FileState {
     KeyValue start, cursorKey;
     std::int64_t cursorPosition = 0;
     std::vector<Frame> frames;
+    // A save whose commit went unanswered: the record it wrote, where, and the version it gave it.
+    AsRead unsure;
+    std::int64_t unsurePosition = 0, unsureVersion = -1;
 };
 
 // An order written with a payee number must find that payee: another workstation may have removed it
@@ -58,6 +61,9 @@ std::int64_t payeeToConfirm(const FileState& fs, const DorvenkiRecord& order, bo
     const bool kept = !added && fs.asRead.known && fs.asRead.dor.POLUCHATEL_ID == payee;
     return kept ? 0 : payee;
 }
+
+// Whether a save whose commit went unanswered was done after all.
+enum class Settled { Done, NotDone, CannotTell };
 
 template <typename Record>
 Record& asReadOf(FileState& fs) {
@@ -485,6 +491,25 @@ struct FileAccess::Impl {
         }
     }
 
+    // Done when the record holds exactly what the unanswered save wrote, at the version it gave it; the
+    // record is then current as saved. CannotTell while the store cannot be reached: asked again at the
+    // next save.
+    template <typename Record>
+    Settled settle(FileState& fs, Store& store) {
+        if (!fs.unsure.known) return Settled::NotDone;
+        StoredRow<Record> row;
+        const StoreStatus rc = store.readAt(fs.unsurePosition, row);
+        if (rc != StoreStatus::Row && rc != StoreStatus::Done) return Settled::CannotTell;
+        fs.unsure.known = false;
+        const Record& written = copyOf(fs.unsure, static_cast<Record*>(nullptr));
+        if (rc != StoreStatus::Row || row.version != fs.unsureVersion || !(row.record == written)) return Settled::NotDone;
+        fs.position = row.position;
+        fs.version = row.version;
+        fs.savedLink = primaryOf(row.record);
+        setAsRead(fs, row.record);
+        return Settled::Done;
+    }
+
     template <typename Record>
     Result saveChanges(Task& task, FileId file, bool fromForm) {
         Result r = touch(task, file);
@@ -501,6 +526,11 @@ struct FileAccess::Impl {
             message(task, MessageId::WriteFailed, file, FileError{kErrorRecordNotFound});
             return ResultFailed;
         }
+        // The retry of a save reported as failed when its commit went unanswered: if it was done, what
+        // the user sees is stored, and saving it again would be refused as another station's change.
+        if (fs.unsure.known && fs.unsurePosition == fs.position && settle<Record>(fs, store) == Settled::Done &&
+            buffer == asReadOf<Record>(fs))
+            return ResultOk;
         WriteTransaction transaction(store);
         if (!transaction.started()) {
             message(task, MessageId::TransactionFailed, file, store.lastError());
@@ -535,7 +565,15 @@ struct FileAccess::Impl {
             return ResultFailed;
         }
         if (!transaction.commit()) {
-            message(task, MessageId::WriteFailed, file, store.lastError());
+            const FileError error = store.lastError();
+            if (store.lastStatus() == StoreStatus::Unknown && fs.version >= 0) {
+                copyOf(fs.unsure, static_cast<Record*>(nullptr)) = buffer;
+                fs.unsure.known = true;
+                fs.unsurePosition = fs.position;
+                fs.unsureVersion = fs.version + 1;
+                if (settle<Record>(fs, store) == Settled::Done) return ResultOk;
+            }
+            message(task, MessageId::WriteFailed, file, error);
             return ResultRetry;
         }
         fs.version = fs.version < 0 ? -1 : fs.version + 1;

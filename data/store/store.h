@@ -18,8 +18,9 @@
 namespace dorv {
 
 // What an operation came to: a row, no (more) rows, or the kind of failure the caller decides on
-// (another user holds the file, a unique key clash, anything else).
-enum class StoreStatus { Row, Done, Busy, Duplicate, Failed };
+// (another user holds the file, a unique key clash, anything else). Unknown: a commit whose answer
+// was lost with the connection, so it may have been done.
+enum class StoreStatus { Row, Done, Busy, Duplicate, Failed, Unknown };
 
 // What opening found.
 enum class StoreOpen { Ok, Missing, Denied, KeysDamaged, Failed };

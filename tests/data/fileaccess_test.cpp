@@ -7,6 +7,7 @@
 
 #include "data/dictionary.h"
 #include "support/childprocess.h"
+#include "support/pgproxy.h"
 #include "support/storefixture.h"
 
 using namespace dorv;
@@ -640,6 +641,59 @@ TEST_F(ServerFileAccessTest, ADroppedConnectionIsShownWithItsStateAndTheNextOper
         stored = place.toolValue(FileId::Dorvenki, "SELECT summa FROM dorvenki");
     }
     EXPECT_EQ(stored, "inside a save");
+}
+
+TEST_F(ServerFileAccessTest, ASaveWhoseCommitWentUnansweredIsReadBackBeforeItIsCalledFailed) {
+    auto value = [&](const std::string& key) {
+        const std::string& c = place.conninfo();
+        const std::size_t at = c.find(key + "=") + key.size() + 1;
+        return c.substr(at, c.find(' ', at) - at);
+    };
+    PgProxy proxy(value("host"), std::stoi(value("port")));
+    ServerOptions o;
+    o.conninfo = proxy.conninfo(value("dbname"));
+    User viaProxy(databaseServer(o));
+    ASSERT_EQ(viaProxy.files.OpenForUse(task, FileId::Dorvenki), ResultOk);
+    struct Case {
+        const char* what; // the sum saved, too
+        PgProxy::Cut cut;
+        bool serverBackAtOnce;
+        Result first;
+        Titles shown;
+    };
+    const Case cases[] = {
+        {"done, answer lost", PgProxy::Cut::AfterCommit, true, ResultOk, {}},
+        {"done, server away", PgProxy::Cut::AfterCommit, false, ResultRetry, {titleOf(MessageId::WriteFailed)}},
+        {"lost before COMMIT", PgProxy::Cut::BeforeCommit, true, ResultRetry, {titleOf(MessageId::WriteFailed)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(viaProxy.files.PrepareNew(task, FileId::Dorvenki), ResultOk);
+        ASSERT_EQ(viaProxy.files.AddNew(task, FileId::Dorvenki), ResultOk);
+        const std::int64_t position = viaProxy.files.currentPosition(task, FileId::Dorvenki);
+        ASSERT_EQ(viaProxy.files.ReadForChange(task, FileId::Dorvenki, position), ResultOk);
+        const std::string where = " FROM dorvenki WHERE pos = " + std::to_string(position);
+        const int version = std::stoi(place.toolValue(FileId::Dorvenki, "SELECT version" + where));
+        task.DOR.SUMMA = c.what;
+        proxy.cutAtNextCommit(c.cut);
+        proxy.refuseConnections(!c.serverBackAtOnce);
+        EXPECT_EQ(viaProxy.files.SaveChanges(task, FileId::Dorvenki, true), c.first);
+        EXPECT_TRUE(proxy.cutDone());
+        EXPECT_EQ(viaProxy.takeTitles(), c.shown);
+        proxy.refuseConnections(false);
+        // The user's retry: done once, whether the first commit was done or not, and never refused as
+        // another station's change.
+        if (c.first != ResultOk) {
+            EXPECT_EQ(viaProxy.files.SaveChanges(task, FileId::Dorvenki, true), ResultOk);
+        }
+        EXPECT_EQ(viaProxy.takeTitles(), Titles{});
+        EXPECT_EQ(place.toolValue(FileId::Dorvenki, "SELECT summa" + where), c.what);
+        EXPECT_EQ(place.toolValue(FileId::Dorvenki, "SELECT version" + where), std::to_string(version + 1));
+        // And the record goes on being saved from the version the save gave it.
+        task.DOR.SUMMA = "afterwards";
+        EXPECT_EQ(viaProxy.files.SaveChanges(task, FileId::Dorvenki, true), ResultOk);
+        EXPECT_EQ(viaProxy.takeTitles(), Titles{});
+    }
 }
 
 TEST_F(ServerFileAccessTest, NumberingLockHeldThroughThreeWaitsAsks) {

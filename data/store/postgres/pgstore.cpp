@@ -685,8 +685,14 @@ bool PgStore::commit() {
         beginPending_ = inTransaction_ = false;
         return true;
     }
+    // A connection that went before the commit was sent took the transaction with it; one that goes
+    // while the server answers leaves it unknown whether the server committed.
+    const bool sent = conn_ && PQstatus(conn_) == CONNECTION_OK;
     Result r = run(SlotCommit, [] { return "COMMIT"; }, {});
-    if (!r) return false;
+    if (!r) {
+        if (sent && (!conn_ || PQstatus(conn_) != CONNECTION_OK)) lastStatus_ = StoreStatus::Unknown;
+        return false;
+    }
     inTransaction_ = false;
     // A transaction spoilt by an earlier failure ends in a rollback, not a commit.
     if (std::string_view(PQcmdStatus(r.res)) != "COMMIT") {
