@@ -12,7 +12,7 @@
 
 #include "support/childprocess.h"
 #include "support/storefixture.h"
-#include "support/writers.h"
+#include "support/writersrun.h"
 
 using namespace dorv;
 using namespace dorv::test;
@@ -36,52 +36,6 @@ protected:
 };
 
 INSTANTIATE_TEST_SUITE_P(, ConcurrentUseTest, bothStores(), storeName);
-
-// Writer processes of support/writers.h on the place, one per mix, and the files checked afterwards.
-struct WritersRun {
-    int fatalEnds = 0, otherEnds = 0, boxes = 0;
-    std::map<std::string, int> titles; // the boxes the writers met, by title
-    WritersCheck check;
-};
-
-WritersRun runWriters(const StorePlace& place, FileAccess& files, const std::vector<std::string>& mixes, int ms) {
-    {
-        // Laid out first: only the writing is contended.
-        Task t{"BrowseDorvenki"};
-        files.OpenForUse(t, FileId::Dorvenki);
-        files.OpenForUse(t, FileId::DataFile);
-        files.CloseAfterUse(t, FileId::DataFile);
-        files.CloseAfterUse(t, FileId::Dorvenki);
-    }
-    WritersRun run;
-    std::vector<std::unique_ptr<Child>> writers;
-    std::vector<std::string> logs;
-    for (std::size_t i = 0; i < mixes.size(); ++i) {
-        logs.push_back(std::filesystem::current_path().string() + "/writer" + std::to_string(i) + ".log");
-        writers.push_back(std::make_unique<Child>(std::vector<std::string>{
-            "write", place.address(), mixes[i], std::to_string(ms), std::to_string(i + 1), logs.back()}));
-    }
-    for (auto& w : writers) {
-        const std::string counts = w->readLine();
-        if (counts.find("boxes=") != std::string::npos) run.boxes += std::atoi(counts.substr(counts.find("boxes=") + 6).c_str());
-        for (std::string line = w->readLine(); !line.empty() && line != "end"; line = w->readLine())
-            run.titles[line.substr(line.find(' ') + 1)] += std::atoi(line.c_str());
-        const int status = w->wait();
-        if (WIFEXITED(status) && WEXITSTATUS(status) == 3) ++run.fatalEnds;
-        else if (status != 0) ++run.otherEnds;
-    }
-    run.check = checkWriters(files, logs);
-    return run;
-}
-
-void printFigures(StoreKind kind, const char* what, const WritersRun& run) {
-    std::string titles;
-    for (auto& [title, n] : run.titles) titles += (titles.empty() ? "" : ", ") + title + " " + std::to_string(n);
-    std::printf("[ figures  ] %s, %s: %d writes, %d orders, %d payees; %d orphans, %d duplicates, %d lost updates, "
-                "%d fatal ends; boxes %d: %s\n",
-                storeName({kind, 0}).c_str(), what, run.check.writes, run.check.orders, run.check.payees, run.check.orphans,
-                run.check.duplicates, run.check.lostUpdates, run.fatalEnds, run.boxes, titles.c_str());
-}
 
 TEST_P(ConcurrentUseTest, TwoProcessesTakingNumbersAtOnceGetDistinctOnes) {
     const int perProcess = 5000;
@@ -181,16 +135,16 @@ TEST_P(ConcurrentUseTest, ProcessKilledInTheMiddleOfACascadeLeavesAllOrNone) {
 }
 
 TEST_P(ConcurrentUseTest, OrdersAddedWhilePayeesAreRenumberedAndDeletedNameExistingPayees) {
-    const WritersRun run = runWriters(place, user.files, {"orders", "orders", "payees"}, 3000);
-    printFigures(GetParam(), "two adding orders, one renumbering and deleting payees", run);
+    const WritersRun run = runWriters(place.address(), user.files, {"orders", "orders", "payees"}, 3000);
+    printFigures(storeName({GetParam(), 0}), "two adding orders, one renumbering and deleting payees", run);
     EXPECT_EQ(run.fatalEnds + run.otherEnds, 0);
     EXPECT_GT(run.check.orders, 20);
     EXPECT_EQ(run.check.orphans, 0);
 }
 
 TEST_P(ConcurrentUseTest, ThreeWritersAtRandomLoseNothing) {
-    const WritersRun run = runWriters(place, user.files, {"all", "all", "all"}, 3000);
-    printFigures(GetParam(), "three writers at random", run);
+    const WritersRun run = runWriters(place.address(), user.files, {"all", "all", "all"}, 3000);
+    printFigures(storeName({GetParam(), 0}), "three writers at random", run);
     EXPECT_EQ(run.fatalEnds + run.otherEnds, 0);
     EXPECT_GT(run.check.writes, 50);
     EXPECT_EQ(run.check.orphans, 0);
