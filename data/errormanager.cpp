@@ -40,6 +40,13 @@ const MessageEntry kMessages[] = {
     {MessageId::PayeeMissing, K::Notice, "Получатель не найден",
      "Получателя № %Message нет в файле %File: его удалили или дали ему другой номер на другой рабочей станции. "
      "Выберите получателя платежа заново."},
+    {MessageId::KeysDamagedCopyKept, K::Notice, "Неверный ключ",
+     "Файл ключа %File поврежден. Ключ должен быть перестроен. Копия файла до исправления: %Message."},
+    {MessageId::KeysNotRebuiltFileKept, K::Fatal, "Ключ не построен",
+     "Ошибка: (%ErrorText) восстановления ключа для %File. Файл оставлен как был, его копия: %Message."},
+    {MessageId::NumberTaken, K::Notice, "Номер записи изменён",
+     "Номер, отведённый этой записи, тем временем заняла запись другой рабочей станции. Ваша запись сохранена в "
+     "файле %File под номером %Message."},
 };
 
 // One pass over the template, so values that contain a placeholder's name stay as they are.

@@ -34,6 +34,9 @@ enum class MessageId : int {
     DeleteRetry = 33,
     UsedBeforeOpening = 39,
     PayeeMissing = 40,
+    NumberTaken = 41,
+    KeysDamagedCopyKept = 42,
+    KeysNotRebuiltFileKept = 43,
 };
 
 // Error numbers of the locale table that the data layer reports.

@@ -36,6 +36,7 @@ struct FileState {
     bool open = false;
     bool atEnd = false;
     std::int64_t reserved = 0; // position of the record holding a reserved number
+    std::int64_t reservedNumber = 0;
     int lastError = 0;
     // The current record: where it is, the version it was read at, and its link value then.
     std::int64_t position = 0, version = -1, savedLink = 0;
@@ -46,6 +47,9 @@ struct FileState {
     KeyValue start, cursorKey;
     std::int64_t cursorPosition = 0;
     std::vector<Frame> frames;
+    // A save whose commit went unanswered: the record it wrote, where, and the version it gave it.
+    AsRead unsure;
+    std::int64_t unsurePosition = 0, unsureVersion = -1;
 };
 
 // An order written with a payee number must find that payee: another workstation may have removed it
@@ -57,6 +61,9 @@ std::int64_t payeeToConfirm(const FileState& fs, const DorvenkiRecord& order, bo
     const bool kept = !added && fs.asRead.known && fs.asRead.dor.POLUCHATEL_ID == payee;
     return kept ? 0 : payee;
 }
+
+// Whether a save whose commit went unanswered was done after all.
+enum class Settled { Done, NotDone, CannotTell };
 
 template <typename Record>
 Record& asReadOf(FileState& fs) {
@@ -169,9 +176,20 @@ struct FileAccess::Impl {
     // Keys found damaged while the file is in use are rebuilt at once, as on opening.
     void rebuildKeys(Task& task, FileId file) {
         SharedFile& sh = sharedOf(file);
-        if (!sh.store || !sh.store->isOpen()) return;
-        message(task, MessageId::KeysDamaged, file);
-        if (!sh.store->rebuildKeys()) fatal(task, MessageId::KeysNotRebuilt, file, sh.store->lastError());
+        if (sh.store && sh.store->isOpen()) repair(task, file, *sh.store);
+    }
+    // The file copied beside itself, then its keys rebuilt from the records; false after the fatal message.
+    bool repair(Task& task, FileId file, Store& store) {
+        std::string copy;
+        if (!store.keepCopy(copy)) {
+            fatal(task, MessageId::KeysNotRebuilt, file, store.lastError());
+            return false;
+        }
+        const std::string named = cp1251(copy);
+        message(task, copy.empty() ? MessageId::KeysDamaged : MessageId::KeysDamagedCopyKept, file, {}, named);
+        if (store.rebuildKeys()) return true;
+        message(task, copy.empty() ? MessageId::KeysNotRebuilt : MessageId::KeysNotRebuiltFileKept, file, store.lastError(), named);
+        return false;
     }
     Result fatal(Task& task, MessageId id, FileId file, const FileError& error = {}) {
         message(task, id, file, error);
@@ -213,11 +231,9 @@ struct FileAccess::Impl {
                 }
                 break;
             case StoreOpen::KeysDamaged:
-                message(task, MessageId::KeysDamaged, file);
-                if (!store.rebuildKeys()) {
-                    FileError error = store.lastError();
+                if (!repair(task, file, store)) {
                     sh.store.reset();
-                    return fatal(task, MessageId::KeysNotRebuilt, file, error);
+                    return ResultFatal;
                 }
                 break;
             case StoreOpen::Failed: {
@@ -344,6 +360,7 @@ struct FileAccess::Impl {
                 std::int64_t position = 0;
                 if (store.insert(buffer, position) && transaction.commit()) {
                     fs.reserved = position;
+                    fs.reservedNumber = next;
                     fs.position = position;
                     fs.version = 0;
                     fs.savedLink = next;
@@ -391,7 +408,7 @@ struct FileAccess::Impl {
             return ResultOk;
         }
         fs.position = position;
-        r = deleteCurrent<Record>(task, file, false);
+        r = deleteCurrent<Record>(task, file, false, 0);
         if (current != position) {
             fs.position = current;
             fs.version = version;
@@ -405,42 +422,92 @@ struct FileAccess::Impl {
         Result r = touch(task, file);
         if (r != ResultOk) return r;
         FileState& fs = state(task, file);
-        if (!fs.reserved) {
-            r = autoNumber<Record>(task, file);
-            if (r != ResultOk) return r;
-        }
-        const Record& buffer = bufferOf<Record>(task);
-        // Looked up before the write and outside a transaction: a new order costs no more waits for the
-        // file than it did, and only a removal in the same instant could still slip between the two.
-        if (const std::int64_t payee = payeeToConfirm(fs, buffer, true)) {
-            if ((r = touch(task, FileId::DataFile)) != ResultOk) return r;
-            if (StoreStatus rc = payeeOf(payee); rc != StoreStatus::Row) {
-                payeeNotConfirmed(task, rc, payee);
+        Record& buffer = bufferOf<Record>(task);
+        bool numberTaken = false;
+        for (;;) {
+            if (!fs.reserved) {
+                // The number is held by a record of its own, as PrepareNew holds it: what was typed is
+                // written only below, where its payee is looked up.
+                const Record typed = buffer;
+                buffer.clear();
+                buffer.applyInitialValues();
+                r = autoNumber<Record>(task, file);
+                const std::int64_t number = primaryOf(buffer);
+                buffer = typed;
+                if (r != ResultOk) return r;
+                setPrimary(buffer, number);
+            }
+            const std::int64_t payee = payeeToConfirm(fs, buffer, true);
+            if (payee && (r = touch(task, FileId::DataFile)) != ResultOk) return r;
+            Store& store = *sharedOf(file).store;
+            // The payee is looked up inside the transaction that writes: it holds the orders' file, which
+            // every removal or renumbering of a payee holds too, so what is found stands until the commit.
+            WriteTransaction transaction(store);
+            if (!transaction.started()) {
+                message(task, MessageId::TransactionFailed, file, store.lastError());
                 return ResultFailed;
             }
+            if (payee) {
+                if (StoreStatus rc = payeeOf(payee); rc != StoreStatus::Row) {
+                    transaction.rollback();
+                    payeeNotConfirmed(task, rc, payee);
+                    return ResultFailed;
+                }
+            }
+            std::int64_t position = fs.reserved;
+            // Only while the reservation is as stored (version 0): another user may have filled it in or
+            // removed it, and its position may since hold someone else's record.
+            int changed = store.update(position, 0, buffer, nullptr);
+            const bool anew = changed == 0;
+            if (anew && !store.insert(buffer, position)) changed = -1;
+            if (changed >= 0 && !transaction.commit()) changed = -1;
+            if (changed < 0) {
+                const FileError error = store.lastError();
+                const StoreStatus status = store.lastStatus();
+                transaction.rollback();
+                // The reserved number went with the reservation to whoever filled it in (or took it after
+                // it was removed); the user never touched it, so the record takes the next free one.
+                if (status == StoreStatus::Duplicate && anew && primaryOf(buffer) == fs.reservedNumber) {
+                    fs.reserved = 0;
+                    numberTaken = true;
+                    continue;
+                }
+                if (status == StoreStatus::Duplicate)
+                    message(task, MessageId::DuplicateKey, file, error, cp1251(keyInfo(fileInfo(file).primary).description));
+                else
+                    message(task, MessageId::AddFailed, file, error);
+                return ResultFailed;
+            }
+            if (numberTaken) message(task, MessageId::NumberTaken, file, {}, std::to_string(primaryOf(buffer)));
+            fs.reserved = 0;
+            // What was just written is known without reading it back: the reservation moved from version 0
+            // to 1, a record stored anew is at 0. A change by someone else since then is refused at the next save.
+            fs.position = position;
+            fs.version = changed == 1 ? 1 : 0;
+            fs.savedLink = primaryOf(buffer);
+            setAsRead(fs, buffer);
+            if (!fs.frames.empty()) fs.frames.back().added = true;
+            return ResultOk;
         }
-        Store& store = *sharedOf(file).store;
-        std::int64_t position = fs.reserved;
-        // Only while the reservation is as stored (version 0): another user may have filled it in or
-        // removed it, and its position may since hold someone else's record.
-        int changed = store.update(position, 0, buffer, nullptr);
-        if (changed == 0 && !store.insert(buffer, position)) changed = -1;
-        if (changed < 0) {
-            if (store.lastStatus() == StoreStatus::Duplicate)
-                message(task, MessageId::DuplicateKey, file, store.lastError(), cp1251(keyInfo(fileInfo(file).primary).description));
-            else
-                message(task, MessageId::AddFailed, file, store.lastError());
-            return ResultFailed;
-        }
-        fs.reserved = 0;
-        // What was just written is known without reading it back: the reservation moved from version 0
-        // to 1, a record stored anew is at 0. A change by someone else since then is refused at the next save.
-        fs.position = position;
-        fs.version = changed == 1 ? 1 : 0;
-        fs.savedLink = primaryOf(buffer);
-        setAsRead(fs, buffer);
-        if (!fs.frames.empty()) fs.frames.back().added = true;
-        return ResultOk;
+    }
+
+    // Done when the record holds exactly what the unanswered save wrote, at the version it gave it; the
+    // record is then current as saved. CannotTell while the store cannot be reached: asked again at the
+    // next save.
+    template <typename Record>
+    Settled settle(FileState& fs, Store& store) {
+        if (!fs.unsure.known) return Settled::NotDone;
+        StoredRow<Record> row;
+        const StoreStatus rc = store.readAt(fs.unsurePosition, row);
+        if (rc != StoreStatus::Row && rc != StoreStatus::Done) return Settled::CannotTell;
+        fs.unsure.known = false;
+        const Record& written = copyOf(fs.unsure, static_cast<Record*>(nullptr));
+        if (rc != StoreStatus::Row || row.version != fs.unsureVersion || !(row.record == written)) return Settled::NotDone;
+        fs.position = row.position;
+        fs.version = row.version;
+        fs.savedLink = primaryOf(row.record);
+        setAsRead(fs, row.record);
+        return Settled::Done;
     }
 
     template <typename Record>
@@ -459,6 +526,11 @@ struct FileAccess::Impl {
             message(task, MessageId::WriteFailed, file, FileError{kErrorRecordNotFound});
             return ResultFailed;
         }
+        // The retry of a save reported as failed when its commit went unanswered: if it was done, what
+        // the user sees is stored, and saving it again would be refused as another station's change.
+        if (fs.unsure.known && fs.unsurePosition == fs.position && settle<Record>(fs, store) == Settled::Done &&
+            buffer == asReadOf<Record>(fs))
+            return ResultOk;
         WriteTransaction transaction(store);
         if (!transaction.started()) {
             message(task, MessageId::TransactionFailed, file, store.lastError());
@@ -493,7 +565,15 @@ struct FileAccess::Impl {
             return ResultFailed;
         }
         if (!transaction.commit()) {
-            message(task, MessageId::WriteFailed, file, store.lastError());
+            const FileError error = store.lastError();
+            if (store.lastStatus() == StoreStatus::Unknown && fs.version >= 0) {
+                copyOf(fs.unsure, static_cast<Record*>(nullptr)) = buffer;
+                fs.unsure.known = true;
+                fs.unsurePosition = fs.position;
+                fs.unsureVersion = fs.version + 1;
+                if (settle<Record>(fs, store) == Settled::Done) return ResultOk;
+            }
+            message(task, MessageId::WriteFailed, file, error);
             return ResultRetry;
         }
         fs.version = fs.version < 0 ? -1 : fs.version + 1;
@@ -502,8 +582,9 @@ struct FileAccess::Impl {
         return ResultOk;
     }
 
+    // onlyAtVersion >= 0: only while the record is still at that version, else it is left as it is.
     template <typename Record>
-    Result deleteCurrent(Task& task, FileId file, bool askFirst) {
+    Result deleteCurrent(Task& task, FileId file, bool askFirst, std::int64_t onlyAtVersion = -1) {
         Result r = touch(task, file);
         if (r != ResultOk) return r;
         if (askFirst && !message(task, MessageId::ConfirmDelete, file)) return ResultFailed;
@@ -521,6 +602,12 @@ struct FileAccess::Impl {
             StoredRow<Record> row;
             StoreStatus rc = store.readAt(fs.position, row);
             bool removed = false;
+            // A reservation another user filled in after it was looked at is theirs now.
+            if (rc == StoreStatus::Row && onlyAtVersion >= 0 && row.version != onlyAtVersion) {
+                transaction.rollback();
+                fs.position = 0;
+                return ResultOk;
+            }
             if (rc == StoreStatus::Row) {
                 if constexpr (std::is_same_v<Record, DataFileRecord>) {
                     if (row.record.POLUCH_ID != 0) {

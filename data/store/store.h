@@ -18,8 +18,9 @@
 namespace dorv {
 
 // What an operation came to: a row, no (more) rows, or the kind of failure the caller decides on
-// (another user holds the file, a unique key clash, anything else).
-enum class StoreStatus { Row, Done, Busy, Duplicate, Failed };
+// (another user holds the file, a unique key clash, anything else). Unknown: a commit whose answer
+// was lost with the connection, so it may have been done.
+enum class StoreStatus { Row, Done, Busy, Duplicate, Failed, Unknown };
 
 // What opening found.
 enum class StoreOpen { Ok, Missing, Denied, KeysDamaged, Failed };
@@ -53,7 +54,11 @@ public:
     virtual StoreOpen open(bool writable) = 0;
     // A missing file, made empty with our layout; true also when another workstation did it first.
     virtual bool create() = 0;
-    // Puts back every key the file should have and rebuilds them all.
+    // Before a repair: a copy of the file as it is now, beside it, named in name (empty when the store
+    // keeps none). False when it cannot be made; nothing may be repaired then.
+    virtual bool keepCopy(std::string& name) = 0;
+    // Puts back every key the file should have and rebuilds them all. A repair that fails leaves the
+    // file as the copy holds it.
     virtual bool rebuildKeys() = 0;
     virtual bool isOpen() const = 0;
     virtual bool readOnly() const = 0;

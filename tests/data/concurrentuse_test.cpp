@@ -1,16 +1,18 @@
-// Two processes on the same files: numbering races, a change by the other process, and a process
-// killed in the middle of a cascade.
+// Several processes on the same files: numbering races, a change by the other process, a process
+// killed in the middle of a cascade, and three processes laying out an empty place at once.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <set>
 #include <thread>
 
 #include "support/childprocess.h"
 #include "support/storefixture.h"
+#include "support/writersrun.h"
 
 using namespace dorv;
 using namespace dorv::test;
@@ -130,6 +132,45 @@ TEST_P(ConcurrentUseTest, ProcessKilledInTheMiddleOfACascadeLeavesAllOrNone) {
     std::printf("[ figures  ] %s: 7 kills: %s inside a transaction, payee numbers seen afterwards: %zu\n",
                 storeName({GetParam(), 0}).c_str(), place.local() ? std::to_string(hotJournals).c_str() : "?",
                 numbersSeen.size());
+}
+
+TEST_P(ConcurrentUseTest, OrdersAddedWhilePayeesAreRenumberedAndDeletedNameExistingPayees) {
+    const WritersRun run = runWriters(place.address(), user.files, {"orders", "orders", "payees"}, 3000);
+    printFigures(storeName({GetParam(), 0}), "two adding orders, one renumbering and deleting payees", run);
+    EXPECT_EQ(run.fatalEnds + run.otherEnds, 0);
+    EXPECT_GT(run.check.orders, 20);
+    EXPECT_EQ(run.check.orphans, 0);
+}
+
+TEST_P(ConcurrentUseTest, ThreeWritersAtRandomLoseNothing) {
+    const WritersRun run = runWriters(place.address(), user.files, {"all", "all", "all"}, 3000);
+    printFigures(storeName({GetParam(), 0}), "three writers at random", run);
+    EXPECT_EQ(run.fatalEnds + run.otherEnds, 0);
+    EXPECT_GT(run.check.writes, 50);
+    EXPECT_EQ(run.check.orphans, 0);
+    EXPECT_EQ(run.check.duplicates, 0);
+    EXPECT_EQ(run.check.lostUpdates, 0);
+}
+
+TEST_P(ConcurrentUseTest, ThreeProcessesStartingOnAnEmptyPlaceAtOnceAllWork) {
+    const int rounds = 5, processes = 3;
+    for (int round = 0; round < rounds; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        for (FileId file : {FileId::Dorvenki, FileId::DataFile}) place.remove(file);
+        const auto at = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+        const std::string atText = std::to_string(std::chrono::nanoseconds(at.time_since_epoch()).count());
+        std::vector<std::unique_ptr<Child>> children;
+        for (int i = 0; i < processes; ++i)
+            children.push_back(std::make_unique<Child>(std::vector<std::string>{"layout", place.address(), atText}));
+        for (auto& child : children) {
+            EXPECT_EQ(child->readLine(), "failures=0 boxes=0");
+            EXPECT_EQ(child->wait(), 0);
+        }
+        for (FileId file : {FileId::DataFile, FileId::Dorvenki}) {
+            const std::string table = file == FileId::DataFile ? "DATAFILE" : "DORVENKI";
+            EXPECT_EQ(place.toolValue(file, "SELECT count(*) FROM " + table), std::to_string(processes)) << table;
+        }
+    }
 }
 
 } // namespace

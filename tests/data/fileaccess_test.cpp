@@ -7,6 +7,7 @@
 
 #include "data/dictionary.h"
 #include "support/childprocess.h"
+#include "support/pgproxy.h"
 #include "support/storefixture.h"
 
 using namespace dorv;
@@ -341,24 +342,37 @@ TEST_P(FileAccessTest, ChangeByAnotherUserIsRefusedAndShown) {
     EXPECT_EQ(user.answerer.asked.size(), 0u);
 }
 
-TEST_P(FileAccessTest, ReservedRecordTakenOverByAnotherUserIsNotOverwritten) {
-    ASSERT_EQ(files().OpenForUse(task, FileId::Dorvenki), ResultOk);
-    ASSERT_EQ(files().PrepareNew(task, FileId::Dorvenki), ResultOk);
-    const std::int64_t position = files().currentPosition(task, FileId::Dorvenki);
-    // The blank reserved order shows in the other user's list, and they fill it in.
+TEST_P(FileAccessTest, ReservedRecordTakenOverByAnotherUserIsKeptAndOursTakesTheNextNumber) {
     User second{place.stores()};
     Task theirs{"BrowseDorvenki"};
-    ASSERT_EQ(second.files.OpenForUse(theirs, FileId::Dorvenki), ResultOk);
-    ASSERT_EQ(second.files.ReadForChange(theirs, FileId::Dorvenki, position), ResultOk);
-    theirs.DOR.SUMMA = "theirs";
-    ASSERT_EQ(second.files.SaveChanges(theirs, FileId::Dorvenki, false), ResultOk);
-    task.DOR.SUMMA = "ours";
-    EXPECT_EQ(files().AddNew(task, FileId::Dorvenki), ResultFailed);
-    EXPECT_EQ(user.takeTitles(), Titles{titleOf(MessageId::DuplicateKey)});
-    // Abandoning ours leaves theirs in place too.
-    EXPECT_EQ(files().ReleaseReserved(task, FileId::Dorvenki), ResultOk);
-    ASSERT_EQ(second.files.ReadForChange(theirs, FileId::Dorvenki, position), ResultOk);
-    EXPECT_EQ(theirs.DOR.SUMMA.text(), "theirs");
+    for (FileId file : {FileId::Dorvenki, FileId::DataFile}) {
+        SCOPED_TRACE(fileInfo(file).label);
+        ASSERT_EQ(files().OpenForUse(task, file), ResultOk);
+        ASSERT_EQ(files().PrepareNew(task, file), ResultOk);
+        const std::int64_t position = files().currentPosition(task, file);
+        // The blank reserved record shows in the other user's list, and they fill it in.
+        ASSERT_EQ(second.files.OpenForUse(theirs, file), ResultOk);
+        ASSERT_EQ(second.files.ReadForChange(theirs, file, position), ResultOk);
+        theirs.DOR.SUMMA = theirs.DTF.INN = "theirs";
+        ASSERT_EQ(second.files.SaveChanges(theirs, file, false), ResultOk);
+        task.DOR.SUMMA = task.DTF.INN = "ours";
+        EXPECT_EQ(files().AddNew(task, file), ResultOk);
+        EXPECT_EQ(user.lastText(), "Номер, отведённый этой записи, тем временем заняла запись другой рабочей станции. "
+                                   "Ваша запись сохранена в файле " + std::string(fileInfo(file).messageName) +
+                                   " под номером 2.");
+        EXPECT_EQ(user.takeTitles(), Titles{"Номер записи изменён"});
+        const std::int64_t ours = files().currentPosition(task, file);
+        EXPECT_NE(ours, position);
+        EXPECT_EQ(file == FileId::Dorvenki ? std::int64_t{task.DOR.PL_ID} : std::int64_t{task.DTF.POLUCH_ID}, 2);
+        // Abandoning nothing now leaves theirs in place; both are stored, each with its own number.
+        EXPECT_EQ(files().ReleaseReserved(task, file), ResultOk);
+        ASSERT_EQ(second.files.ReadForChange(theirs, file, position), ResultOk);
+        EXPECT_EQ(file == FileId::Dorvenki ? theirs.DOR.SUMMA.text() : theirs.DTF.INN.text(), "theirs");
+        ASSERT_EQ(second.files.ReadForChange(theirs, file, ours), ResultOk);
+        EXPECT_EQ(file == FileId::Dorvenki ? theirs.DOR.SUMMA.text() : theirs.DTF.INN.text(), "ours");
+        EXPECT_EQ(file == FileId::Dorvenki ? std::int64_t{theirs.DOR.PL_ID} : std::int64_t{theirs.DTF.POLUCH_ID}, 2);
+        second.files.CloseAfterUse(theirs, file);
+    }
 }
 
 TEST_P(FileAccessTest, ChangeByAnotherToolIsWatchedToo) {
@@ -499,11 +513,25 @@ TEST_P(ReplacementTest, StoringDoesNotTakeOverAnotherUsersReservation) {
     ASSERT_EQ(second.files.PrepareNew(theirs, FileId::Dorvenki), ResultOk);
     ASSERT_EQ(theirs.DOR.PL_ID, 2u);
     task.DOR.SUMMA = "ours";
-    EXPECT_EQ(files().AddNew(task, FileId::Dorvenki), ResultFailed);
-    EXPECT_EQ(user.takeTitles(), Titles{titleOf(MessageId::DuplicateKey)});
+    EXPECT_EQ(files().AddNew(task, FileId::Dorvenki), ResultOk);
+    EXPECT_EQ(user.takeTitles(), Titles{"Номер записи изменён"});
+    EXPECT_EQ(task.DOR.PL_ID, 3u);
     theirs.DOR.SUMMA = "theirs";
     ASSERT_EQ(second.files.AddNew(theirs, FileId::Dorvenki), ResultOk);
     EXPECT_EQ(storedSum(FileId::Dorvenki, 2), "theirs");
+    EXPECT_EQ(storedSum(FileId::Dorvenki, 3), "ours");
+}
+
+// A number the user typed over the reserved one is theirs to choose: a clash is told, not renumbered.
+TEST_P(ReplacementTest, ATypedNumberThatAnotherUserTookMeanwhileIsRefused) {
+    newOrder();
+    ASSERT_EQ(files().PrepareNew(task, FileId::Dorvenki), ResultOk);
+    const std::int64_t position = files().currentPosition(task, FileId::Dorvenki);
+    ASSERT_EQ(second.files.ReadForChange(theirs, FileId::Dorvenki, position), ResultOk);
+    ASSERT_EQ(second.files.SaveChanges(theirs, FileId::Dorvenki, false), ResultOk);
+    task.DOR.PL_ID = 1;
+    EXPECT_EQ(files().AddNew(task, FileId::Dorvenki), ResultFailed);
+    EXPECT_EQ(user.takeTitles(), Titles{titleOf(MessageId::DuplicateKey)});
 }
 
 } // namespace
@@ -613,6 +641,59 @@ TEST_F(ServerFileAccessTest, ADroppedConnectionIsShownWithItsStateAndTheNextOper
         stored = place.toolValue(FileId::Dorvenki, "SELECT summa FROM dorvenki");
     }
     EXPECT_EQ(stored, "inside a save");
+}
+
+TEST_F(ServerFileAccessTest, ASaveWhoseCommitWentUnansweredIsReadBackBeforeItIsCalledFailed) {
+    auto value = [&](const std::string& key) {
+        const std::string& c = place.conninfo();
+        const std::size_t at = c.find(key + "=") + key.size() + 1;
+        return c.substr(at, c.find(' ', at) - at);
+    };
+    PgProxy proxy(value("host"), std::stoi(value("port")));
+    ServerOptions o;
+    o.conninfo = proxy.conninfo(value("dbname"));
+    User viaProxy(databaseServer(o));
+    ASSERT_EQ(viaProxy.files.OpenForUse(task, FileId::Dorvenki), ResultOk);
+    struct Case {
+        const char* what; // the sum saved, too
+        PgProxy::Cut cut;
+        bool serverBackAtOnce;
+        Result first;
+        Titles shown;
+    };
+    const Case cases[] = {
+        {"done, answer lost", PgProxy::Cut::AfterCommit, true, ResultOk, {}},
+        {"done, server away", PgProxy::Cut::AfterCommit, false, ResultRetry, {titleOf(MessageId::WriteFailed)}},
+        {"lost before COMMIT", PgProxy::Cut::BeforeCommit, true, ResultRetry, {titleOf(MessageId::WriteFailed)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(viaProxy.files.PrepareNew(task, FileId::Dorvenki), ResultOk);
+        ASSERT_EQ(viaProxy.files.AddNew(task, FileId::Dorvenki), ResultOk);
+        const std::int64_t position = viaProxy.files.currentPosition(task, FileId::Dorvenki);
+        ASSERT_EQ(viaProxy.files.ReadForChange(task, FileId::Dorvenki, position), ResultOk);
+        const std::string where = " FROM dorvenki WHERE pos = " + std::to_string(position);
+        const int version = std::stoi(place.toolValue(FileId::Dorvenki, "SELECT version" + where));
+        task.DOR.SUMMA = c.what;
+        proxy.cutAtNextCommit(c.cut);
+        proxy.refuseConnections(!c.serverBackAtOnce);
+        EXPECT_EQ(viaProxy.files.SaveChanges(task, FileId::Dorvenki, true), c.first);
+        EXPECT_TRUE(proxy.cutDone());
+        EXPECT_EQ(viaProxy.takeTitles(), c.shown);
+        proxy.refuseConnections(false);
+        // The user's retry: done once, whether the first commit was done or not, and never refused as
+        // another station's change.
+        if (c.first != ResultOk) {
+            EXPECT_EQ(viaProxy.files.SaveChanges(task, FileId::Dorvenki, true), ResultOk);
+        }
+        EXPECT_EQ(viaProxy.takeTitles(), Titles{});
+        EXPECT_EQ(place.toolValue(FileId::Dorvenki, "SELECT summa" + where), c.what);
+        EXPECT_EQ(place.toolValue(FileId::Dorvenki, "SELECT version" + where), std::to_string(version + 1));
+        // And the record goes on being saved from the version the save gave it.
+        task.DOR.SUMMA = "afterwards";
+        EXPECT_EQ(viaProxy.files.SaveChanges(task, FileId::Dorvenki, true), ResultOk);
+        EXPECT_EQ(viaProxy.takeTitles(), Titles{});
+    }
 }
 
 TEST_F(ServerFileAccessTest, NumberingLockHeldThroughThreeWaitsAsks) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -32,6 +33,20 @@ public:
 private:
     bool active_ = false;
 };
+
+std::string bytesOf(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The copies kept beside a file, DORVENKI.DAT.<date-time>.bak.
+std::vector<std::filesystem::path> copiesOf(const std::string& name) {
+    std::vector<std::filesystem::path> out;
+    for (auto& entry : std::filesystem::directory_iterator("."))
+        if (const std::string n = entry.path().filename().string(); n.starts_with(name + ".") && n.ends_with(".bak"))
+            out.push_back(entry.path());
+    return out;
+}
 
 class FileOpenTest : public ::testing::Test {
 protected:
@@ -140,9 +155,13 @@ TEST_F(FileOpenTest, DamagedKeysAreRebuilt) {
     sql("DORVENKI.DAT", "DROP INDEX DOR_ONDATA");
     User user;
     ASSERT_EQ(user.files.OpenForUse(task, FileId::Dorvenki), ResultOk);
-    EXPECT_EQ(user.lastText(), "Файл ключа Dorvenki поврежден. Ключ должен быть перестроен.");
+    const auto copies = copiesOf("DORVENKI.DAT");
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(user.lastText(), "Файл ключа Dorvenki поврежден. Ключ должен быть перестроен. Копия файла до исправления: " +
+                                   copies[0].filename().string() + ".");
     EXPECT_EQ(user.takeTitles(), Titles{titleOf(MessageId::KeysDamaged)});
     EXPECT_EQ(user.files.orderView(task, KeyId::DOR_ONDATA)->first(20).size(), 3u);
+    EXPECT_EQ(firstValue(copies[0].c_str(), "SELECT count(*) FROM sqlite_master WHERE name = 'DOR_ONDATA'"), "0");
 }
 
 TEST_F(FileOpenTest, KeysRedefinedByAnotherToolAreRebuilt) {
@@ -184,6 +203,48 @@ TEST_F(FileOpenTest, KeysThatCannotBeRebuiltEndTheProgram) {
     User user;
     EXPECT_THROW(user.files.OpenForUse(task, FileId::Dorvenki), FatalMessage);
     EXPECT_EQ(user.takeTitles(), (Titles{titleOf(MessageId::KeysDamaged), titleOf(MessageId::KeysNotRebuilt), "Halt"}));
+}
+
+TEST_F(FileOpenTest, ARepairKeepsACopyAndOneThatFailsLeavesTheFileAsItWas) {
+    struct Damage {
+        const char* name;
+        std::function<void()> make;
+    };
+    const Damage damages[] = {
+        {"cut short", [] { std::filesystem::resize_file("DORVENKI.DAT", 5000); }},
+        // The date key's pages overwritten, and the numbers made equal: the repair writes the file's
+        // description before the number key refuses to be built.
+        {"key pages overwritten, numbers repeated",
+         [] {
+             sql("DORVENKI.DAT", "DROP INDEX DOR_ONID; UPDATE DORVENKI SET PL_ID = 1");
+             const int page = std::stoi(firstValue("DORVENKI.DAT", "PRAGMA page_size"));
+             const int root = std::stoi(firstValue("DORVENKI.DAT", "SELECT rootpage FROM sqlite_master WHERE name = 'DOR_ONDATA'"));
+             std::fstream f("DORVENKI.DAT", std::ios::in | std::ios::out | std::ios::binary);
+             f.seekp(static_cast<std::streamoff>(root - 1) * page);
+             f << std::string(static_cast<std::size_t>(page), 'x');
+         }},
+    };
+    for (const Damage& damage : damages) {
+        SCOPED_TRACE(damage.name);
+        for (const auto& copy : copiesOf("DORVENKI.DAT")) std::filesystem::remove(copy);
+        std::filesystem::remove("DORVENKI.DAT");
+        makeOrders(400);
+        damage.make();
+        const std::string before = bytesOf("DORVENKI.DAT");
+        User user;
+        EXPECT_THROW(user.files.OpenForUse(task, FileId::Dorvenki), FatalMessage);
+        const auto copies = copiesOf("DORVENKI.DAT");
+        ASSERT_EQ(copies.size(), 1u);
+        EXPECT_EQ(bytesOf(copies[0]), before);
+        EXPECT_EQ(bytesOf("DORVENKI.DAT"), before);
+        const std::string copy = copies[0].filename().string();
+        EXPECT_EQ(copy.size(), std::string("DORVENKI.DAT.20270101-123456.bak").size()) << copy;
+        ASSERT_EQ(user.answerer.asked.size(), 3u);
+        EXPECT_EQ(toUtf8(user.answerer.asked[0].text),
+                  "Файл ключа Dorvenki поврежден. Ключ должен быть перестроен. Копия файла до исправления: " + copy + ".");
+        EXPECT_NE(toUtf8(user.answerer.asked[1].text).find("Файл оставлен как был, его копия: " + copy + "."), std::string::npos)
+            << toUtf8(user.answerer.asked[1].text);
+    }
 }
 
 TEST_F(FileOpenTest, UseWithoutOpeningIsFatal) {

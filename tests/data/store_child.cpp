@@ -3,15 +3,22 @@
 //   store_child numbers <store> <count>      takes count new order numbers (new record each)
 //   store_child change <store> <position> <sum>  changes one order's sum
 //   store_child cascade <store>              renumbers its one payee 1 <-> 2 over and over, "ready" after the first
+//   store_child layout <store> <at>          at the steady clock's moment at (ns) uses both files: a payee, an order
+//   store_child write <store> <mix> <ms> <seed> <log>   a writer of support/writers.h; prints "writes=<n> boxes=<n>",
+//                                            then "<count> <title>" for each kind of box, then "end"
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <string>
+#include <thread>
 
 #include "base/cp1251.h"
 #include "base/localetexts.h"
 #include "data/errormanager.h"
 #include "data/fileaccess.h"
 #include "data/store/store.h"
+#include "tests/support/writers.h"
 
 using namespace dorv;
 
@@ -21,10 +28,15 @@ class CountingAnswerer : public MessageAnswerer {
 public:
     ButtonRole ask(const MessageBoxRequest& box) override {
         ++count;
-        std::fprintf(stderr, "box: %s: %s\n", toUtf8(box.title).c_str(), toUtf8(box.text).c_str());
+        ++titles[toUtf8(box.title)];
+        if (!quiet) std::fprintf(stderr, "box: %s: %s\n", toUtf8(box.title).c_str(), toUtf8(box.text).c_str());
+        // A record someone else deleted cannot be deleted again, however often one tries.
+        if (quiet && box.title == cp1251(ErrorManager::find(MessageId::DeleteRetry)->title)) return ButtonRole::No;
         return box.defaultButton;
     }
     int count = 0;
+    bool quiet = false;
+    std::map<std::string, int> titles;
 };
 
 StoreFactory storeOf(const std::string& address) {
@@ -82,6 +94,27 @@ int main(int argc, char** argv) {
                 std::fflush(stdout);
             }
         }
+    } else if (mode == "layout" && argc == 4) {
+        // Several processes started one after another meet the empty place at the same moment.
+        std::this_thread::sleep_until(std::chrono::steady_clock::time_point(std::chrono::nanoseconds(std::atoll(argv[3]))));
+        for (FileId file : {FileId::DataFile, FileId::Dorvenki}) {
+            if (files.OpenForUse(task, file) != ResultOk) return 1;
+            if (files.PrepareNew(task, file) != ResultOk) ++failures;
+            if (files.AddNew(task, file) != ResultOk) ++failures;
+        }
+    } else if (mode == "write" && argc == 7) {
+        // Conflicts with the other writers are answered as a user would, and only counted.
+        answerer.quiet = true;
+        test::WriterPlan plan;
+        plan.mix = argv[3];
+        plan.time = std::chrono::milliseconds(std::atoi(argv[4]));
+        plan.seed = static_cast<unsigned>(std::atoi(argv[5]));
+        plan.log = argv[6];
+        const int writes = test::Writer(files, plan).run();
+        std::printf("writes=%d boxes=%d\n", writes, answerer.count);
+        for (auto& [title, n] : answerer.titles) std::printf("%d %s\n", n, title.c_str());
+        std::printf("end\n");
+        return writes < 0 ? 1 : 0;
     } else {
         return 2;
     }

@@ -31,7 +31,6 @@ const SqlStateMapping kSqlStates[] = {
     {"42501", 5, StoreStatus::Failed},     // insufficient_privilege
     {"25006", 5, StoreStatus::Failed},     // read_only_sql_transaction
     {"28", 5, StoreStatus::Failed},        // invalid authorization: no such role, wrong password
-    {"3D000", 3, StoreStatus::Failed},     // invalid_catalog_name: no such database
     {"42P01", 2, StoreStatus::Failed},     // undefined_table
     {"42703", 47, StoreStatus::Failed},    // undefined_column: the table was altered by another tool
     {"53300", 4, StoreStatus::Failed},     // too_many_connections
@@ -181,6 +180,15 @@ std::string indexSql(const KeyInfo& k) {
 }
 
 std::string layoutMark(FileId f) { return "dorvenka layout " + std::to_string(fileInfo(f).layout); }
+
+// The table named by parameter $1 as the search path finds it, read from the catalog's rows. Not
+// to_regclass: that answers from the session's cache, which may see a table another workstation has
+// just made while the statement's own reads do not (its comment and keys then look missing), and
+// which waiting for an advisory lock does not bring up to date.
+const char* kTableOid =
+    "(SELECT c.oid FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
+    "WHERE c.relname = $1 AND n.nspname = ANY (current_schemas(false)) "
+    "ORDER BY array_position(current_schemas(false), n.nspname) LIMIT 1)";
 
 enum Slot { SlotReadAt, SlotReadMany, SlotInsert, SlotUpdate, SlotRemove, SlotAnyOrder, SlotMoveOrders, SlotLock,
             SlotCommit, SlotRollback, SlotKeys };
@@ -408,7 +416,14 @@ bool PgStore::connect() {
             text = firstLine(message.c_str());
         }
         const int number = errorNumberOfSqlState(sqlState);
-        failWith(statusOfSqlState(sqlState), FileError{number, number == 90 ? sqlState : std::string(), number == 90 ? cp1251(text) : std::string()}, sqlState);
+        std::string shown = number == 90 ? cp1251(text) : std::string();
+        // No such database (invalid_catalog_name), as a misspelt Database= gives: said in our words,
+        // with the server that was asked and the name it does not know.
+        if (sqlState == "3D000")
+            shown = cp1251("На сервере " + std::string(PQhost(conn_) ? PQhost(conn_) : "") + ", порт " +
+                           std::string(PQport(conn_) ? PQport(conn_) : "") + ", нет базы данных «" +
+                           std::string(PQdb(conn_) ? PQdb(conn_) : "") + "»");
+        failWith(statusOfSqlState(sqlState), FileError{number, number == 90 ? sqlState : std::string(), shown}, sqlState);
         disconnect();
         return false;
     }
@@ -490,7 +505,7 @@ PgStore::Open PgStore::open(bool writable) {
     Result r = runText("SELECT t IS NOT NULL, coalesce(obj_description(t, 'pg_class'), ''), "
                        "coalesce(has_table_privilege(t, 'SELECT'), false), "
                        "coalesce(has_table_privilege(t, 'INSERT, UPDATE, DELETE'), false), "
-                       "current_setting('transaction_read_only') = 'on' FROM (SELECT to_regclass($1) AS t) s",
+                       "current_setting('transaction_read_only') = 'on' FROM (SELECT " + std::string(kTableOid) + "::regclass AS t) s",
                        p);
     if (!r) return Open::Failed;
     if (r.value(0, 0) != "t") {
@@ -526,9 +541,9 @@ bool PgStore::checkKeys(bool& damaged) {
     p.text(lower(fileInfo(file_).table));
     Result r = runText("SELECT c.relname::text, x.indisunique, x.indisvalid, x.indnatts, pg_get_indexdef(x.indexrelid, 1, true), "
                        "pg_get_indexdef(x.indexrelid, 2, true), coalesce(pg_get_expr(x.indpred, x.indrelid), '') "
-                       "FROM pg_index x JOIN pg_class c ON c.oid = x.indexrelid WHERE x.indrelid = to_regclass($1) "
+                       "FROM pg_index x JOIN pg_class c ON c.oid = x.indexrelid WHERE x.indrelid = " + std::string(kTableOid) + " "
                        "UNION ALL SELECT tgname::text, false, tgenabled <> 'D', -1, '', '', '' FROM pg_trigger "
-                       "WHERE tgrelid = to_regclass($1) AND NOT tgisinternal",
+                       "WHERE tgrelid = " + std::string(kTableOid) + " AND NOT tgisinternal",
                        p);
     if (!r) return false;
     auto found = [&](const std::string& name, bool unique, int columns, const std::string& first, const std::string& second,
@@ -555,19 +570,26 @@ bool PgStore::checkKeys(bool& damaged) {
 bool PgStore::layOut(bool fresh) {
     if (!connected()) return false;
     const std::string table = lower(fileInfo(file_).table);
-    bool ok = exec("BEGIN") &&
+    // Read committed whatever the server's default, so the check below sees what was committed while
+    // we waited for the lock.
+    bool ok = exec(kBegin) &&
               exec("SELECT pg_advisory_xact_lock(" + std::to_string(kApplicationId) + ", " + std::to_string(kLayoutLock) + ")");
     if (ok && fresh) {
         Params p;
         p.text(table);
-        Result r = runText("SELECT to_regclass($1) IS NOT NULL", p);
+        Result r = runText("SELECT " + std::string(kTableOid) + " IS NOT NULL", p);
         ok = static_cast<bool>(r);
         if (ok && r.value(0, 0) == "t") {
             exec("ROLLBACK");
             return true; // checked by the caller's next open
         }
-        ok = ok && exec(file_ == FileId::DataFile ? tableSql<DataFileRecord>() : tableSql<DorvenkiRecord>()) &&
-             exec("COMMENT ON TABLE " + table + " IS '" + layoutMark(file_) + "'");
+        ok = ok && exec(file_ == FileId::DataFile ? tableSql<DataFileRecord>() : tableSql<DorvenkiRecord>());
+        // Made meanwhile by a layout that took no lock (another tool, an earlier version of ours).
+        if (!ok && (lastSqlState_ == "42P07" || lastSqlState_ == "23505")) {
+            if (conn_) PQclear(PQexec(conn_, "ROLLBACK"));
+            return true;
+        }
+        ok = ok && exec("COMMENT ON TABLE " + table + " IS '" + layoutMark(file_) + "'");
     }
     ok = ok && exec(kVersionFunction);
     if (file_ == FileId::DataFile) ok = ok && exec(nameKeyFunctionSql()) && exec(kNameKeyTriggerFunction);
@@ -663,8 +685,14 @@ bool PgStore::commit() {
         beginPending_ = inTransaction_ = false;
         return true;
     }
+    // A connection that went before the commit was sent took the transaction with it; one that goes
+    // while the server answers leaves it unknown whether the server committed.
+    const bool sent = conn_ && PQstatus(conn_) == CONNECTION_OK;
     Result r = run(SlotCommit, [] { return "COMMIT"; }, {});
-    if (!r) return false;
+    if (!r) {
+        if (sent && (!conn_ || PQstatus(conn_) != CONNECTION_OK)) lastStatus_ = StoreStatus::Unknown;
+        return false;
+    }
     inTransaction_ = false;
     // A transaction spoilt by an earlier failure ends in a rollback, not a commit.
     if (std::string_view(PQcmdStatus(r.res)) != "COMMIT") {
@@ -739,7 +767,9 @@ StoreStatus PgStore::highest(KeyId key, std::int64_t& value) {
 
 bool PgStore::relateOrders() {
     if (ordersRelated_) return true;
-    Result r = runText("SELECT to_regclass('dorvenki') IS NOT NULL", {});
+    Params p;
+    p.text("dorvenki");
+    Result r = runText("SELECT " + std::string(kTableOid) + " IS NOT NULL", p);
     if (!r) return false;
     if (r.value(0, 0) != "t") {
         failWith(StoreStatus::Failed, FileError{2}, "42P01");

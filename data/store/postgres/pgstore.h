@@ -37,6 +37,11 @@ public:
     Open open(bool writable) override;
     // The missing table, created empty with our layout; true also when another workstation did it first.
     bool create() override;
+    // Keys and triggers are rebuilt inside one transaction, and the records are not touched: no copy.
+    bool keepCopy(std::string& name) override {
+        name.clear();
+        return true;
+    }
     // Puts back every key and trigger the table should have.
     bool rebuildKeys() override;
     bool isOpen() const override { return open_; }

@@ -1,11 +1,19 @@
 // The data files' layout as this program lays it out, its upgrade from the earlier layout, and finding
 // and rebuilding damaged keys.
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <fstream>
+#include <iterator>
 #include <sqlite3.h>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "base/cp1251.h"
 #include "data/store/recordcolumns.h"
+#include "data/store/sqlite/sqliteerrors.h"
 #include "data/store/sqlite/sqlitestore.h"
 
 namespace dorv {
@@ -247,12 +255,78 @@ bool SqliteStore::upgradeLayout() {
     return ok && transaction.commit();
 }
 
+bool SqliteStore::keepCopy(std::string& name) {
+    name.clear();
+    if (!db_ || readOnly_) {
+        lastError_ = FileError{db_ ? kErrorDenied : kErrorNotOpen};
+        return false;
+    }
+    // Held for writing meanwhile, so the copy is the file as one moment left it; a file too damaged
+    // to be held is copied as it lies.
+    WriteTransaction transaction(*this);
+    if (!transaction.started() && isBusy(lastCode_)) return false;
+    char stamp[32];
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    std::ifstream in(path_, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (int n = 1; n < 100; ++n) {
+        const std::string candidate = path_ + "." + stamp + (n > 1 ? "-" + std::to_string(n) : "") + ".bak";
+        const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd < 0 && errno == EEXIST) continue;
+        bool ok = fd >= 0 && in.is_open() && !in.bad() && ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()) &&
+                  ::fsync(fd) == 0;
+        const int error = errno;
+        if (fd >= 0) ::close(fd);
+        if (!ok) {
+            if (fd >= 0) ::unlink(candidate.c_str());
+            lastError_ = error == EACCES || error == EPERM || error == EROFS
+                             ? FileError{kErrorDenied}
+                             : FileError{kErrorDriver, std::to_string(error), std::strerror(error)};
+            return false;
+        }
+        copy_ = candidate;
+        name = candidate.substr(candidate.find_last_of('/') + 1);
+        return true;
+    }
+    lastError_ = FileError{kErrorDriver, std::to_string(EEXIST), std::strerror(EEXIST)};
+    return false;
+}
+
+// The kept copy's bytes over the file, after this connection has gone, so nothing of a failed
+// repair stays behind.
+void SqliteStore::putCopyBack() {
+    if (copy_.empty()) return;
+    const FileError error = lastError_;
+    const int code = lastCode_;
+    close();
+    std::ifstream in(copy_, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const int fd = ::open(path_.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd >= 0 && in.is_open() && !in.bad()) {
+        if (::pwrite(fd, bytes.data(), bytes.size(), 0) == static_cast<ssize_t>(bytes.size()))
+            (void)(::ftruncate(fd, static_cast<off_t>(bytes.size())) == 0 && ::fsync(fd) == 0);
+    }
+    if (fd >= 0) ::close(fd);
+    lastError_ = error;
+    lastCode_ = code;
+}
+
 bool SqliteStore::rebuildKeys() {
     if (!db_ || readOnly_) {
         if (!db_) lastError_ = FileError{kErrorNotOpen};
         else lastError_ = FileError{kErrorDenied};
         return false;
     }
+    const bool ok = repairKeys();
+    if (!ok) putCopyBack();
+    copy_.clear();
+    return ok;
+}
+
+bool SqliteStore::repairKeys() {
     if (recreateKeys()) return true;
     if ((lastCode_ & 0xff) != SQLITE_CORRUPT) return false;
     // A key whose pages or description are damaged cannot be dropped the ordinary way: its entry goes

@@ -500,6 +500,12 @@ bool SqliteStore::attachOrders(const std::string& ordersPath) {
     }
     sqlite3_finalize(st);
     if (rc != SQLITE_DONE) return fail(rc), false;
+    // A BEGIN prepared before the attach locks only the files there were then; the next one must hold
+    // the orders too, or a payee could be removed while another user adds an order naming it.
+    if (statements_.size() > SlotBegin) {
+        sqlite3_finalize(statements_[SlotBegin]);
+        statements_[SlotBegin] = nullptr;
+    }
     ordersAttached_ = exec("PRAGMA dor.synchronous = FULL");
     if (ordersAttached_ && !readOnly_) exec("PRAGMA dor.journal_mode = DELETE");
     return ordersAttached_;

@@ -38,7 +38,10 @@ public:
     Open open(bool writable) override;
     // A missing file, created empty with our layout; false when that fails.
     bool create() override;
-    // Puts back every key the file should have and rebuilds them all.
+    // The file's bytes as they are, in <file>.<date-time>.bak beside it, taken while no one writes.
+    bool keepCopy(std::string& name) override;
+    // Puts back every key the file should have and rebuilds them all; a rebuild that fails puts the
+    // kept copy's bytes back.
     bool rebuildKeys() override;
     bool isOpen() const override { return db_ != nullptr; }
     bool readOnly() const override { return readOnly_; }
@@ -100,6 +103,8 @@ private:
     bool keysReadable();
     bool onlyKeysUnreadable();
     bool recreateKeys();
+    bool repairKeys();
+    void putCopyBack();
     int blameKey(int rc);
     bool refreshNameKeys();
     bool attachOrders(const std::string& ordersPath);
@@ -115,6 +120,7 @@ private:
     bool readOnly_ = false;
     bool currentLayout_ = true;
     bool ordersAttached_ = false;
+    std::string copy_; // the copy kept before the repair under way
     int lastCode_ = 0;
     FileError lastError_;
     std::vector<sqlite3_stmt*> statements_;

@@ -18,6 +18,7 @@
 #include "data/store/postgres/pgstore.h"
 #include "support/childprocess.h"
 #include "support/pgserver.h"
+#include "support/storefixture.h"
 
 using namespace dorv;
 using namespace dorv::test;
@@ -550,7 +551,7 @@ TEST_F(PgStoreTest, EachServerErrorReadsAsItsNumber) {
              EXPECT_EQ(s->open(true), PgStore::Open::Failed);
              return s;
          }},
-        {"3D000", 3, StoreStatus::Failed, [&](PgStoreTest& t, Raw&, auto& keep) {
+        {"3D000", 90, StoreStatus::Failed, [&](PgStoreTest& t, Raw&, auto& keep) {
              PgStore* s = as(t, keep, server->conninfo("no_such_database"));
              EXPECT_EQ(s->open(true), PgStore::Open::Failed);
              return s;
@@ -584,6 +585,22 @@ TEST_F(PgStoreTest, EachServerErrorReadsAsItsNumber) {
         EXPECT_EQ(errorNumberOfSqlState(row.state), row.number);
     }
     EXPECT_EQ(errorNumberOfSqlState("57P01"), 90);
+}
+
+TEST_F(PgStoreTest, AMisspeltDatabaseIsNamedWithTheServerAsked) {
+    ServerOptions o;
+    o.conninfo = server->conninfo("dorvenk");
+    auto value = [&](const std::string& key) {
+        const std::size_t at = o.conninfo.find(key + "=") + key.size() + 1;
+        return o.conninfo.substr(at, o.conninfo.find(' ', at) - at);
+    };
+    User user(databaseServer(o));
+    Task task{"BrowseDataFile"};
+    EXPECT_THROW(user.files.OpenForUse(task, FileId::DataFile), FatalMessage);
+    ASSERT_EQ(user.answerer.asked.size(), 2u);
+    EXPECT_EQ(toUtf8(user.answerer.asked[0].text),
+              "Файл (DataFile) не может быть открыт.  Ошибка: На сервере " + value("host") + ", порт " + value("port") +
+                  ", нет базы данных «dorvenk» (3D000).  Нажмите OK для завершения выполнения этого приложения");
 }
 
 TEST_F(PgStoreTest, TheServersNameKeyIsOursForEveryByteAndEveryWriter) {
