@@ -120,7 +120,7 @@ struct RawScan {
         sqlite3_finalize(st);
         sqlite3_close(db);
     }
-    int run(const std::string& utf8Value) {
+    [[gnu::noinline]] int run(const std::string& utf8Value) {
         sqlite3_bind_text(st, 1, utf8Value.c_str(), -1, SQLITE_TRANSIENT);
         int rows = 0;
         std::size_t bytes = 0;
@@ -149,7 +149,7 @@ struct OneColumnScan {
         sqlite3_finalize(st);
         sqlite3_close(db);
     }
-    int run(const ValueMatcher& matcher) {
+    [[gnu::noinline]] int run(const ValueMatcher& matcher) {
         int rows = 0;
         while (sqlite3_step(st) == SQLITE_ROW) {
             if (sqlite3_column_type(st, 1) == SQLITE_INTEGER) {

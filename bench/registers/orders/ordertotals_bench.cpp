@@ -47,7 +47,7 @@ struct RawTotal {
         sqlite3_finalize(st);
         sqlite3_close(db);
     }
-    std::pair<std::int64_t, std::int64_t> run(const std::vector<std::int64_t>& values) {
+    [[gnu::noinline]] std::pair<std::int64_t, std::int64_t> run(const std::vector<std::int64_t>& values) {
         for (std::size_t i = 0; i < values.size(); ++i) sqlite3_bind_int64(st, static_cast<int>(i + 1), values[i]);
         std::int64_t count = 0, kopecks = 0;
         while (sqlite3_step(st) == SQLITE_ROW) {
