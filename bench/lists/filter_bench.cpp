@@ -1,9 +1,11 @@
 // The list filter at 1 000 000 orders, all figures from one run:
 //  - a 20-row page read under a filter that passes about 10 % of the orders, against the same page
 //    read without a filter (goal <= 10x);
-//  - a filter that passes nothing: filling a page (which reads the whole key) against a raw SQLite
-//    scan of the same key with the same condition in SQL, value bound (goal <= 1.5x).
-//   filter_bench [folder]   (default: a fresh folder under /tmp, removed at the end)
+//  - a filter that passes nothing, for each operator: filling a page (which reads the whole key)
+//    against a raw SQLite scan of the same key with the same condition in SQL, value bound
+//    (goal <= 1.1x).
+//   filter_bench [folder [operator]]   (default: a fresh folder under /tmp, removed at the end; every
+//   operator). Under callgrind, compare the inclusive counts of fillPage and RawScan::run.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -118,7 +120,7 @@ struct RawScan {
         sqlite3_finalize(st);
         sqlite3_close(db);
     }
-    int run(const std::string& utf8Value) {
+    [[gnu::noinline]] int run(const std::string& utf8Value) {
         sqlite3_bind_text(st, 1, utf8Value.c_str(), -1, SQLITE_TRANSIENT);
         int rows = 0;
         std::size_t bytes = 0;
@@ -147,9 +149,13 @@ struct OneColumnScan {
         sqlite3_finalize(st);
         sqlite3_close(db);
     }
-    int run(const ValueMatcher& matcher) {
+    [[gnu::noinline]] int run(const ValueMatcher& matcher) {
         int rows = 0;
         while (sqlite3_step(st) == SQLITE_ROW) {
+            if (sqlite3_column_type(st, 1) == SQLITE_INTEGER) {
+                if (matcher.matchNumber(sqlite3_column_int64(st, 1)) && ++rows == kPage) break;
+                continue;
+            }
             const auto* p = sqlite3_column_text(st, 1);
             const int size = sqlite3_column_bytes(st, 1);
             // Two-byte sequences only: every text of this file is Cyrillic or ASCII.
@@ -170,20 +176,36 @@ struct OneColumnScan {
     }
 };
 
+// Out of line, so that callgrind counts the fill by itself.
+[[gnu::noinline]] std::size_t fillPage(KeyedView<DorvenkiRecord>& view) { return view.first(kPage).size(); }
+
 void measureEmptyFill(KeyedView<DorvenkiRecord>& view, const ListFilter<DorvenkiRecord>& fields,
-                      const std::string& file) {
+                      const std::string& file, const LongDateMask& mask, const std::string& only) {
+    // The file's dates end before 75 000 and its payees are numbered from 1; every order is paid "01".
+    const std::string afterAll = mask.format(75000);
     struct Subject {
+        const char* op;
         const char* label;
         FilterCondition condition;
         std::string sql, utf8Value, column;
     } subjects[] = {
-        {"\"Назначение платежа\" contains a text no order holds",
+        {"contains", "\"Назначение платежа\" contains a text no order holds",
          {cp1251("Назначение платежа"), FilterOperator::Contains, cp1251("Штраф")}, "instr(NAZN_PL, ?1) > 0", "Штраф",
          "NAZN_PL"},
-        {"\"Сумма\" = a sum no order has", {cp1251("Сумма"), FilterOperator::Equal, "5,5"}, "SUMMA = ?1", "5,5",
+        {"begins", "\"Назначение платежа\" begins with a text no order does",
+         {cp1251("Назначение платежа"), FilterOperator::BeginsWith, cp1251("Штраф")},
+         "substr(NAZN_PL, 1, length(?1)) = ?1", "Штраф", "NAZN_PL"},
+        {"not-equal", "\"ВИД оплаты\" other than the one every order has",
+         {cp1251("ВИД оплаты"), FilterOperator::NotEqual, "01"}, "VID_OPL <> ?1", "01", "VID_OPL"},
+        {"equal", "\"Сумма\" = a sum no order has", {cp1251("Сумма"), FilterOperator::Equal, "5,5"}, "SUMMA = ?1", "5,5",
          "SUMMA"},
+        {"at-most", "\"Получатель\" <= 0", {cp1251("Получатель"), FilterOperator::AtMost, "0"}, "POLUCHATEL_ID <= ?1",
+         "0", "POLUCHATEL_ID"},
+        {"at-least", "\"pl data\" >= a date after the last order",
+         {"pl data", FilterOperator::AtLeast, afterAll}, "PL_DATA >= ?1", "75000", "PL_DATA"},
     };
     for (Subject& s : subjects) {
+        if (!only.empty() && only != s.op) continue;
         RawScan raw(file, s.sql);
         OneColumnScan oneColumn(file, s.column);
         auto matcher = *ValueMatcher::make(fields.find(s.condition.field)->picture, s.condition.op, s.condition.value,
@@ -193,7 +215,7 @@ void measureEmptyFill(KeyedView<DorvenkiRecord>& view, const ListFilter<Dorvenki
         volatile std::size_t sink = 0;
         for (int b = 0; b < 5; ++b) {
             auto t0 = Clock::now();
-            sink = sink + view.first(kPage).size();
+            sink = sink + fillPage(view);
             auto t1 = Clock::now();
             sink = sink + static_cast<std::size_t>(raw.run(s.utf8Value));
             auto t2 = Clock::now();
@@ -206,7 +228,7 @@ void measureEmptyFill(KeyedView<DorvenkiRecord>& view, const ListFilter<Dorvenki
         view.setFilter({});
         double o = median(ours), p = median(plain), l = median(lean);
         std::printf("fill under a filter passing nothing, %s: %.0f ms, raw SQLite scan %.0f ms, ratio %.2f "
-                    "(goal <= 1.5); decoding only the filtered column %.0f ms, ratio %.2f\n",
+                    "(goal <= 1.1); decoding only the filtered column %.0f ms, ratio %.2f\n",
                     s.label, o, p, o / p, l, l / p);
     }
 }
@@ -218,7 +240,8 @@ int main(int argc, char** argv) {
     ListFilter<DorvenkiRecord> fields;
     registerOrderColumns(fields, bench.mask);
     auto view = bench.files.orderView(bench.task, KeyId::DOR_ONID);
-    measurePageReads(*view, fields, kOrders);
-    measureEmptyFill(*view, fields, bench.file);
+    const std::string only = argc > 2 ? argv[2] : "";
+    if (only.empty()) measurePageReads(*view, fields, kOrders);
+    measureEmptyFill(*view, fields, bench.file, bench.mask, only);
     return 0;
 }

@@ -1,7 +1,8 @@
 // "&Итоги" at 1 000 000 orders, all figures from one run: the count and total of the orders under a
 // filter, against plain SQLite computing the same sum with the same predicate in SQL (values bound,
 // prepared once, the same key's order, no memory map, as the store opens its files). Goal <= 1.5x.
-//   ordertotals_bench [folder]   (default: a fresh folder under /tmp, removed at the end)
+//   ordertotals_bench [folder [subject]]   (default: a fresh folder under /tmp, removed at the end; every
+//   subject: none, date, sum). Under callgrind, compare the inclusive counts of totalOrders and RawTotal::run.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -46,7 +47,7 @@ struct RawTotal {
         sqlite3_finalize(st);
         sqlite3_close(db);
     }
-    std::pair<std::int64_t, std::int64_t> run(const std::vector<std::int64_t>& values) {
+    [[gnu::noinline]] std::pair<std::int64_t, std::int64_t> run(const std::vector<std::int64_t>& values) {
         for (std::size_t i = 0; i < values.size(); ++i) sqlite3_bind_int64(st, static_cast<int>(i + 1), values[i]);
         std::int64_t count = 0, kopecks = 0;
         while (sqlite3_step(st) == SQLITE_ROW) {
@@ -72,25 +73,28 @@ int main(int argc, char** argv) {
     const StandardDate from = 73000 + 365, to = 73000 + 2 * 365 - 1;
     const std::string shownFrom = mask.format(from), shownTo = mask.format(to);
     struct Subject {
+        const char* name;
         const char* label;
         std::vector<FilterCondition> conditions;
         std::string sql;
         std::vector<std::int64_t> values;
     } subjects[] = {
-        {"no filter", {}, "SELECT SUMMA FROM DORVENKI INDEXED BY DOR_ONID WHERE PL_ID <> 0 ORDER BY PL_ID, rowid", {}},
-        {"\"pl data\" within one year",
+        {"none", "no filter", {}, "SELECT SUMMA FROM DORVENKI INDEXED BY DOR_ONID WHERE PL_ID <> 0 ORDER BY PL_ID, rowid", {}},
+        {"date", "\"pl data\" within one year",
          {{"pl data", FilterOperator::AtLeast, shownFrom}, {"pl data", FilterOperator::AtMost, shownTo}},
          "SELECT SUMMA FROM DORVENKI INDEXED BY DOR_ONID WHERE PL_ID <> 0 AND PL_DATA >= ?1 AND PL_DATA <= ?2 "
          "ORDER BY PL_ID, rowid",
          {from, to}},
-        {"\"Сумма\" >= 500000",
+        {"sum", "\"Сумма\" >= 500000",
          {{cp1251("Сумма"), FilterOperator::AtLeast, "500000"}},
          "SELECT SUMMA FROM DORVENKI INDEXED BY DOR_ONID WHERE PL_ID <> 0 AND "
          "CAST(replace(SUMMA, ',', '.') AS REAL) >= ?1 ORDER BY PL_ID, rowid",
          {500000}},
     };
     auto view = bench.files.orderView(bench.task, KeyId::DOR_ONID);
+    const std::string only = argc > 2 ? argv[2] : "";
     for (Subject& s : subjects) {
+        if (!only.empty() && only != s.name) continue;
         auto predicate = fields.predicate(s.conditions, {2024, 3, 15});
         if (!predicate) return std::fprintf(stderr, "filter refused\n"), 1;
         RawTotal raw(file, s.sql);

@@ -3,6 +3,10 @@
 #include <bit>
 #include <cerrno>
 #include <cstring>
+#include <exception>
+#include <optional>
+#include <tuple>
+#include <utility>
 #include <chrono>
 #include <random>
 #include <sqlite3.h>
@@ -23,12 +27,28 @@ void bindText(sqlite3_stmt* st, int i, std::string_view cp1251Text) {
     sqlite3_bind_text(st, i, utf8.data(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
 }
 
-// UTF-8 column to a Windows-1251 field, without a heap allocation: this runs for every column of
+// A value as a result column gives it, or as the filter function's argument gives the same column:
+// both go through one conversion, so a row tests as it reads.
+struct ColumnValue {
+    sqlite3_stmt* st;
+    int i;
+    const unsigned char* text() const { return sqlite3_column_text(st, i); }
+    int bytes() const { return sqlite3_column_bytes(st, i); }
+    std::int64_t number() const { return sqlite3_column_int64(st, i); }
+};
+struct ArgumentValue {
+    sqlite3_value* v;
+    const unsigned char* text() const { return sqlite3_value_text(v); }
+    int bytes() const { return sqlite3_value_bytes(v); }
+    std::int64_t number() const { return sqlite3_value_int64(v); }
+};
+
+// UTF-8 value to a Windows-1251 field, without a heap allocation: this runs for every column of
 // every row a list shows.
-template <std::size_t N>
-void readText(sqlite3_stmt* st, int i, FixedString<N>& out) {
-    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
-    const auto size = static_cast<std::size_t>(sqlite3_column_bytes(st, i));
+template <typename Value, std::size_t N>
+void readText(const Value& value, FixedString<N>& out) {
+    const auto* p = reinterpret_cast<const char*>(value.text());
+    const auto size = static_cast<std::size_t>(value.bytes());
     char buf[N];
     out.assign(std::string_view(buf, cp1251Into(std::string_view(p ? p : "", size), buf, N)));
 }
@@ -83,16 +103,14 @@ struct Layout {
             sqlite3_bind_blob(st, keyParameter, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
         }
     }
-    template <typename Field>
-    static void read(sqlite3_stmt* st, const Field& f, int c, Record& r) {
+    template <typename Value, typename Field>
+    static void read(const Value& value, const Field& f, Record& r) {
         auto& member = r.*f.member;
-        if constexpr (isTextField<Field>) readText(st, c, member);
-        else member = static_cast<std::remove_reference_t<decltype(member)>>(sqlite3_column_int64(st, c));
+        if constexpr (isTextField<Field>) readText(value, member);
+        else member = static_cast<std::remove_reference_t<decltype(member)>>(value.number());
     }
-    // One field, numbered as fieldText numbers them, from column c.
-    static void readField(sqlite3_stmt* st, int field, int c, Record& r) {
-        withField<Record>(field, [&](const auto& f) { read(st, f, c, r); });
-    }
+    template <typename Field>
+    static void read(sqlite3_stmt* st, const Field& f, int c, Record& r) { read(ColumnValue{st, c}, f, r); }
 };
 
 // The fields follow the position and the version.
@@ -107,13 +125,14 @@ enum Slot { SlotReadAt, SlotInsert, SlotUpdate, SlotRemove, SlotAnyOrder, SlotMo
 // Variants of a key's statements.
 enum Variant { VFirst, VLast, VTieAfter, VGt, VTieBefore, VLt, VGe, VLe, VEq, VHighest, VariantCount };
 
+// test: a condition after the key's own, evaluated on the rows they leave.
 template <typename Record>
-std::string keySql(const KeyInfo& k, int variant, const std::string& select = Layout<Record>::columns()) {
+std::string keySql(const KeyInfo& k, int variant, const std::string& test = {}) {
     std::string col = k.column;
-    std::string head = "SELECT " + select + " FROM " + Layout<Record>::table() +
+    std::string head = "SELECT " + Layout<Record>::columns() + " FROM " + Layout<Record>::table() +
                        " INDEXED BY " + k.index + " WHERE " + k.included;
-    std::string asc = " ORDER BY " + col + ", rowid";
-    std::string desc = " ORDER BY " + col + " DESC, rowid DESC";
+    std::string asc = test + " ORDER BY " + col + ", rowid";
+    std::string desc = test + " ORDER BY " + col + " DESC, rowid DESC";
     switch (variant) {
     case VFirst: return head + asc;
     case VLast: return head + desc;
@@ -129,6 +148,79 @@ std::string keySql(const KeyInfo& k, int variant, const std::string& select = La
                k.included + " ORDER BY " + col + " DESC LIMIT 1";
     }
     return {};
+}
+
+// A filter that names its fields runs inside SQLite, as the function dorv_passes in the WHERE clause
+// of the key's statement: SQLite hands it the named columns of each row the key leaves, so a row that
+// fails is never stepped out, and one that passes is read as any other. The condition is a pointer
+// bound to the statement under a type only this code uses: no value of it ever becomes SQL text.
+constexpr const char* kConditionFunction = "dorv_passes";
+constexpr const char* kConditionType = "dorvenka-row-condition";
+constexpr int kConditionParameter = 3; // after the key value and the position
+
+class RowCondition {
+public:
+    virtual bool passes(int count, sqlite3_value** values) = 0;
+    // What the test threw, thrown again once SQLite has given the statement back.
+    std::exception_ptr error;
+
+protected:
+    ~RowCondition() = default;
+};
+
+template <typename Record>
+class NamedFieldsCondition final : public RowCondition {
+public:
+    NamedFieldsCondition(const FieldFilter<Record>& filter, std::uint32_t mask) : filter_(filter) {
+        for (int i = 0; i < Record::fieldCount; ++i)
+            if (mask >> i & 1) readers_[static_cast<std::size_t>(count_++)] = readers[static_cast<std::size_t>(i)];
+    }
+    // The values come in field order, as namedColumns names them.
+    bool passes(int count, sqlite3_value** values) override {
+        for (int i = 0; i < count && i < count_; ++i) readers_[static_cast<std::size_t>(i)](ArgumentValue{values[i]}, probe_);
+        return filter_(probe_);
+    }
+
+    // The function's arguments after the condition: the columns of the fields in mask, in field order.
+    static std::string namedColumns(std::uint32_t mask) {
+        std::string out = std::string(" AND ") + kConditionFunction + "(" + Layout<Record>::parameter(kConditionParameter);
+        for (int i = 0; i < Record::fieldCount; ++i)
+            if (mask >> i & 1) out += std::string(", ") + Record::fields[static_cast<std::size_t>(i)].name;
+        return out + ")";
+    }
+
+private:
+    using Reader = void (*)(const ArgumentValue&, Record&);
+    template <std::size_t... I>
+    static constexpr std::array<Reader, sizeof...(I)> readersOf(std::index_sequence<I...>) {
+        return {[](const ArgumentValue& v, Record& r) { Layout<Record>::read(v, std::get<I>(RecordTraits<Record>::fields), r); }...};
+    }
+    static constexpr auto readers = readersOf(std::make_index_sequence<Record::fieldCount>());
+
+    const FieldFilter<Record>& filter_;
+    std::array<Reader, Record::fieldCount> readers_{};
+    int count_ = 0;
+    // Fields the filter does not name keep their empty values, row after row.
+    Record probe_;
+};
+
+void conditionFunction(sqlite3_context* context, int count, sqlite3_value** values) {
+    auto* condition = count > 0 ? static_cast<RowCondition*>(sqlite3_value_pointer(values[0], kConditionType)) : nullptr;
+    if (!condition) return sqlite3_result_error(context, "dorv_passes: no condition bound", -1);
+    // Nothing may unwind through SQLite's frames.
+    try {
+        sqlite3_result_int(context, condition->passes(count - 1, values + 1));
+    } catch (...) {
+        condition->error = std::current_exception();
+        sqlite3_result_error(context, "dorv_passes: the condition failed", -1);
+    }
+}
+
+// Not deterministic: a filter may count the rows it sees, so SQLite must call it for each row, once.
+// Direct only: no view or trigger of a file may call it.
+int registerConditionFunction(sqlite3* db) {
+    return sqlite3_create_function_v2(db, kConditionFunction, -1, SQLITE_UTF8 | SQLITE_DIRECTONLY, nullptr,
+                                      conditionFunction, nullptr, nullptr, nullptr);
 }
 
 void bindKey(sqlite3_stmt* st, int i, const KeyValue& v) {
@@ -198,8 +290,8 @@ void SqliteStore::close() {
         sqlite3_finalize(st);
         st = nullptr;
     }
-    for (auto& [id, st] : leanStatements_) sqlite3_finalize(st);
-    leanStatements_.clear();
+    for (auto& [id, st] : filteredStatements_) sqlite3_finalize(st);
+    filteredStatements_.clear();
     if (db_) sqlite3_close_v2(db_);
     db_ = nullptr;
     ordersAttached_ = false;
@@ -251,19 +343,20 @@ sqlite3_stmt* SqliteStore::keyStatement(KeyId key, int variant) {
     return st;
 }
 
-sqlite3_stmt* SqliteStore::leanStatement(KeyId key, int variant, std::uint32_t mask) {
+sqlite3_stmt* SqliteStore::filteredStatement(KeyId key, int variant, std::uint32_t mask) {
     const std::uint64_t id = (static_cast<std::uint64_t>(static_cast<int>(key) * VariantCount + variant) << 32) | mask;
-    if (auto it = leanStatements_.find(id); it != leanStatements_.end()) return it->second;
+    if (auto it = filteredStatements_.find(id); it != filteredStatements_.end()) return it->second;
     const KeyInfo& k = keyInfo(key);
-    std::string sql = k.file == FileId::Dorvenki ? keySql<DorvenkiRecord>(k, variant, maskedColumns<DorvenkiRecord>("rowid", mask, asNamed))
-                                                 : keySql<DataFileRecord>(k, variant, maskedColumns<DataFileRecord>("rowid", mask, asNamed));
+    std::string sql = k.file == FileId::Dorvenki
+                          ? keySql<DorvenkiRecord>(k, variant, NamedFieldsCondition<DorvenkiRecord>::namedColumns(mask))
+                          : keySql<DataFileRecord>(k, variant, NamedFieldsCondition<DataFileRecord>::namedColumns(mask));
     sqlite3_stmt* st = nullptr;
     int rc = sqlite3_prepare_v3(db_, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr);
     if (rc != SQLITE_OK) {
         fail(rc);
         return nullptr;
     }
-    leanStatements_[id] = st;
+    filteredStatements_[id] = st;
     return st;
 }
 
@@ -288,6 +381,7 @@ SqliteStore::Open SqliteStore::open(bool writable) {
     readOnly_ = !writable;
     sqlite3_busy_handler(db_, busyWait, &busy_);
     sqlite3_extended_result_codes(db_, 1);
+    if (rc = registerConditionFunction(db_); rc != SQLITE_OK) return fail(rc), close(), Open::Failed;
     // No memory map: each opening would fault in afresh the scattered pages of its first page (half a
     // millisecond at a million payees), and the mapped pages would stay resident.
     if (!exec("PRAGMA synchronous = FULL")) return unreadable();
@@ -538,30 +632,8 @@ int SqliteStore::moveOrders(std::int64_t oldPayee, std::int64_t newPayee) {
 template <typename Row>
 int SqliteStore::stepRows(sqlite3_stmt* st, int& remaining,
                         const FieldFilter<decltype(Row::record)>& filter, std::vector<Row>& out) {
-    using Record = decltype(Row::record);
-    // A filter that names its fields is tested on them alone (the statement reads no other column):
-    // under a filter that passes few rows, reading every column of every row would cost more than the
-    // scan itself. A row that passes is read whole by its position, in the same read transaction.
-    const std::vector<int>* lean = filter ? filter.fields() : nullptr;
-    const std::uint32_t mask = lean ? fieldMask<Record>(*lean) : 0;
-    Record probe;
     int rc;
     while (remaining > 0 && (rc = sqlite3_step(st)) == SQLITE_ROW) {
-        if (lean) {
-            for (int field : *lean)
-                if (field >= 0 && field < Record::fieldCount)
-                    Layout<Record>::readField(st, field, maskedColumn(mask, field), probe);
-            if (!filter(probe)) continue;
-            StoredRow<Record> whole;
-            int read = readAtCode(sqlite3_column_int64(st, 0), whole);
-            if (read != SQLITE_ROW) return read == SQLITE_DONE ? fail(SQLITE_CORRUPT) : read;
-            Row& row = out.emplace_back();
-            row.position = whole.position;
-            if constexpr (requires { row.version; }) row.version = whole.version;
-            row.record = whole.record;
-            --remaining;
-            continue;
-        }
         Row& row = out.emplace_back();
         row.position = sqlite3_column_int64(st, 0);
         if constexpr (requires { row.version; }) row.version = sqlite3_column_int64(st, 1);
@@ -593,18 +665,26 @@ int SqliteStore::fetchCode(KeyId key, Seek seek, const KeyValue& value, std::int
     case Seek::Equal: first = VEq; break;
     }
     using Record = decltype(Row::record);
-    const std::vector<int>* lean = filter ? filter.fields() : nullptr;
-    const std::uint32_t mask = lean ? fieldMask<Record>(*lean) : 0;
+    // A filter that names its fields is tested inside SQLite on their columns alone (see
+    // dorv_passes); any other is tested here on every row read whole.
+    const std::vector<int>* named = filter ? filter.fields() : nullptr;
+    const std::uint32_t mask = named ? fieldMask<Record>(*named) : 0;
+    std::optional<NamedFieldsCondition<Record>> condition;
+    if (named) condition.emplace(filter, mask);
+    const FieldFilter<Record> none;
     out.reserve(out.size() + static_cast<std::size_t>(count));
     int remaining = count;
     for (int variant : {first, second}) {
         if (variant < 0 || remaining == 0) continue;
-        sqlite3_stmt* st = lean ? leanStatement(key, variant, mask) : keyStatement(key, variant);
+        sqlite3_stmt* st = named ? filteredStatement(key, variant, mask) : keyStatement(key, variant);
         if (!st) return lastCode_ ? lastCode_ : SQLITE_ERROR;
         Use use{st};
         if (variant != VFirst && variant != VLast) bindKey(st, 1, value);
         if (variant == VTieAfter || variant == VTieBefore) sqlite3_bind_int64(st, 2, position);
-        int rc = stepRows<Row>(st, remaining, filter, out);
+        if (condition)
+            sqlite3_bind_pointer(st, kConditionParameter, static_cast<RowCondition*>(&*condition), kConditionType, nullptr);
+        int rc = stepRows<Row>(st, remaining, named ? none : filter, out);
+        if (condition && condition->error) std::rethrow_exception(condition->error);
         if (rc != SQLITE_DONE) return blameKey(rc);
     }
     return SQLITE_DONE;

@@ -89,8 +89,8 @@ private:
                   const FieldFilter<decltype(Row::record)>& filter, std::vector<Row>& out);
     sqlite3_stmt* statement(int slot, const char* sql);
     sqlite3_stmt* keyStatement(KeyId key, int variant);
-    // The same with only the fields in mask read (the filter's), the others NULL.
-    sqlite3_stmt* leanStatement(KeyId key, int variant, std::uint32_t mask);
+    // The same, passing only the rows the bound condition passes on the columns of the fields in mask.
+    sqlite3_stmt* filteredStatement(KeyId key, int variant, std::uint32_t mask);
     bool exec(const char* sql);
     int fail(int code);
     bool createLayout();
@@ -125,7 +125,7 @@ private:
     FileError lastError_;
     std::vector<sqlite3_stmt*> statements_;
     std::array<sqlite3_stmt*, 5 * 10> keyStatements_{};
-    std::map<std::uint64_t, sqlite3_stmt*> leanStatements_;
+    std::map<std::uint64_t, sqlite3_stmt*> filteredStatements_;
     Busy busy_;
 };
 
