@@ -2,16 +2,22 @@
 // What the list benches share: keys timed with the repaint they cause, painted as the event loop
 // paints them, and the bare table that the list window is measured against, showing the same cells
 // in the list's place, at its size, in its font, with its headers, column widths and row height.
+#include <QAbstractScrollArea>
 #include <QAbstractTableModel>
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyleOptionHeader>
 #include <QTableView>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <vector>
 
@@ -69,6 +75,11 @@ inline void key(QWidget* w, int k) {
 struct Keys {
     double pageDowns = 0, downs = 0, end = 0, home = 0;
 };
+// The better of two rounds, key by key: a round run first pays Qt's first-use costs.
+inline Keys best(const Keys& a, const Keys& b) {
+    return {std::min(a.pageDowns, b.pageDowns), std::min(a.downs, b.downs), std::min(a.end, b.end),
+            std::min(a.home, b.home)};
+}
 
 // Every timed key moves the highlight or the page, on both sides and at every size: 100 x Page Down as
 // twice 50 from the top (1 000 records hold about 60 pages), 100 x Down from the top (down the first
@@ -90,6 +101,7 @@ inline Keys timeKeys(int runs, QWidget* target) {
 // Apart, so that a profiler can take either side alone.
 [[gnu::noipa]] inline Keys timeListKeys(int runs, QWidget* target) { return timeKeys(runs, target); }
 [[gnu::noipa]] inline Keys timeBareKeys(int runs, QWidget* target) { return timeKeys(runs, target); }
+[[gnu::noipa]] inline Keys timeFloorKeys(int runs, QWidget* target) { return timeKeys(runs, target); }
 
 // The best a plain table can do: the same texts and headers, already in memory.
 class BareModel : public QAbstractTableModel {
@@ -111,6 +123,127 @@ private:
     std::vector<QString> cells_;
     std::vector<QString> headers_;
     int columns_;
+};
+
+// The floor of a list key: the visible rows painted once per key, in the list's font, row height
+// and column widths, from texts already prepared as the list shows them; a header, a scroll bar, no
+// model, no delegate, no selection model.
+class FloorView : public QAbstractScrollArea {
+public:
+    FloorView(std::vector<QString> cells, std::vector<QString> headers, std::vector<int> widths, int rowHeight)
+        : cells_(std::move(cells)), headers_(std::move(headers)), widths_(std::move(widths)), rowHeight_(rowHeight),
+          columns_(static_cast<int>(headers_.size())), rows_(static_cast<int>(cells_.size()) / columns_) {
+        setFocusPolicy(Qt::StrongFocus);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        header_ = new Header(this);
+    }
+    int rows() const { return rows_; }
+    // A row highlighted at the top of the page, as a seek shows it.
+    void showAtTop(int row) { place(row, row); }
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override {
+        const int page = pageRows();
+        switch (e->key()) {
+        case Qt::Key_Down:
+            place(current_ + 1, current_ + 1 >= top_ + page ? top_ + 1 : top_);
+            break;
+        case Qt::Key_PageDown: place(current_ + page, top_ + page); break;
+        case Qt::Key_End: place(rows_ - 1, rows_ - page); break;
+        case Qt::Key_Home: place(0, 0); break;
+        default: QAbstractScrollArea::keyPressEvent(e);
+        }
+    }
+    // The scroll bar follows the keys; place() alone decides what is painted again.
+    void scrollContentsBy(int, int) override {}
+    void resizeEvent(QResizeEvent* e) override {
+        QAbstractScrollArea::resizeEvent(e);
+        const int h = header_->sizeHint().height();
+        setViewportMargins(0, h, 0, 0);
+        header_->setGeometry(viewport()->x(), viewport()->y() - h, viewport()->width(), h);
+        // The thumb in percent, as the list's page bar shows it.
+        verticalScrollBar()->setRange(0, 100);
+    }
+    // Only the rows the update asked for.
+    void paintEvent(QPaintEvent* e) override {
+        QPainter p(viewport());
+        p.setFont(font());
+        const QPalette& pal = palette();
+        const int page = std::min(pageRows(), rows_ - top_);
+        const int first = std::max(0, e->rect().top() / rowHeight_);
+        const int last = std::min(page - 1, e->rect().bottom() / rowHeight_);
+        for (int r = first; r <= last; ++r) {
+            const int row = top_ + r;
+            const bool on = row == current_;
+            QRect line(0, r * rowHeight_, viewport()->width(), rowHeight_);
+            p.fillRect(line, on ? pal.highlight() : pal.base());
+            p.setPen(on ? pal.highlightedText().color() : pal.text().color());
+            int x = 0;
+            for (int c = 0; c < columns_; ++c) {
+                const int w = widths_[static_cast<std::size_t>(c)];
+                p.drawText(QRect(x + 3, line.y(), w - 6, rowHeight_), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                           cells_[static_cast<std::size_t>(row * columns_ + c)]);
+                x += w;
+            }
+        }
+        // Only whole rows, as the list shows: the rest of the height stays blank.
+        p.fillRect(QRect(0, page * rowHeight_, viewport()->width(), viewport()->height()), pal.base());
+    }
+
+private:
+    class Header : public QWidget {
+    public:
+        explicit Header(FloorView* v) : QWidget(v), view_(v) {}
+        QSize sizeHint() const override { return {0, fontMetrics().height() + 8}; }
+
+    protected:
+        void paintEvent(QPaintEvent*) override {
+            QPainter p(this);
+            int x = 0;
+            for (int c = 0; c < view_->columns_; ++c) {
+                QStyleOptionHeader o;
+                o.initFrom(this);
+                o.rect = QRect(x, 0, view_->widths_[static_cast<std::size_t>(c)], height());
+                o.text = view_->headers_[static_cast<std::size_t>(c)];
+                style()->drawControl(QStyle::CE_Header, &o, &p, this);
+                x += o.rect.width();
+            }
+        }
+
+    private:
+        FloorView* view_;
+    };
+    int pageRows() const { return std::max(1, viewport()->height() / rowHeight_); }
+    // As little painted as the move needs: the two highlight rows, and after a short scroll the rows
+    // scrolled in; the whole page only when most of it changes.
+    void place(int current, int top) {
+        const int oldCurrent = current_, oldTop = top_;
+        current_ = std::clamp(current, 0, rows_ - 1);
+        top_ = std::clamp(top, 0, std::max(0, rows_ - pageRows()));
+        const int span = std::max(1, rows_ - pageRows());
+        verticalScrollBar()->setValue(static_cast<int>(100LL * top_ / span));
+        const int shift = top_ - oldTop;
+        if (std::abs(shift) >= pageRows()) {
+            viewport()->update();
+            return;
+        }
+        if (shift != 0) viewport()->scroll(0, -shift * rowHeight_);
+        updateRow(oldCurrent);
+        updateRow(current_);
+    }
+    void updateRow(int row) {
+        const int r = row - top_;
+        if (r >= 0 && r < pageRows()) viewport()->update(0, r * rowHeight_, viewport()->width(), rowHeight_);
+    }
+    std::vector<QString> cells_;
+    std::vector<QString> headers_;
+    std::vector<int> widths_;
+    int rowHeight_;
+    int columns_;
+    int rows_;
+    int current_ = 0, top_ = 0;
+    Header* header_;
 };
 
 // A plain table whose Home and End go to the first and last row, as the list's do; its own go along
@@ -188,6 +321,39 @@ inline void showAtTop(QTableView* bare, int row) {
     QModelIndex target = bare->model()->index(row, 0);
     bare->setCurrentIndex(target);
     bare->scrollTo(target, QAbstractItemView::PositionAtTop);
+    paintPending();
+}
+
+// The keys on the floor view over the same cells, placed over the list's table at its size; then
+// whatever else the caller times on it.
+inline Keys timeFloorView(int runs, PageTableView* table, QMdiSubWindow* listWindow, std::vector<QString> cells,
+                          const std::function<void(FloorView*)>& alsoTime = {}) {
+    std::vector<QString> headers;
+    std::vector<int> widths;
+    for (int c = 0; c < table->model()->columnCount(); ++c) {
+        headers.push_back(table->model()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString());
+        widths.push_back(table->columnWidth(c));
+    }
+    auto* floor = new FloorView(std::move(cells), std::move(headers), std::move(widths),
+                                table->verticalHeader()->defaultSectionSize());
+    floor->setFont(table->font());
+    QMdiSubWindow* holder = listWindow->mdiArea()->addSubWindow(floor);
+    holder->show();
+    holder->resize(holder->size() - floor->size() + table->size());
+    holder->move(listWindow->pos() + table->mapTo(listWindow, QPoint()) - floor->mapTo(holder, QPoint()));
+    settle();
+    floor->setFocus();
+    settle();
+    Keys k = timeFloorKeys(runs, floor);
+    if (alsoTime) alsoTime(floor);
+    delete holder;
+    settle();
+    return k;
+}
+
+// What a seek shows on the floor: the row highlighted at the top.
+inline void showAtTop(FloorView* floor, int row) {
+    floor->showAtTop(row);
     paintPending();
 }
 

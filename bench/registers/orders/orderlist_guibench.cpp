@@ -1,8 +1,10 @@
 // The order list through its real window on the offscreen platform, at 1 000 and at 1 000 000
 // orders entered day by day (a few hundred a day, 1 000 payees): opening, 100 x Page Down, 100 x Down,
 // End, Home, a number seek and a date seek, each key timed with the repaint it causes, against each
-// other and against a bare QTableView over an in-memory model that shows the same cells at the same
-// size, measured in the same run. Prints the best of several runs and the ratios; asserts nothing.
+// other, against a bare QTableView over an in-memory model that shows the same cells at the same size,
+// and against the floor: a scroll area that paints the same rows once per key from prepared texts,
+// measured in the same run. The sizes take turns, so that neither alone pays Qt's first-use costs.
+// Prints the best of several runs and the ratios; asserts nothing.
 #include <QApplication>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -104,7 +106,22 @@ struct Figures {
     bench::Keys keys;
 };
 
-std::pair<Figures, Figures> measure(int count, int runs) {
+Figures best(const Figures& a, const Figures& b) {
+    return {std::min(a.open, b.open), std::min(a.numberSeek, b.numberSeek), std::min(a.dateSeek, b.dateSeek),
+            bench::best(a.keys, b.keys)};
+}
+
+// The window, the bare view and the floor.
+struct Sides {
+    Figures win, bare, floor;
+};
+
+struct Prepared {
+    std::string folder;
+    StandardDate lastDay;
+};
+
+Prepared prepare(int count) {
     namespace fs = std::filesystem;
     // Of this process alone: other runs of the bench may be at work on the same machine.
     std::string folder = (fs::temp_directory_path() /
@@ -112,6 +129,12 @@ std::pair<Figures, Figures> measure(int count, int runs) {
     fs::remove_all(folder);
     fs::create_directories(folder);
     const StandardDate lastDay = makeFiles(folder, count);
+    return {folder, lastDay};
+}
+
+Sides measure(const Prepared& prepared, int count, int runs) {
+    const std::string& folder = prepared.folder;
+    const StandardDate lastDay = prepared.lastDay;
 
     LocaleTexts locale;
     locale.installStandard();
@@ -136,7 +159,7 @@ std::pair<Figures, Figures> measure(int count, int runs) {
     const Ymd middle = ymdFromDate(middleDay);
     const QString middleDate = QString::asprintf("%02d.%02d.%04d", middle.day, middle.month, middle.year);
     auto noPrint = [](Services&, Task&) {};
-    Figures win, bare;
+    Figures win, bare, floor;
 
     // Warm the file's pages once, as a second opening of the window would find them.
     openBrowseDorvenki(services, noPrint);
@@ -202,22 +225,26 @@ std::pair<Figures, Figures> measure(int count, int runs) {
             });
         }
         // A seek on a table that knows its rows: the middle one shown at the top, from the top.
-        bare.keys = bench::timeBareView(runs, table, w->subWindow(), std::move(cells), [&](QTableView* t) {
+        bare.keys = bench::timeBareView(runs, table, w->subWindow(), cells, [&](QTableView* t) {
             const int row = t->model()->rowCount() / 2;
             bare.numberSeek =
                 bench::bestMs(runs, [&] { bench::key(t, Qt::Key_Home); }, [&] { bench::showAtTop(t, row); });
         });
         bare.dateSeek = bare.numberSeek;
+        floor.keys = bench::timeFloorView(runs, table, w->subWindow(), std::move(cells), [&](bench::FloorView* v) {
+            floor.numberSeek = bench::bestMs(runs, [&] { bench::key(v, Qt::Key_Home); },
+                                             [&] { bench::showAtTop(v, v->rows() / 2); });
+        });
+        floor.dateSeek = floor.numberSeek;
     }
     mdi->closeAllSubWindows();
     bench::settle();
-    for (const auto* f : {&win, &bare})
+    for (const auto* f : {&win, &bare, &floor})
         std::printf("%-6s %9d orders, page %d rows: open %.2f ms, 100 x PgDn %.2f ms, 100 x Down %.2f ms, End %.3f ms, "
                     "Home %.3f ms, number seek %.3f ms, date seek %.3f ms\n",
-                    f == &win ? "window" : "bare", count, page, f->open, f->keys.pageDowns, f->keys.downs,
+                    f == &win ? "window" : f == &bare ? "bare" : "floor", count, page, f->open, f->keys.pageDowns, f->keys.downs,
                     f->keys.end, f->keys.home, f->numberSeek, f->dateSeek);
-    fs::remove_all(folder);
-    return {win, bare};
+    return {win, bare, floor};
 }
 
 } // namespace
@@ -229,19 +256,35 @@ int main(int argc, char** argv) {
     int large = argc > 1 ? std::atoi(argv[1]) : 1000000;
     // Fewer runs for a profiler, which counts instructions and needs no best of many.
     int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 31;
-    auto [small, smallBare] = measure(1000, runs);
-    auto [big, bigBare] = measure(large, runs);
+    // Rounds of both sizes in turn: 1 000, large, 1 000, large...
+    int rounds = argc > 3 ? std::max(1, std::atoi(argv[3])) : 2;
+    const Prepared smallFiles = prepare(1000), bigFiles = prepare(large);
+    Sides smallSides = measure(smallFiles, 1000, runs);
+    Sides bigSides = measure(bigFiles, large, runs);
+    for (int r = 1; r < rounds; ++r) {
+        Sides s = measure(smallFiles, 1000, runs);
+        smallSides = {best(smallSides.win, s.win), best(smallSides.bare, s.bare), best(smallSides.floor, s.floor)};
+        Sides b = measure(bigFiles, large, runs);
+        bigSides = {best(bigSides.win, b.win), best(bigSides.bare, b.bare), best(bigSides.floor, b.floor)};
+    }
+    std::filesystem::remove_all(smallFiles.folder);
+    std::filesystem::remove_all(bigFiles.folder);
+    const Figures &small = smallSides.win, &smallBare = smallSides.bare, &smallFloor = smallSides.floor;
+    const Figures &big = bigSides.win, &bigBare = bigSides.bare, &bigFloor = bigSides.floor;
     auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
     auto line = [&](const char* what, const Figures& a, const Figures& b, const char* goal) {
         std::printf("ratio %s: open %.2f, 100 x PgDn %.2f, 100 x Down %.2f, End %.2f, Home %.2f, number seek %.2f, "
-                    "date seek %.2f (goal <= %s)\n",
+                    "date seek %.2f%s%s%s\n",
                     what, ratio(a.open, b.open), ratio(a.keys.pageDowns, b.keys.pageDowns),
                     ratio(a.keys.downs, b.keys.downs), ratio(a.keys.end, b.keys.end), ratio(a.keys.home, b.keys.home),
-                    ratio(a.numberSeek, b.numberSeek), ratio(a.dateSeek, b.dateSeek), goal);
+                    ratio(a.numberSeek, b.numberSeek), ratio(a.dateSeek, b.dateSeek), goal ? " (goal <= " : "",
+                    goal ? goal : "", goal ? ")" : "");
     };
     const std::string largeName = std::to_string(large);
     line((largeName + " / 1000").c_str(), big, small, "1.5");
     line("window / bare view at 1000", small, smallBare, "1.3");
     line(("window / bare view at " + largeName).c_str(), big, bigBare, "1.3");
+    line("window / floor at 1000", small, smallFloor, nullptr);
+    line(("window / floor at " + largeName).c_str(), big, bigFloor, nullptr);
     return 0;
 }

@@ -1,12 +1,14 @@
 // The payee list through its real window on the offscreen platform, at 1 000 and at 1 000 000 payees:
 // opening, 100 x Page Down, 100 x Down, End, Home and a name locator seek, each key timed with the repaint it
-// causes, against each other and against a bare QTableView over an in-memory model that shows the
-// same cells at the same size, measured in the same run. Prints the best of several runs and the
-// ratios; asserts nothing.
+// causes, against each other, against a bare QTableView over an in-memory model that shows the same
+// cells at the same size, and against the floor: a scroll area that paints the same rows once per key
+// from prepared texts, measured in the same run. The sizes take turns, so that neither alone pays Qt's
+// first-use costs. Prints the best of several runs and the ratios; asserts nothing.
 #include <QApplication>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QTabWidget>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -88,12 +90,23 @@ void makeFile(const std::string& folder, int count) {
 }
 
 struct Figures {
-    double open = 0, seek = 0;
-    bench::Keys list, bare;
+    double open = 0, seek = 0, floorSeek = 0;
+    bench::Keys list, bare, floor;
     long rssBefore = 0, rssAfter = 0;
 };
 
-Figures measure(int count, int runs) {
+Figures best(const Figures& a, const Figures& b) {
+    Figures f = a;
+    f.open = std::min(a.open, b.open);
+    f.seek = std::min(a.seek, b.seek);
+    f.floorSeek = std::min(a.floorSeek, b.floorSeek);
+    f.list = bench::best(a.list, b.list);
+    f.bare = bench::best(a.bare, b.bare);
+    f.floor = bench::best(a.floor, b.floor);
+    return f;
+}
+
+std::string makeFolder(int count) {
     namespace fs = std::filesystem;
     // Of this process alone: other runs of the bench may be at work on the same machine.
     std::string folder = (fs::temp_directory_path() /
@@ -101,6 +114,10 @@ Figures measure(int count, int runs) {
     fs::remove_all(folder);
     fs::create_directories(folder);
     makeFile(folder, count);
+    return folder;
+}
+
+Figures measure(const std::string& folder, int count, int runs) {
 
     LocaleTexts locale;
     locale.installStandard();
@@ -153,7 +170,12 @@ Figures measure(int count, int runs) {
         for (const auto& row : view->first(page * 102))
             for (const auto& c : d.columns) cells.push_back(cellText(Picture::parse(c.picture)->display(row.record.fieldText(c.field))));
         files.CloseAfterUse(task, FileId::DataFile);
-        f.bare = bench::timeBareView(runs, table, w->subWindow(), std::move(cells));
+        f.bare = bench::timeBareView(runs, table, w->subWindow(), cells);
+        // The floor's seek: a row it already knows, shown at the top, from the top.
+        f.floor = bench::timeFloorView(runs, table, w->subWindow(), std::move(cells), [&](bench::FloorView* v) {
+            f.floorSeek = bench::bestMs(runs, [&] { bench::key(v, Qt::Key_Home); },
+                                        [&] { bench::showAtTop(v, v->rows() / 2); });
+        });
     }
 
     w->findChild<QTabWidget*>(QStringLiteral("sheet"))->setCurrentIndex(1);
@@ -170,10 +192,11 @@ Figures measure(int count, int runs) {
     bench::settle();
     std::printf("%9d payees: page %d rows; open %.2f ms, 100 x PgDn %.2f ms, 100 x Down %.2f ms, End %.3f ms, "
                 "Home %.3f ms, name seek %.3f ms; bare view: 100 x PgDn %.2f ms, 100 x Down %.2f ms, End %.3f ms, "
-                "Home %.3f ms; RSS %ld -> %ld kB\n",
+                "Home %.3f ms; floor: 100 x PgDn %.2f ms, 100 x Down %.2f ms, End %.3f ms, Home %.3f ms, seek %.3f ms; "
+                "RSS %ld -> %ld kB\n",
                 count, page, f.open, f.list.pageDowns, f.list.downs, f.list.end, f.list.home, f.seek, f.bare.pageDowns,
-                f.bare.downs, f.bare.end, f.bare.home, f.rssBefore, f.rssAfter);
-    fs::remove_all(folder);
+                f.bare.downs, f.bare.end, f.bare.home, f.floor.pageDowns, f.floor.downs, f.floor.end, f.floor.home,
+                f.floorSeek, f.rssBefore, f.rssAfter);
     return f;
 }
 
@@ -186,8 +209,17 @@ int main(int argc, char** argv) {
     int large = argc > 1 ? std::atoi(argv[1]) : 1000000;
     // Fewer runs for a profiler, which counts instructions and needs no best of many.
     int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 31;
-    Figures small = measure(1000, runs);
-    Figures big = measure(large, runs);
+    // Rounds of both sizes in turn: 1 000, large, 1 000, large...
+    int rounds = argc > 3 ? std::max(1, std::atoi(argv[3])) : 2;
+    const std::string smallFolder = makeFolder(1000), bigFolder = makeFolder(large);
+    Figures small = measure(smallFolder, 1000, runs);
+    Figures big = measure(bigFolder, large, runs);
+    for (int r = 1; r < rounds; ++r) {
+        small = best(small, measure(smallFolder, 1000, runs));
+        big = best(big, measure(bigFolder, large, runs));
+    }
+    std::filesystem::remove_all(smallFolder);
+    std::filesystem::remove_all(bigFolder);
     auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
     std::printf("ratio %d / 1000: open %.2f, 100 x PgDn %.2f, 100 x Down %.2f, End %.2f, Home %.2f, seek %.2f "
                 "(goal <= 1.5)\n",
@@ -198,6 +230,11 @@ int main(int argc, char** argv) {
         std::printf("ratio window / bare view at %d: 100 x PgDn %.2f, 100 x Down %.2f, End %.2f, Home %.2f (goal <= 1.3)\n",
                     f == &small ? 1000 : large, ratio(f->list.pageDowns, f->bare.pageDowns),
                     ratio(f->list.downs, f->bare.downs), ratio(f->list.end, f->bare.end), ratio(f->list.home, f->bare.home));
+    for (const auto* f : {&small, &big})
+        std::printf("ratio window / floor at %d: 100 x PgDn %.2f, 100 x Down %.2f, End %.2f, Home %.2f, seek %.2f\n",
+                    f == &small ? 1000 : large, ratio(f->list.pageDowns, f->floor.pageDowns),
+                    ratio(f->list.downs, f->floor.downs), ratio(f->list.end, f->floor.end),
+                    ratio(f->list.home, f->floor.home), ratio(f->seek, f->floorSeek));
     std::printf("RSS growth during the runs: %ld kB at 1000, %ld kB at %d\n", small.rssAfter - small.rssBefore,
                 big.rssAfter - big.rssBefore, large);
     return 0;
