@@ -281,7 +281,10 @@ void printPages(const char* title, const std::vector<PageFigures>& figures) {
     }
 }
 
-// A new record through the store (reserve, then store) against an INSERT and an UPDATE on their own.
+// A new record through the store (reserve, then store) against the least plain SQLite needs for it: one
+// INSERT of the whole record in one transaction, with the store's durability (rollback journal, full
+// sync). The order file's connection attaches nothing (only the payee file attaches the orders), so
+// neither does this one.
 void measureNewRecord(FileAccess& files, Task& task, const std::string& file) {
     const int batches = 9, per = 10;
     double store = medianMicros(batches, per, [&](int i) {
@@ -293,26 +296,31 @@ void measureNewRecord(FileAccess& files, Task& task, const std::string& file) {
     sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     sqlite3_busy_timeout(db, 2000);
     sqlite3_exec(db, "PRAGMA journal_mode = DELETE; PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
-    sqlite3_stmt* insert = prepare(db, "INSERT INTO DORVENKI(PL_ID, VID_PLATEZA, version) VALUES(?1, 'электронно', 0)");
-    sqlite3_stmt* update = prepare(db, "UPDATE DORVENKI SET SUMMA = ?2, version = version + 1 WHERE rowid = ?1");
+    sqlite3_stmt* begin = prepare(db, "BEGIN IMMEDIATE");
+    sqlite3_stmt* insert =
+        prepare(db, "INSERT INTO DORVENKI(PL_ID, VID_PLATEZA, SUMMA, version) VALUES(?1, 'электронно', ?2, 0)");
+    sqlite3_stmt* commit = prepare(db, "COMMIT");
     std::int64_t number = 0;
     sqlite3_stmt* top = prepare(db, "SELECT max(PL_ID) FROM DORVENKI");
     if (sqlite3_step(top) == SQLITE_ROW) number = sqlite3_column_int64(top, 0) + 1000000;
     sqlite3_finalize(top);
     double raw = medianMicros(batches, per, [&](int i) {
+        check(sqlite3_step(begin), db);
+        sqlite3_reset(begin);
         sqlite3_bind_int64(insert, 1, ++number);
+        std::string sum = std::to_string(i);
+        sqlite3_bind_text(insert, 2, sum.c_str(), -1, SQLITE_TRANSIENT);
         check(sqlite3_step(insert), db);
         sqlite3_reset(insert);
-        sqlite3_bind_int64(update, 1, sqlite3_last_insert_rowid(db));
-        std::string sum = std::to_string(i);
-        sqlite3_bind_text(update, 2, sum.c_str(), -1, SQLITE_TRANSIENT);
-        check(sqlite3_step(update), db);
-        sqlite3_reset(update);
+        check(sqlite3_step(commit), db);
+        sqlite3_reset(commit);
     });
+    sqlite3_finalize(begin);
     sqlite3_finalize(insert);
-    sqlite3_finalize(update);
+    sqlite3_finalize(commit);
     sqlite3_close(db);
-    std::printf("\nnew record (reserve + store): store %.0f us, raw insert + update %.0f us, store / raw %.2f (goal <= 2)\n",
+    std::printf("\nnew record (reserve + store): store %.0f us, raw insert in one transaction %.0f us, "
+                "store / raw %.2f (goal <= 2)\n",
                 store, raw, store / raw);
 }
 
