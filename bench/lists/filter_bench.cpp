@@ -110,7 +110,8 @@ struct RawScan {
     sqlite3_stmt* st = nullptr;
     RawScan(const std::string& file, const std::string& condition) {
         sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
-        sqlite3_exec(db, "PRAGMA mmap_size = 1073741824", nullptr, nullptr, nullptr);
+        // No memory map, as the store opens its files.
+        sqlite3_exec(db, "PRAGMA mmap_size = 0", nullptr, nullptr, nullptr);
         std::string sql = "SELECT rowid, version, PL_ID, PL_DATA, VID_PLATEZA, POLUCHATEL_ID, SUMMA, SUMMAPROP, VID_OPL, "
                           "NAZN_PL, NAZ_PL, KOD, SROK_PL, OHER_PL, REZ_POLE FROM DORVENKI INDEXED BY DOR_ONID "
                           "WHERE PL_ID <> 0 AND " + condition + " ORDER BY PL_ID, rowid LIMIT 20";
@@ -140,7 +141,8 @@ struct OneColumnScan {
     sqlite3_stmt* st = nullptr;
     OneColumnScan(const std::string& file, const std::string& column) {
         sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
-        sqlite3_exec(db, "PRAGMA mmap_size = 1073741824", nullptr, nullptr, nullptr);
+        // No memory map, as the store opens its files.
+        sqlite3_exec(db, "PRAGMA mmap_size = 0", nullptr, nullptr, nullptr);
         std::string sql = "SELECT rowid, " + column + " FROM DORVENKI INDEXED BY DOR_ONID WHERE PL_ID <> 0 "
                           "ORDER BY PL_ID, rowid";
         check(sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr), db);
