@@ -130,8 +130,10 @@ private:
 // model, no delegate, no selection model.
 class FloorView : public QAbstractScrollArea {
 public:
-    FloorView(std::vector<QString> cells, std::vector<QString> headers, std::vector<int> widths, int rowHeight)
+    FloorView(std::vector<QString> cells, std::vector<QString> headers, std::vector<int> widths, int rowHeight,
+              int headerHeight, int shownRows)
         : cells_(std::move(cells)), headers_(std::move(headers)), widths_(std::move(widths)), rowHeight_(rowHeight),
+          headerHeight_(headerHeight), shownRows_(shownRows),
           columns_(static_cast<int>(headers_.size())), rows_(static_cast<int>(cells_.size()) / columns_) {
         setFocusPolicy(Qt::StrongFocus);
         setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -139,6 +141,8 @@ public:
         header_ = new Header(this);
     }
     int rows() const { return rows_; }
+    // As many rows as the list shows, whatever else would fit.
+    int pageRows() const { return std::max(1, std::min(shownRows_, viewport()->height() / rowHeight_)); }
     // A row highlighted at the top of the page, as a seek shows it.
     void showAtTop(int row) { place(row, row); }
 
@@ -159,7 +163,7 @@ protected:
     void scrollContentsBy(int, int) override {}
     void resizeEvent(QResizeEvent* e) override {
         QAbstractScrollArea::resizeEvent(e);
-        const int h = header_->sizeHint().height();
+        const int h = headerHeight_;
         setViewportMargins(0, h, 0, 0);
         header_->setGeometry(viewport()->x(), viewport()->y() - h, viewport()->width(), h);
         // The thumb in percent, as the list's page bar shows it.
@@ -195,7 +199,6 @@ private:
     class Header : public QWidget {
     public:
         explicit Header(FloorView* v) : QWidget(v), view_(v) {}
-        QSize sizeHint() const override { return {0, fontMetrics().height() + 8}; }
 
     protected:
         void paintEvent(QPaintEvent*) override {
@@ -214,7 +217,6 @@ private:
     private:
         FloorView* view_;
     };
-    int pageRows() const { return std::max(1, viewport()->height() / rowHeight_); }
     // As little painted as the move needs: the two highlight rows, and after a short scroll the rows
     // scrolled in; the whole page only when most of it changes.
     void place(int current, int top) {
@@ -240,6 +242,8 @@ private:
     std::vector<QString> headers_;
     std::vector<int> widths_;
     int rowHeight_;
+    int headerHeight_;
+    int shownRows_;
     int columns_;
     int rows_;
     int current_ = 0, top_ = 0;
@@ -335,13 +339,17 @@ inline Keys timeFloorView(int runs, PageTableView* table, QMdiSubWindow* listWin
         widths.push_back(table->columnWidth(c));
     }
     auto* floor = new FloorView(std::move(cells), std::move(headers), std::move(widths),
-                                table->verticalHeader()->defaultSectionSize());
+                                table->verticalHeader()->defaultSectionSize(), table->horizontalHeader()->height(),
+                                table->visibleRows());
     floor->setFont(table->font());
     QMdiSubWindow* holder = listWindow->mdiArea()->addSubWindow(floor);
     holder->show();
     holder->resize(holder->size() - floor->size() + table->size());
     holder->move(listWindow->pos() + table->mapTo(listWindow, QPoint()) - floor->mapTo(holder, QPoint()));
     settle();
+    if (floor->size() != table->size() || floor->pageRows() != table->visibleRows())
+        std::fprintf(stderr, "floor %dx%d, %d rows; list %dx%d, %d rows\n", floor->width(), floor->height(),
+                     floor->pageRows(), table->width(), table->height(), table->visibleRows());
     floor->setFocus();
     settle();
     Keys k = timeFloorKeys(runs, floor);
