@@ -1,7 +1,8 @@
 #pragma once
 // What the list benches share: keys timed with the repaint they cause, painted as the event loop
-// paints them, and the bare table that the list window is measured against, showing the same cells
-// in the list's place, at its size, in its font, with its headers, column widths and row height.
+// paints them, and the two views that the list window is measured against, showing the same cells in
+// the list's place, at its size, in its font, with its headers, column widths and row height: a bare
+// table over a model, and the floor, a scroll area that paints prepared texts once per key.
 #include <QAbstractScrollArea>
 #include <QAbstractTableModel>
 #include <QApplication>
