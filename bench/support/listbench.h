@@ -20,12 +20,42 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "app/ui/frame.h"
 #include "lists/ui/pagetableview.h"
 
 namespace dorv::bench {
+
+// What a list bench takes from its command line: [large size [runs per figure [rounds of both sizes]]].
+struct ListBenchArgs {
+    int large = 1000000;
+    // Fewer runs for a profiler, which counts instructions and needs no best of many.
+    int runs = 31;
+    // Rounds of both sizes in turn (1 000, large, 1 000, large...), so neither takes Qt's first-use costs.
+    int rounds = 2;
+};
+
+inline ListBenchArgs listBenchArgs(int argc, char** argv) {
+    ListBenchArgs a;
+    if (argc > 1) a.large = std::atoi(argv[1]);
+    if (argc > 2) a.runs = std::max(1, std::atoi(argv[2]));
+    if (argc > 3) a.rounds = std::max(1, std::atoi(argv[3]));
+    return a;
+}
+
+// Measures the small and the large size in turn, rounds times, and keeps the best of each.
+template <typename Measure, typename Best>
+auto inTurns(int rounds, Measure measureSmall, Measure measureLarge, Best best) {
+    auto small = measureSmall();
+    auto large = measureLarge();
+    for (int r = 1; r < rounds; ++r) {
+        small = best(small, measureSmall());
+        large = best(large, measureLarge());
+    }
+    return std::pair{small, large};
+}
 
 inline void settle() {
     QCoreApplication::processEvents();

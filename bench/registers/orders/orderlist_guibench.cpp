@@ -253,29 +253,24 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", QByteArray("offscreen"));
     QApplication app(argc, argv);
     installProgramFonts();
-    int large = argc > 1 ? std::atoi(argv[1]) : 1000000;
-    // Fewer runs for a profiler, which counts instructions and needs no best of many.
-    int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 31;
-    // Rounds of both sizes in turn: 1 000, large, 1 000, large...
-    int rounds = argc > 3 ? std::max(1, std::atoi(argv[3])) : 2;
+    const auto [large, runs, rounds] = bench::listBenchArgs(argc, argv);
     const Prepared smallFiles = prepare(1000), bigFiles = prepare(large);
-    Sides smallSides = measure(smallFiles, 1000, runs);
-    Sides bigSides = measure(bigFiles, large, runs);
-    for (int r = 1; r < rounds; ++r) {
-        Sides s = measure(smallFiles, 1000, runs);
-        smallSides = {best(smallSides.win, s.win), best(smallSides.bare, s.bare), best(smallSides.floor, s.floor)};
-        Sides b = measure(bigFiles, large, runs);
-        bigSides = {best(bigSides.win, b.win), best(bigSides.bare, b.bare), best(bigSides.floor, b.floor)};
-    }
+    const auto [smallSides, bigSides] = bench::inTurns(
+        rounds, std::function<Sides()>([&] { return measure(smallFiles, 1000, runs); }),
+        std::function<Sides()>([&] { return measure(bigFiles, large, runs); }), [](const Sides& a, const Sides& b) {
+            return Sides{best(a.win, b.win), best(a.bare, b.bare), best(a.floor, b.floor)};
+        });
     std::filesystem::remove_all(smallFiles.folder);
     std::filesystem::remove_all(bigFiles.folder);
     const Figures &small = smallSides.win, &smallBare = smallSides.bare, &smallFloor = smallSides.floor;
     const Figures &big = bigSides.win, &bigBare = bigSides.bare, &bigFloor = bigSides.floor;
     auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
     auto line = [&](const char* what, const Figures& a, const Figures& b, const char* goal) {
-        std::printf("ratio %s: open %.2f, 100 x PgDn %.2f, 100 x Down %.2f, End %.2f, Home %.2f, number seek %.2f, "
+        // The floor view is never opened: it has no opening figure to divide by.
+        const std::string open = b.open > 0 ? "open " + std::to_string(ratio(a.open, b.open)).substr(0, 4) + ", " : "";
+        std::printf("ratio %s: %s100 x PgDn %.2f, 100 x Down %.2f, End %.2f, Home %.2f, number seek %.2f, "
                     "date seek %.2f%s%s%s\n",
-                    what, ratio(a.open, b.open), ratio(a.keys.pageDowns, b.keys.pageDowns),
+                    what, open.c_str(), ratio(a.keys.pageDowns, b.keys.pageDowns),
                     ratio(a.keys.downs, b.keys.downs), ratio(a.keys.end, b.keys.end), ratio(a.keys.home, b.keys.home),
                     ratio(a.numberSeek, b.numberSeek), ratio(a.dateSeek, b.dateSeek), goal ? " (goal <= " : "",
                     goal ? goal : "", goal ? ")" : "");

@@ -206,18 +206,11 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", QByteArray("offscreen"));
     QApplication app(argc, argv);
     installProgramFonts();
-    int large = argc > 1 ? std::atoi(argv[1]) : 1000000;
-    // Fewer runs for a profiler, which counts instructions and needs no best of many.
-    int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 31;
-    // Rounds of both sizes in turn: 1 000, large, 1 000, large...
-    int rounds = argc > 3 ? std::max(1, std::atoi(argv[3])) : 2;
+    const auto [large, runs, rounds] = bench::listBenchArgs(argc, argv);
     const std::string smallFolder = makeFolder(1000), bigFolder = makeFolder(large);
-    Figures small = measure(smallFolder, 1000, runs);
-    Figures big = measure(bigFolder, large, runs);
-    for (int r = 1; r < rounds; ++r) {
-        small = best(small, measure(smallFolder, 1000, runs));
-        big = best(big, measure(bigFolder, large, runs));
-    }
+    const auto [small, big] = bench::inTurns(
+        rounds, std::function<Figures()>([&] { return measure(smallFolder, 1000, runs); }),
+        std::function<Figures()>([&] { return measure(bigFolder, large, runs); }), best);
     std::filesystem::remove_all(smallFolder);
     std::filesystem::remove_all(bigFolder);
     auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
