@@ -640,7 +640,8 @@ struct FileAccess::Impl {
             }
             transaction.rollback();
             message(task, MessageId::DeleteFailed, file, error);
-            if (!message(task, MessageId::DeleteRetry, file)) return ResultFailed;
+            // A record another user deleted or replaced stays gone: trying again would only fail again.
+            if (error.number == kErrorRecordNotFound || !message(task, MessageId::DeleteRetry, file)) return ResultFailed;
         }
     }
 

@@ -497,10 +497,22 @@ TEST_P(ReplacementTest, DeleteByRememberedPositionSparesTheReplacement) {
     newOrder();
     const std::int64_t position = files().currentPosition(task, FileId::Dorvenki);
     replace(FileId::Dorvenki, position, "theirs");
-    user.answerer.script({ButtonRole::Ok, ButtonRole::No});
+    // Said once, with no offer to try again: the order the user meant is gone whatever they answer.
+    user.answerer.script({ButtonRole::Ok, ButtonRole::Yes, ButtonRole::Yes});
     EXPECT_EQ(files().DeleteCurrent(task, FileId::Dorvenki, false), ResultFailed);
-    EXPECT_EQ(user.takeTitles(), (Titles{titleOf(MessageId::DeleteFailed), titleOf(MessageId::DeleteRetry)}));
+    EXPECT_EQ(user.takeTitles(), Titles{titleOf(MessageId::DeleteFailed)});
     EXPECT_EQ(storedSum(FileId::Dorvenki, 2), "theirs");
+}
+
+TEST_P(ReplacementTest, DeletingWhatAnotherUserDeletedIsSaidOnce) {
+    newOrder();
+    const std::int64_t position = files().currentPosition(task, FileId::Dorvenki);
+    ASSERT_EQ(second.files.ReadForChange(theirs, FileId::Dorvenki, position), ResultOk);
+    ASSERT_EQ(second.files.DeleteCurrent(theirs, FileId::Dorvenki, false), ResultOk);
+    user.answerer.script({ButtonRole::Ok, ButtonRole::Yes, ButtonRole::Yes});
+    EXPECT_EQ(files().DeleteCurrent(task, FileId::Dorvenki, false), ResultFailed);
+    EXPECT_EQ(user.takeTitles(), Titles{titleOf(MessageId::DeleteFailed)});
+    EXPECT_EQ(files().lastError(task, FileId::Dorvenki), kErrorRecordNotFound);
 }
 
 TEST_P(ReplacementTest, StoringDoesNotTakeOverAnotherUsersReservation) {
