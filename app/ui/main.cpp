@@ -1,5 +1,6 @@
 #include <QApplication>
 
+#include "app/ui/firstpaintexit.h"
 #include "app/ui/startup.h"
 
 int main(int, char** argv) {
@@ -9,6 +10,7 @@ int main(int, char** argv) {
         // (-reverse, -style, ...) changes the windows.
         int qtArgc = 1;
         QApplication app(qtArgc, argv);
+        dorv::FirstPaintExit::installIfAsked(app);
         code = dorv::runProgram(app);
     }
     // The window system has closed down with the application object.

@@ -1,8 +1,11 @@
 // Start-up time and peak memory of the program against a bare QMainWindow in a minimal program of
 // its own (startup_barewindow), measured in one run. Each start is a fresh process in a fresh folder;
-// the kinds alternate. Two moments of the program are taken, each in time and memory alike: the
-// frame on the screen (before its splash exists), and the splash on the screen over it.
-//   startup_guibench [rounds]      prints the figures and the ratios (goal: at most 1.5 both)
+// the kinds alternate. Three moments of the program are taken, each in time and memory alike: the
+// installed program itself from its start to the frame's first paint (DORVENKA_EXIT_AFTER_PAINT ends
+// it there), against the bare window with one menu title in the program's font, started and ended
+// the same way; and, in-process, the frame on the screen (before its splash exists) and the splash on
+// the screen over it.
+//   startup_guibench [rounds]      prints the figures and the ratios (goal: at most 1.2 both)
 // Without a display it runs on the offscreen platform.
 #include <QApplication>
 #include <algorithm>
@@ -13,6 +16,7 @@
 #include <fcntl.h>
 #include <map>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -42,9 +46,11 @@ struct Moment {
     double kib = 0;
 };
 
-// Runs exe with one argument (may be empty) in a fresh folder; each moment it reports is timed from
-// the fork, with the peak memory the child saw then.
-std::map<std::string, Moment> start(const std::string& exe, const char* arg, const std::vector<std::string>& moments) {
+// Runs exe with one argument (may be empty) in a fresh folder. Each moment it reports is timed from
+// the fork, with the peak memory the child saw then. Asked for no moment, it runs until it ends after
+// its first paint (DORVENKA_EXIT_AFTER_PAINT); "painted" is then its end, with its peak resident size.
+std::map<std::string, Moment> start(const std::string& exe, const char* arg, const std::vector<std::string>& moments = {}) {
+    const bool untilPainted = moments.empty();
     char folder[] = "/tmp/dorvenka-bench-XXXXXX";
     if (!mkdtemp(folder)) std::exit(2);
     int pipeFds[2];
@@ -53,11 +59,12 @@ std::map<std::string, Moment> start(const std::string& exe, const char* arg, con
     pid_t pid = fork();
     if (pid == 0) {
         if (chdir(folder) != 0) _exit(2);
-        dup2(pipeFds[1], STDOUT_FILENO);
         // The platform's chatter would drown the figures; a failed start shows in the exit status.
         const int quiet = open("/dev/null", O_WRONLY);
+        dup2(untilPainted ? quiet : pipeFds[1], STDOUT_FILENO);
         if (quiet >= 0) dup2(quiet, STDERR_FILENO);
         close(pipeFds[0]);
+        if (untilPainted) setenv("DORVENKA_EXIT_AFTER_PAINT", "1", 1);
         if (*arg) execl(exe.c_str(), exe.c_str(), arg, static_cast<char*>(nullptr));
         else execl(exe.c_str(), exe.c_str(), static_cast<char*>(nullptr));
         _exit(2);
@@ -78,7 +85,11 @@ std::map<std::string, Moment> start(const std::string& exe, const char* arg, con
     }
     close(pipeFds[0]);
     int status = 0;
-    waitpid(pid, &status, 0);
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    if (untilPainted)
+        got["painted"] = {std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count(),
+                          static_cast<double>(usage.ru_maxrss)};
     if (got.size() < moments.size() || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         std::fprintf(stderr, "%s %s: start failed (status %d)\n", exe.c_str(), arg, status);
         std::exit(1);
@@ -123,8 +134,15 @@ int main(int argc, char** argv) {
     const std::vector<std::string> shown{"shown"}, both{"shown", "splash"};
     start(bare, "", shown); // warms the file cache for both
     start(program, "--program", both);
-    Series plain, text, font, frame, splash;
+    start(DORVENKA_PROGRAM, "");
+    Series plain, text, font, frame, splash, fontPainted, programPainted;
+    std::vector<double> timeRatios, memoryRatios; // pair by pair
     for (int i = 0; i < rounds; ++i) {
+        const Moment bareOne = start(bare, "--font")["painted"], ours = start(DORVENKA_PROGRAM, "")["painted"];
+        fontPainted.add(bareOne);
+        programPainted.add(ours);
+        timeRatios.push_back(ours.ms / bareOne.ms);
+        memoryRatios.push_back(ours.kib / bareOne.kib);
         plain.add(start(bare, "", shown)["shown"]);
         text.add(start(bare, "--text", shown)["shown"]);
         font.add(start(bare, "--font", shown)["shown"]);
@@ -132,6 +150,20 @@ int main(int argc, char** argv) {
         frame.add(p["shown"]);
         splash.add(p["splash"]);
     }
+    const auto spread = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        char figures[64];
+        std::snprintf(figures, sizeof figures, "%.2f (%.2f-%.2f)", v[v.size() / 2], v.front(), v.back());
+        return std::string(figures);
+    };
+    std::printf("from the process's start to its main window's first paint; medians, ratios pair by pair: "
+                "median (min-max)\n");
+    std::printf("bare window, a menu title in the program's font: %7.1f ms %8.0f KiB\n", fontPainted.time(),
+                fontPainted.memory());
+    std::printf("the program, its frame:                          %7.1f ms %8.0f KiB  ratio time %s, memory %s "
+                "(goal <= 1.20 both)\n",
+                programPainted.time(), programPainted.memory(), spread(timeRatios).c_str(),
+                spread(memoryRatios).c_str());
     const double tb = plain.time(), mb = plain.memory();
     std::printf("platform %s, %d rounds, medians; bare = a QMainWindow in a program of its own\n",
                 std::getenv("QT_QPA_PLATFORM") ? std::getenv("QT_QPA_PLATFORM") : "default", rounds);

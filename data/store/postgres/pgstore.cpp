@@ -6,12 +6,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <libpq-fe.h>
 #include <poll.h>
 #include <unordered_map>
 
 #include "base/collation.h"
 #include "base/cp1251.h"
+#include "data/store/postgres/libpq.h"
 #include "data/store/recordcolumns.h"
 
 namespace dorv {
@@ -383,6 +383,12 @@ void PgStore::fail(const PGresult* result) {
 
 bool PgStore::connect() {
     disconnect();
+    // The client library comes with the first connection; without it the opening fails as an
+    // unreachable server's does.
+    if (std::string why; !libpq::ensureLoaded(why)) {
+        failWith(StoreStatus::Failed, FileError{90, "08001", why}, "08001");
+        return false;
+    }
     // One plan per statement, made once: every query names its key's index condition, so the plan does
     // not depend on the values, and planning each call would cost more than the page itself.
     const std::string settings = "-c lock_timeout=" + std::to_string(options_.lockWait.count()) +
