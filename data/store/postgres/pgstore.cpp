@@ -77,7 +77,7 @@ std::string tableOf() {
 // Every query reads a row as: position, version, then the record's fields in order.
 template <typename Record>
 std::string columnsOf() {
-    return "pos, version, " + columnNames<Record>(lower);
+    return "pos, version, " + readColumns<Record>(0, lower);
 }
 
 template <typename Record>
@@ -837,7 +837,7 @@ StoreStatus PgStore::fetchRows(KeyId key, Seek seek, const KeyValue& value, std:
         if (usesPosition(variant, k.unique)) p.number(fromPosition);
         p.number(limit);
         Result r = lean ? run(leanSlot(key, variant, mask),
-                              [&k, variant, mask] { return keySql<Record>(k, variant, maskedColumns<Record>("pos", mask, lower)); }, p)
+                              [&k, variant, mask] { return keySql<Record>(k, variant, maskedColumns<Record>("pos", mask, 0, lower)); }, p)
                         : run(SlotKeys + static_cast<int>(key) * VariantCount + variant,
                               [&k, variant] { return keySql<Record>(k, variant); }, p);
         if (!r) return lastStatus_;
