@@ -3,6 +3,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,6 +12,12 @@
 #include "data/recorddescription.h"
 
 namespace dorv {
+
+// The fields of a file's record, in the order of its description.
+inline std::span<const FieldInfo> fieldsOf(FileId file) {
+    if (file == FileId::DataFile) return DataFileRecord::fields;
+    return DorvenkiRecord::fields;
+}
 
 // piece(number, field) for every field (numbered from 1, as the statements number their parameters),
 // joined by ", ".

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "data/dictionary.h"
+#include "data/store/sqlite/sqlitestore.h"
 #include "support/storefixture.h"
 
 using namespace dorv;
@@ -469,6 +470,14 @@ TEST_P(EarlierLayoutTest, IsUpgradedKeepingRecordsKeysAndRelation) {
     EXPECT_EQ(recordAt(*orders, 2), fullOrder());
     EXPECT_EQ(recordAt(*user.files.payeeView(task, KeyId::DTF_KEYCUST_ID), 2), fullPayee());
     EXPECT_EQ(firstValue("DORVENKI.DAT", "SELECT group_concat(ROW_ID || ':' || version) FROM DORVENKI"), "1:0,2:2,3:0");
+    // Laid out as a file made afresh, so its keys can be rebuilt as any file's.
+    std::filesystem::create_directory("fresh");
+    for (FileId file : {FileId::DataFile, FileId::Dorvenki}) {
+        const std::string fresh = std::string("fresh/") + fileInfo(file).label + ".DAT", table = fileInfo(file).table;
+        ASSERT_TRUE(SqliteStore(file, fresh).create());
+        const std::string query = "SELECT group_concat(sql, ';') FROM sqlite_master WHERE tbl_name = '" + table + "'";
+        EXPECT_EQ(firstValue((table + ".DAT").c_str(), query.c_str()), firstValue(fresh.c_str(), query.c_str()));
+    }
 
     // The relation holds: a payee with orders stays, a renumbered one takes its orders along.
     task.DTF.POLUCH_ID = 1;

@@ -623,8 +623,7 @@ bool PgStore::readAbsentColumns() {
 bool PgStore::upgradeLayout() {
     const std::string table = lower(fileInfo(file_).table);
     bool ok = beginLayout() && readAbsentColumns();
-    const std::span<const FieldInfo> fields = file_ == FileId::DataFile ? std::span<const FieldInfo>(DataFileRecord::fields)
-                                                                         : std::span<const FieldInfo>(DorvenkiRecord::fields);
+    const std::span<const FieldInfo> fields = fieldsOf(file_);
     for (std::size_t i = 0; ok && i < fields.size(); ++i)
         if (absent_ >> i & 1) ok = exec("ALTER TABLE " + table + " ADD COLUMN " + columnSql(fields[i]));
     absent_ = 0;

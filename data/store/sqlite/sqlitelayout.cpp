@@ -20,14 +20,30 @@
 namespace dorv {
 namespace {
 
-// The columns after the position, as both layouts declare them.
+// The fields the first layout had. Those added since follow the version column, where adding a column
+// to a stored table puts it, so a table given its new columns reads as one laid out afresh.
+template <typename Record>
+constexpr int firstLayoutFields = 0;
+template <>
+constexpr int firstLayoutFields<DataFileRecord> = 7;
+template <>
+constexpr int firstLayoutFields<DorvenkiRecord> = 13;
+
+std::string fieldDeclaration(const FieldInfo& f) {
+    return std::string(f.name) + (f.kind == FieldKind::String ? " TEXT NOT NULL DEFAULT ''" : " INTEGER NOT NULL DEFAULT 0");
+}
+
+// The columns after the position, as our layout declares them.
 template <typename Record>
 std::string columnDeclarations() {
-    std::string s = eachColumn<Record>([](int, const FieldInfo& f) {
-        return std::string(f.name) + (f.kind == FieldKind::String ? " TEXT NOT NULL DEFAULT ''" : " INTEGER NOT NULL DEFAULT 0");
-    });
+    std::string s;
+    for (int i = 0; i < firstLayoutFields<Record>; ++i)
+        s += (i ? ", " : "") + fieldDeclaration(Record::fields[static_cast<std::size_t>(i)]);
     if (const char* key = sortKeyColumn<Record>()) s += std::string(", ") + key + " BLOB NOT NULL DEFAULT x''";
-    return s + ", version INTEGER NOT NULL DEFAULT 0";
+    s += ", version INTEGER NOT NULL DEFAULT 0";
+    for (int i = firstLayoutFields<Record>; i < Record::fieldCount; ++i)
+        s += ", " + fieldDeclaration(Record::fields[static_cast<std::size_t>(i)]);
+    return s;
 }
 
 // What an upgrade copies: every column after the position that the earlier table has; the others
@@ -258,10 +274,10 @@ std::vector<std::string> SqliteStore::tableColumns(const std::string& table) {
     return out;
 }
 
-// Every record moves, at its position and version, into a table of our layout: the oldest layout let
-// the library give a deleted record's position to the next new one, and the later ones lack columns.
-// The columns the earlier table has are copied, the new ones start empty; all in one transaction, so
-// a failure leaves the file as it was.
+// A table that keeps its positions gets the columns it lacks, empty: the stored records stay where they
+// are, whatever their number. The oldest layout let the library give a deleted record's position to
+// the next new one: every record moves, at its position and version, into a table of our layout, with
+// the columns the earlier table has. All in one transaction, so a failure leaves the file as it was.
 bool SqliteStore::upgradeLayout() {
     WriteTransaction transaction(*this);
     if (!transaction.started()) return false;
@@ -274,6 +290,15 @@ bool SqliteStore::upgradeLayout() {
     const std::string table = fileInfo(file_).table, old = table + "_EARLIER";
     const std::vector<std::string> present = tableColumns(table);
     if (present.empty()) return false;
+    if (std::find(present.begin(), present.end(), "ROW_ID") != present.end()) {
+        const std::uint32_t absent = file_ == FileId::DataFile ? absentFields<DataFileRecord>(present, asNamed)
+                                                               : absentFields<DorvenkiRecord>(present, asNamed);
+        const std::span<const FieldInfo> fields = fieldsOf(file_);
+        bool ok = true;
+        for (std::size_t i = 0; ok && i < fields.size(); ++i)
+            if (absent >> i & 1) ok = exec(("ALTER TABLE " + table + " ADD COLUMN " + fieldDeclaration(fields[i])).c_str());
+        return ok && setLayoutMark() && transaction.commit();
+    }
     const std::string fields = file_ == FileId::DataFile ? copiedColumns<DataFileRecord>(present)
                                                          : copiedColumns<DorvenkiRecord>(present);
     // The earlier keys and triggers go first, so ours can take their names. Every row copied is marked
@@ -283,26 +308,10 @@ bool SqliteStore::upgradeLayout() {
     for (auto it = objects.rbegin(); ok && it != objects.rend(); ++it)
         ok = exec((std::string("DROP ") + it->type + " IF EXISTS " + it->name).c_str());
     ok = ok && exec(("ALTER TABLE " + table + " RENAME TO " + old).c_str()) && exec(tableSql(file_).c_str()) &&
-         createKeyObjects() && keepHighestPosition(table, old) &&
+         createKeyObjects() &&
          exec(("INSERT INTO " + table + "(ROW_ID, " + fields + ") SELECT rowid, " + fields + " FROM " + old).c_str()) &&
          exec(("DROP TABLE " + old).c_str()) && setLayoutMark();
     return ok && transaction.commit();
-}
-
-// The highest position the earlier table ever gave, where it kept one, stays given: a record deleted
-// from its end does not lend its position to the next new one.
-bool SqliteStore::keepHighestPosition(const std::string& table, const std::string& old) {
-    sqlite3_stmt* st = nullptr;
-    int rc = sqlite3_prepare_v2(db_, "INSERT INTO sqlite_sequence(name, seq) SELECT ?1, seq FROM sqlite_sequence "
-                                     "WHERE name = ?2", -1, &st, nullptr);
-    if (rc == SQLITE_OK) {
-        sqlite3_bind_text(st, 1, table.c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(st, 2, old.c_str(), -1, SQLITE_TRANSIENT);
-        rc = sqlite3_step(st);
-    }
-    sqlite3_finalize(st);
-    if (rc != SQLITE_DONE) return fail(rc), false;
-    return true;
 }
 
 bool SqliteStore::keepCopy(std::string& name) {

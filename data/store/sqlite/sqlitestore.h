@@ -100,7 +100,6 @@ private:
     bool createKeyObjects();
     bool setLayoutMark();
     bool upgradeLayout();
-    bool keepHighestPosition(const std::string& table, const std::string& old);
     Open checkKeys();
     Open keysDamaged();
     Open unreadable();
