@@ -11,6 +11,7 @@
 
 #include "data/dictionary.h"
 #include "data/store/sqlite/sqlitestore.h"
+#include "support/earlierrecords.h"
 #include "support/storefixture.h"
 
 using namespace dorv;
@@ -377,8 +378,7 @@ void makeEarlierLayout(const EarlierLayout& l = kOldest) {
          "CREATE INDEX DTF_KEYNAME ON DATAFILE(NAME_KEY);"
          "INSERT INTO DATAFILE(rowid, POLUCH_ID, NAME, INN, version) VALUES(1, 1, 'Борис', '7701', 3), "
          "(3, 3, 'Вера', '7703', 0);"
-         "INSERT INTO DATAFILE(rowid, POLUCH_ID, NAME, INN, BANK, KORR_SHET, SHET, BIK) VALUES(2, 2, 'анна', '7702', "
-         "'ПАО Банк', '30101810400000000225', '40702810900000000001', '044525225');" +
+         "INSERT INTO DATAFILE(rowid, " + kEarlierPayeeColumns + ") VALUES(2, " + earlierPayeeValues(2, "анна") + ");" +
          mark + "PRAGMA user_version = " + std::to_string(l.dataFile) + ";").c_str());
     sql("DORVENKI.DAT",
         (tableHead(l, "DORVENKI") +
@@ -393,42 +393,14 @@ void makeEarlierLayout(const EarlierLayout& l = kOldest) {
          "CREATE INDEX DOR_ONPOLUCH ON DORVENKI(POLUCHATEL_ID) WHERE POLUCHATEL_ID <> 0;"
          "INSERT INTO DORVENKI(rowid, PL_ID, PL_DATA, POLUCHATEL_ID, SUMMA) VALUES(1, 1, 300, 1, '10'), "
          "(3, 3, 200, 2, '30'), (4, 4, 50, 0, '40');"
-         "INSERT INTO DORVENKI(rowid, PL_ID, PL_DATA, VID_PLATEZA, POLUCHATEL_ID, SUMMA, SUMMAPROP, VID_OPL, NAZN_PL, "
-         "NAZ_PL, KOD, SROK_PL, OHER_PL, REZ_POLE, version) VALUES(2, 2, 100, 'электронно', 2, '20', 'Двадцать рублей', "
-         "'01', 'За товар по счету 7', 'оч', '0', '01.02.2024', '5', 'рез', 2);"
+         "INSERT INTO DORVENKI(rowid, " + kEarlierOrderColumns + ", version) VALUES(2, " + earlierOrderValues(2, 2) + ", 2);"
          "DELETE FROM DORVENKI WHERE rowid = 4;" +
          mark + "PRAGMA user_version = " + std::to_string(l.dorvenki) + ";").c_str());
 }
 
 // The records of the fixture filled in every field, as they read after the upgrade.
-DataFileRecord fullPayee() {
-    DataFileRecord r;
-    r.POLUCH_ID = 2;
-    r.NAME = cp1251("анна");
-    r.INN = "7702";
-    r.BANK = cp1251("ПАО Банк");
-    r.KORR_SHET = "30101810400000000225";
-    r.SHET = "40702810900000000001";
-    r.BIK = "044525225";
-    return r;
-}
-DorvenkiRecord fullOrder() {
-    DorvenkiRecord r;
-    r.PL_ID = 2;
-    r.PL_DATA = 100;
-    r.VID_PLATEZA = cp1251("электронно");
-    r.POLUCHATEL_ID = 2;
-    r.SUMMA = "20";
-    r.SUMMAPROP = cp1251("Двадцать рублей");
-    r.VID_OPL = "01";
-    r.NAZN_PL = cp1251("За товар по счету 7");
-    r.NAZ_PL = cp1251("оч");
-    r.KOD = "0";
-    r.SROK_PL = "01.02.2024";
-    r.OHER_PL = "5";
-    r.REZ_POLE = cp1251("рез");
-    return r;
-}
+DataFileRecord fullPayee() { return earlierPayee(2, "анна"); }
+DorvenkiRecord fullOrder() { return earlierOrder(2, 2); }
 
 // The record at a position, or an empty one when it cannot be read.
 template <typename Record>
@@ -436,12 +408,6 @@ Record recordAt(KeyedView<Record>& view, std::int64_t position) {
     auto row = view.reread(position);
     EXPECT_TRUE(row) << "no record at " << position;
     return row ? row->record : Record();
-}
-
-int fieldNumber(std::string_view name) {
-    for (int i = 0; i < DorvenkiRecord::fieldCount; ++i)
-        if (name == DorvenkiRecord::fields[static_cast<std::size_t>(i)].name) return i;
-    return -1;
 }
 
 std::int64_t userVersion(const char* file) { return std::stoll(firstValue(file, "PRAGMA user_version")); }
@@ -509,16 +475,7 @@ TEST_P(EarlierLayoutTest, UpgradedFileKeepsANewOrdersBudgetFields) {
         User user;
         ASSERT_EQ(user.files.OpenForUse(task, FileId::Dorvenki), ResultOk);
         ASSERT_EQ(user.files.PrepareNew(task, FileId::Dorvenki), ResultOk);
-        task.DOR.KOD = "0000000000000000000000025";
-        task.DOR.NAZN_PL = std::string(209, 'n') + "z";
-        task.DOR.STATUS = "01";
-        task.DOR.KBK = "18201061201010000510";
-        task.DOR.OKTMO = "70701000001";
-        task.DOR.OSNOV = cp1251("ТП");
-        task.DOR.PERIOD = cp1251("МС.01.2025");
-        task.DOR.NOMER_DOK = "123456789012345";
-        task.DOR.DATA_DOK = "01.02.2025";
-        task.DOR.TIP_PL = "0";
+        fillBudgetFields(task.DOR);
         ASSERT_EQ(user.files.AddNew(task, FileId::Dorvenki), ResultOk);
         user.files.CloseAfterUse(task, FileId::Dorvenki);
     }
@@ -526,7 +483,7 @@ TEST_P(EarlierLayoutTest, UpgradedFileKeepsANewOrdersBudgetFields) {
     Task t{"BrowseDorvenki"};
     ASSERT_EQ(reader.files.OpenForUse(t, FileId::Dorvenki), ResultOk);
     auto view = reader.files.orderView(t, KeyId::DOR_ONID);
-    view->setFilter(FieldFilter<DorvenkiRecord>({fieldNumber("KBK")}, [](const DorvenkiRecord& r) { return !r.KBK.str().empty(); }));
+    view->setFilter(FieldFilter<DorvenkiRecord>({fieldNumber<DorvenkiRecord>("KBK")}, [](const DorvenkiRecord& r) { return !r.KBK.str().empty(); }));
     auto rows = view->first(10);
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].record, task.DOR);
@@ -559,7 +516,7 @@ TEST_P(EarlierLayoutTest, ThatCannotBeWrittenIsReadAsItIs) {
     EXPECT_EQ(view->first(10).size(), 3u);
     EXPECT_EQ(recordAt(*view, 2), fullOrder());
     // A filter on a field the file lacks and one it has.
-    view->setFilter(FieldFilter<DorvenkiRecord>({fieldNumber("KBK"), fieldNumber("SUMMA")}, [](const DorvenkiRecord& r) {
+    view->setFilter(FieldFilter<DorvenkiRecord>({fieldNumber<DorvenkiRecord>("KBK"), fieldNumber<DorvenkiRecord>("SUMMA")}, [](const DorvenkiRecord& r) {
         return r.KBK.str().empty() && r.SUMMA.str() != "10";
     }));
     std::vector<std::int64_t> passing;

@@ -8,7 +8,8 @@
 
 #include "base/cp1251.h"
 #include "data/store/postgres/pgstore.h"
-#include "support/pgserver.h"
+#include "support/earlierrecords.h"
+#include "support/pgtest.h"
 
 using namespace dorv;
 using namespace dorv::test;
@@ -17,51 +18,15 @@ namespace {
 
 using Seek = PgStore::Seek;
 
-int fieldNumber(std::string_view name) {
-    for (int i = 0; i < DorvenkiRecord::fieldCount; ++i)
-        if (name == DorvenkiRecord::fields[static_cast<std::size_t>(i)].name) return i;
-    return -1;
-}
+// What the earlier tables hold, every field they had filled.
+DorvenkiRecord storedOrder() { return earlierOrder(7, 3); }
+DataFileRecord storedPayee() { return earlierPayee(3, "ООО Ромашка"); }
 
-// The order and payee the earlier tables hold, every field they had filled.
-DorvenkiRecord earlierOrder() {
-    DorvenkiRecord r;
-    r.PL_ID = 7;
-    r.PL_DATA = 100;
-    r.VID_PLATEZA = cp1251("электронно");
-    r.POLUCHATEL_ID = 3;
-    r.SUMMA = "1500-50";
-    r.SUMMAPROP = cp1251("Одна тысяча пятьсот рублей 50 копеек");
-    r.VID_OPL = "01";
-    r.NAZN_PL = cp1251("За товар");
-    r.NAZ_PL = cp1251("оч");
-    r.KOD = "0";
-    r.SROK_PL = "01.02.2024";
-    r.OHER_PL = "5";
-    r.REZ_POLE = cp1251("рез");
-    return r;
-}
-DataFileRecord earlierPayee() {
-    DataFileRecord r;
-    r.POLUCH_ID = 3;
-    r.NAME = cp1251("ООО Ромашка");
-    r.INN = "7701000001";
-    r.BANK = cp1251("ПАО Банк");
-    r.KORR_SHET = "30101810400000000225";
-    r.SHET = "40702810900000000001";
-    r.BIK = "044525225";
-    return r;
-}
-
-class PgLayoutTest : public ::testing::Test {
+class PgLayoutTest : public PgServerTest {
 public:
-    static void SetUpTestSuite() { server = std::make_unique<PgServer>(); }
-    static void TearDownTestSuite() { server.reset(); }
-
     void SetUp() override {
-        if (!server->ready()) GTEST_SKIP() << "database server store not tried: " << server->problem();
-        database = server->createDatabase();
-        options.conninfo = server->conninfo(database);
+        PgServerTest::SetUp();
+        if (IsSkipped()) return;
         // Laid out by this program, then taken back to the earlier layout as it stood: the new columns
         // gone, the earlier mark, the records another run wrote.
         for (FileId file : {FileId::DataFile, FileId::Dorvenki}) {
@@ -73,25 +38,18 @@ public:
              "ALTER TABLE dorvenki DROP COLUMN status, DROP COLUMN kbk, DROP COLUMN oktmo, DROP COLUMN osnov, "
              "DROP COLUMN period, DROP COLUMN nomer_dok, DROP COLUMN data_dok, DROP COLUMN tip_pl;"
              "COMMENT ON TABLE dorvenki IS 'dorvenka layout 514';"
-             "INSERT INTO datafile(poluch_id, name, inn, bank, korr_shet, shet, bik) VALUES(3, 'ООО Ромашка', "
-             "'7701000001', 'ПАО Банк', '30101810400000000225', '40702810900000000001', '044525225');"
-             "INSERT INTO dorvenki(pl_id, pl_data, vid_plateza, poluchatel_id, summa, summaprop, vid_opl, nazn_pl, "
-             "naz_pl, kod, srok_pl, oher_pl, rez_pole) VALUES(7, 100, 'электронно', 3, '1500-50', "
-             "'Одна тысяча пятьсот рублей 50 копеек', '01', 'За товар', 'оч', '0', '01.02.2024', '5', 'рез'), "
-             "(8, 200, '', 0, '10', '', '', '', '', '', '', '', '')");
+             "INSERT INTO datafile(" + kEarlierPayeeColumns + ") VALUES(" + earlierPayeeValues(3, "ООО Ромашка") + ");"
+             "INSERT INTO dorvenki(" + kEarlierOrderColumns + ") VALUES(" + earlierOrderValues(7, 3) + ");"
+             "INSERT INTO dorvenki(pl_id, pl_data, summa) VALUES(8, 200, '10')");
     }
 
-    std::string tool(const std::string& statements, const std::string& conninfo = {}) {
+    std::string tool(const std::string& statements) {
         std::string error;
-        std::string value = PgClient(conninfo.empty() ? options.conninfo : conninfo).sql(statements, &error);
+        std::string value = PgClient(options.conninfo).sql(statements, &error);
         EXPECT_EQ(error, "");
         return value;
     }
     std::string comment(const char* table) { return tool(std::string("SELECT obj_description('") + table + "'::regclass)"); }
-
-    inline static std::unique_ptr<PgServer> server;
-    std::string database;
-    ServerOptions options;
 };
 
 TEST_F(PgLayoutTest, TheOwnerUpgradesKeepingEveryValueKeysAndTriggers) {
@@ -104,23 +62,14 @@ TEST_F(PgLayoutTest, TheOwnerUpgradesKeepingEveryValueKeysAndTriggers) {
     std::vector<StoredRow<DorvenkiRecord>> rows;
     ASSERT_EQ(orders.fetch(KeyId::DOR_ONID, Seek::First, {}, 0, 10, {}, rows), StoreStatus::Done);
     ASSERT_EQ(rows.size(), 2u);
-    EXPECT_EQ(rows[0].record, earlierOrder());
+    EXPECT_EQ(rows[0].record, storedOrder());
     StoredRow<DataFileRecord> payee;
     ASSERT_EQ(payees.readAt(1, payee), StoreStatus::Row);
-    EXPECT_EQ(payee.record, earlierPayee());
+    EXPECT_EQ(payee.record, storedPayee());
 
     // A new order keeps its budget fields; the version trigger and the name key's still run.
-    DorvenkiRecord budget = earlierOrder();
-    budget.PL_ID = 9;
-    budget.KOD = "0000000000000000000000025";
-    budget.STATUS = "01";
-    budget.KBK = "18201061201010000510";
-    budget.OKTMO = "70701000001";
-    budget.OSNOV = cp1251("ТП");
-    budget.PERIOD = cp1251("МС.01.2025");
-    budget.NOMER_DOK = "123456789012345";
-    budget.DATA_DOK = "01.02.2025";
-    budget.TIP_PL = "0";
+    DorvenkiRecord budget = earlierOrder(9, 3);
+    fillBudgetFields(budget);
     std::int64_t position = 0;
     ASSERT_TRUE(orders.insert(budget, position)) << orders.lastSqlState();
     StoredRow<DorvenkiRecord> back;
@@ -129,7 +78,7 @@ TEST_F(PgLayoutTest, TheOwnerUpgradesKeepingEveryValueKeysAndTriggers) {
     ASSERT_EQ(orders.update(position, back.version, budget), 1);
     ASSERT_EQ(orders.readAt(position, back), StoreStatus::Row);
     EXPECT_EQ(back.version, 1);
-    DataFileRecord renamed = earlierPayee();
+    DataFileRecord renamed = storedPayee();
     renamed.NAME = cp1251("АО Лютик");
     renamed.KPP = "770701001";
     ASSERT_EQ(payees.update(1, payee.version, renamed), 1);
@@ -175,9 +124,9 @@ TEST_F(PgLayoutTest, ARoleThatMayNotAlterTheTableReadsItAsItIs) {
         std::vector<PageRow<DorvenkiRecord>> rows;
         ASSERT_EQ(orders.fetch(KeyId::DOR_ONDATA, Seek::First, {}, 0, 10, {}, rows), StoreStatus::Done) << orders.lastSqlState();
         ASSERT_EQ(rows.size(), 2u);
-        EXPECT_EQ(rows[0].record, earlierOrder());
+        EXPECT_EQ(rows[0].record, storedOrder());
         rows.clear();
-        const FieldFilter<DorvenkiRecord> noBudget({fieldNumber("KBK"), fieldNumber("SUMMA")}, [](const DorvenkiRecord& r) {
+        const FieldFilter<DorvenkiRecord> noBudget({fieldNumber<DorvenkiRecord>("KBK"), fieldNumber<DorvenkiRecord>("SUMMA")}, [](const DorvenkiRecord& r) {
             return r.KBK.str().empty() && r.SUMMA.str() == "10";
         });
         ASSERT_EQ(orders.fetch(KeyId::DOR_ONID, Seek::First, {}, 0, 10, noBudget, rows), StoreStatus::Done) << orders.lastSqlState();
@@ -185,12 +134,12 @@ TEST_F(PgLayoutTest, ARoleThatMayNotAlterTheTableReadsItAsItIs) {
         EXPECT_EQ(rows[0].record.PL_ID, 8u);
         StoredRow<DataFileRecord> payee;
         ASSERT_EQ(payees.readAt(1, payee), StoreStatus::Row) << payees.lastSqlState();
-        EXPECT_EQ(payee.record, earlierPayee());
+        EXPECT_EQ(payee.record, storedPayee());
 
         std::int64_t position = 0;
-        EXPECT_FALSE(orders.insert(earlierOrder(), position));
+        EXPECT_FALSE(orders.insert(storedOrder(), position));
         EXPECT_EQ(orders.lastError().number, 5);
-        EXPECT_EQ(payees.update(1, -1, earlierPayee()), -1);
+        EXPECT_EQ(payees.update(1, -1, storedPayee()), -1);
         EXPECT_EQ(payees.lastError().number, 5);
     }
     EXPECT_EQ(comment("dorvenki"), "dorvenka layout 514");
