@@ -6,8 +6,8 @@ namespace dorv {
 namespace {
 
 const FileInfo kFiles[] = {
-    {FileId::DataFile, "DATAFILE", "DataFile", "DATAFILE", KeyId::DTF_KEYCUST_ID, 0x0102, 0x0101},
-    {FileId::Dorvenki, "DORVENKI", "Dorvenki", "DORVENKI", KeyId::DOR_ONID, 0x0202, 0x0201},
+    {FileId::DataFile, "DATAFILE", "DataFile", "DATAFILE", KeyId::DTF_KEYCUST_ID, 0x0103, 0x0101},
+    {FileId::Dorvenki, "DORVENKI", "Dorvenki", "DORVENKI", KeyId::DOR_ONID, 0x0203, 0x0201},
 };
 
 const KeyInfo kKeys[] = {

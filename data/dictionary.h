@@ -25,7 +25,7 @@ struct FileInfo {
     const char* table;
     KeyId primary;          // also the auto-numbered key
     int layout;             // PRAGMA user_version of our layout
-    int previousLayout;     // the layout before it, upgraded on opening
+    int oldestLayout;       // the oldest layout still upgraded on opening; those between it and ours too
 };
 
 // The program's mark in every data file it creates (PRAGMA application_id).

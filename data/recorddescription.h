@@ -86,6 +86,14 @@ struct RecordTraits<DorvenkiRecord> {
         textField("SROK_PL", &R::SROK_PL),
         textField("OHER_PL", &R::OHER_PL),
         textField("REZ_POLE", &R::REZ_POLE),
+        textField("STATUS", &R::STATUS),
+        textField("KBK", &R::KBK),
+        textField("OKTMO", &R::OKTMO),
+        textField("OSNOV", &R::OSNOV),
+        textField("PERIOD", &R::PERIOD),
+        textField("NOMER_DOK", &R::NOMER_DOK),
+        textField("DATA_DOK", &R::DATA_DOK),
+        textField("TIP_PL", &R::TIP_PL),
     };
     static R& buffer(Task& task) { return task.DOR; }
     static std::unique_ptr<KeyedView<R>> view(FileAccess& files, Task& task, KeyId key);
@@ -106,6 +114,7 @@ struct RecordTraits<DataFileRecord> {
         textField("KORR_SHET", &R::KORR_SHET),
         textField("SHET", &R::SHET),
         textField("BIK", &R::BIK),
+        textField("KPP", &R::KPP),
     };
     static R& buffer(Task& task) { return task.DTF; }
     static std::unique_ptr<KeyedView<R>> view(FileAccess& files, Task& task, KeyId key);

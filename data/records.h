@@ -18,7 +18,8 @@ struct FieldInfo {
     int width; // bytes: 4 for numbers, n for STRING(n)
 };
 
-// DORVENKI: one payment order, 552 bytes on the original layout.
+// DORVENKI: one payment order, 552 bytes on the original layout; the budget fields and the wider
+// code and purpose of today's form come after it.
 struct DorvenkiRecord {
     std::uint32_t PL_ID = 0;
     StandardDate PL_DATA = 0;
@@ -27,14 +28,24 @@ struct DorvenkiRecord {
     FixedString<20> SUMMA;
     FixedString<200> SUMMAPROP;
     FixedString<10> VID_OPL;
-    FixedString<200> NAZN_PL;
+    FixedString<210> NAZN_PL;
     FixedString<20> NAZ_PL;
-    FixedString<10> KOD;
+    FixedString<25> KOD; // УИН: 20 or 25 characters, "0" for a budget payment without one
     FixedString<20> SROK_PL;
     FixedString<20> OHER_PL;
     FixedString<20> REZ_POLE;
+    // The budget row: payer status (101), КБК (104), ОКТМО (105), basis (106), period (107),
+    // document number (108) and date (109) as printed, payment kind (110).
+    FixedString<2> STATUS;
+    FixedString<20> KBK;
+    FixedString<11> OKTMO;
+    FixedString<2> OSNOV;
+    FixedString<10> PERIOD;
+    FixedString<15> NOMER_DOK;
+    FixedString<10> DATA_DOK;
+    FixedString<2> TIP_PL;
 
-    static constexpr int fieldCount = 13;
+    static constexpr int fieldCount = 21;
     static const std::array<FieldInfo, fieldCount> fields;
 
     void clear() { *this = DorvenkiRecord(); }
@@ -47,7 +58,7 @@ struct DorvenkiRecord {
     bool operator==(const DorvenkiRecord&) const = default;
 };
 
-// DATAFILE: one payee, 336 bytes on the original layout.
+// DATAFILE: one payee, 336 bytes on the original layout, then its КПП.
 struct DataFileRecord {
     std::int32_t POLUCH_ID = 0;
     FixedString<120> NAME;
@@ -56,8 +67,9 @@ struct DataFileRecord {
     FixedString<30> KORR_SHET;
     FixedString<30> SHET;
     FixedString<12> BIK;
+    FixedString<9> KPP;
 
-    static constexpr int fieldCount = 7;
+    static constexpr int fieldCount = 8;
     static const std::array<FieldInfo, fieldCount> fields;
 
     void clear() { *this = DataFileRecord(); }
@@ -75,6 +87,7 @@ struct PayerDetails {
     FixedString<30> korr_shet;
     FixedString<30> shet;
     FixedString<12> bik;
+    FixedString<9> KPP;
 
     bool operator==(const PayerDetails&) const = default;
 };

@@ -37,27 +37,27 @@ std::string unescapeLineBreaks(std::string_view value) {
     return out;
 }
 
+// Every detail with its key in the "Preserved" section, in the order they are written.
+template <typename Payer, typename F>
+void forEachPayerKey(Payer& payer, F&& f) {
+    f(payer.Name, "CNST:Name");
+    f(payer.INN, "CNST:INN");
+    f(payer.Bank, "CNST:Bank");
+    f(payer.korr_shet, "CNST:korr_shet");
+    f(payer.shet, "CNST:shet");
+    f(payer.bik, "CNST:bik");
+    f(payer.KPP, "CNST:KPP");
+}
+
 void loadPayerDetails(const IniFile& ini, PayerDetails& payer) {
-    auto load = [&](auto& field, std::string_view key) { field = unescapeLineBreaks(ini.read(kPayerSection, key)); };
-    load(payer.Name, "CNST:Name");
-    load(payer.INN, "CNST:INN");
-    load(payer.Bank, "CNST:Bank");
-    load(payer.korr_shet, "CNST:korr_shet");
-    load(payer.shet, "CNST:shet");
-    load(payer.bik, "CNST:bik");
+    forEachPayerKey(payer, [&](auto& field, std::string_view key) { field = unescapeLineBreaks(ini.read(kPayerSection, key)); });
 }
 
 bool storePayerDetails(IniFile& ini, const PayerDetails& payer) {
     bool ok = true;
-    auto store = [&](const auto& field, std::string_view key) {
+    forEachPayerKey(payer, [&](const auto& field, std::string_view key) {
         ok = ini.write(kPayerSection, key, escapeLineBreaks(field.text())) && ok;
-    };
-    store(payer.Name, "CNST:Name");
-    store(payer.INN, "CNST:INN");
-    store(payer.Bank, "CNST:Bank");
-    store(payer.korr_shet, "CNST:korr_shet");
-    store(payer.shet, "CNST:shet");
-    store(payer.bik, "CNST:bik");
+    });
     return ok;
 }
 

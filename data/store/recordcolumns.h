@@ -3,6 +3,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,6 +12,12 @@
 #include "data/recorddescription.h"
 
 namespace dorv {
+
+// The fields of a file's record, in the order of its description.
+inline std::span<const FieldInfo> fieldsOf(FileId file) {
+    if (file == FileId::DataFile) return DataFileRecord::fields;
+    return DorvenkiRecord::fields;
+}
 
 // piece(number, field) for every field (numbered from 1, as the statements number their parameters),
 // joined by ", ".
@@ -29,6 +36,35 @@ inline const char* asNamed(const char* name) { return name; }
 template <typename Record, typename Name>
 std::string columnNames(Name&& name) {
     return eachColumn<Record>([&](int, const FieldInfo& f) { return name(f.name); });
+}
+
+// A field's column as a query reads it: a field whose column the stored table lacks (a bit of absent)
+// reads as its empty value, so the query names no column the table does not have.
+template <typename Record, typename Name>
+std::string readColumn(int field, std::uint32_t absent, Name&& name) {
+    const FieldInfo& f = Record::fields[static_cast<std::size_t>(field)];
+    if (absent >> field & 1) return f.kind == FieldKind::String ? "''" : "0";
+    return name(f.name);
+}
+
+// Every field's column as a query reads it.
+template <typename Record, typename Name>
+std::string readColumns(std::uint32_t absent, Name&& name) {
+    return eachColumn<Record>([&](int i, const FieldInfo&) { return readColumn<Record>(i - 1, absent, name); });
+}
+
+// The fields whose columns are not among the table's (each as name(field) gives it).
+template <typename Record, typename Name>
+std::uint32_t absentFields(const std::vector<std::string>& present, Name&& name) {
+    static_assert(Record::fieldCount <= 32);
+    std::uint32_t absent = 0;
+    for (int i = 0; i < Record::fieldCount; ++i) {
+        const std::string column = name(Record::fields[static_cast<std::size_t>(i)].name);
+        bool found = false;
+        for (const std::string& p : present) found = found || p == column;
+        if (!found) absent |= 1u << i;
+    }
+    return absent;
 }
 
 // The sort-key column, or nullptr when the record keeps none.
@@ -68,10 +104,10 @@ std::uint32_t fieldMask(const std::vector<int>& fields) {
 
 // The position column and the columns of the fields in mask, in field order: no other column is read.
 template <typename Record, typename Name>
-std::string maskedColumns(const char* position, std::uint32_t mask, Name&& name) {
+std::string maskedColumns(const char* position, std::uint32_t mask, std::uint32_t absent, Name&& name) {
     std::string out = position;
     for (int i = 0; i < Record::fieldCount; ++i)
-        if (mask >> i & 1) out += ", " + std::string(name(Record::fields[static_cast<std::size_t>(i)].name));
+        if (mask >> i & 1) out += ", " + readColumn<Record>(i, absent, name);
     return out;
 }
 

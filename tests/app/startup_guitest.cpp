@@ -88,7 +88,7 @@ class StartupTest : public QObject {
         QCOMPARE(section(ini, QStringLiteral("Preserved")),
                  (QStringList{QStringLiteral("CNST:Name="), QStringLiteral("CNST:INN="),
                               QStringLiteral("CNST:Bank="), QStringLiteral("CNST:korr_shet="),
-                              QStringLiteral("CNST:shet="), QStringLiteral("CNST:bik=")}));
+                              QStringLiteral("CNST:shet="), QStringLiteral("CNST:bik="), QStringLiteral("CNST:KPP=")}));
         const QStringList main = section(ini, QStringLiteral("Main"));
         QCOMPARE(keys(main),
                  (QStringList{QStringLiteral("Maximize"), QStringLiteral("XPos"), QStringLiteral("YPos"),

@@ -10,6 +10,8 @@
 #include <unistd.h>
 
 #include "data/dictionary.h"
+#include "data/store/sqlite/sqlitestore.h"
+#include "support/earlierrecords.h"
 #include "support/storefixture.h"
 
 using namespace dorv;
@@ -333,44 +335,87 @@ TEST_F(FileOpenTest, NumberThatCannotBeReservedThreeTimesAsks) {
     EXPECT_EQ(task.DOR.PL_ID, 2u);
 }
 
-// Both files as the earlier layout left them: positions the library could give again, a payee whose
-// name another tool wrote without its sort key, a changed record (version 3) and a gap where the
-// highest order was deleted.
-void makeEarlierLayout() {
+// The layouts stored files may still have. The oldest let the library give a position again and kept
+// no marks of names written by other tools; today's lacks the budget row and the payee's КПП.
+struct EarlierLayout {
+    const char* name;
+    int dataFile, dorvenki; // their marks
+    bool keptPositions;
+};
+const EarlierLayout kOldest{"Oldest", 0x0101, 0x0201, false};
+const EarlierLayout kBeforeBudget{"BeforeBudget", 0x0102, 0x0202, true};
+
+void PrintTo(const EarlierLayout& l, std::ostream* os) { *os << l.name; }
+
+std::string tableHead(const EarlierLayout& l, const std::string& table) {
+    return "CREATE TABLE " + table + "(" + (l.keptPositions ? "ROW_ID INTEGER PRIMARY KEY AUTOINCREMENT, " : "");
+}
+
+std::string versionTrigger(const std::string& table) {
+    return "CREATE TRIGGER " + table + "_version AFTER UPDATE ON " + table + " WHEN new.version = old.version BEGIN UPDATE " +
+           table + " SET version = old.version + 1 WHERE rowid = new.rowid; END;";
+}
+
+// Both files as an earlier layout left them: a payee whose name another tool wrote without its sort
+// key, a changed record (version 3), one record of each file with every field filled, and a gap where
+// the highest order was deleted.
+void makeEarlierLayout(const EarlierLayout& l = kOldest) {
     const std::string mark = "PRAGMA application_id = " + std::to_string(kApplicationId) + "; ";
+    const std::string stale = "CREATE TABLE DATAFILE_STALE(ROW_ID INTEGER PRIMARY KEY);"
+                              "CREATE TRIGGER DATAFILE_added AFTER INSERT ON DATAFILE BEGIN INSERT INTO DATAFILE_STALE "
+                              "SELECT new.rowid WHERE NOT EXISTS (SELECT 1 FROM DATAFILE_STALE WHERE ROW_ID = new.rowid); END;"
+                              "CREATE TRIGGER DATAFILE_renamed AFTER UPDATE OF NAME, NAME_KEY ON DATAFILE BEGIN INSERT INTO "
+                              "DATAFILE_STALE SELECT new.rowid WHERE NOT EXISTS (SELECT 1 FROM DATAFILE_STALE WHERE ROW_ID = "
+                              "new.rowid); END;";
     sql("DATAFILE.DAT",
-        ("CREATE TABLE DATAFILE(POLUCH_ID INTEGER NOT NULL DEFAULT 0, NAME TEXT NOT NULL DEFAULT '', INN TEXT NOT "
+        (tableHead(l, "DATAFILE") +
+         "POLUCH_ID INTEGER NOT NULL DEFAULT 0, NAME TEXT NOT NULL DEFAULT '', INN TEXT NOT "
          "NULL DEFAULT '', BANK TEXT NOT NULL DEFAULT '', KORR_SHET TEXT NOT NULL DEFAULT '', SHET TEXT NOT NULL "
          "DEFAULT '', BIK TEXT NOT NULL DEFAULT '', NAME_KEY BLOB NOT NULL DEFAULT x'', version INTEGER NOT NULL "
-         "DEFAULT 0);"
-         "CREATE TRIGGER DATAFILE_version AFTER UPDATE ON DATAFILE WHEN new.version = old.version BEGIN UPDATE "
-         "DATAFILE SET version = old.version + 1 WHERE rowid = new.rowid; END;"
+         "DEFAULT 0);" +
+         (l.keptPositions ? stale : "") + versionTrigger("DATAFILE") +
          "CREATE UNIQUE INDEX DTF_KEYCUST_ID ON DATAFILE(POLUCH_ID) WHERE POLUCH_ID <> 0;"
          "CREATE INDEX DTF_KEYNAME ON DATAFILE(NAME_KEY);"
          "INSERT INTO DATAFILE(rowid, POLUCH_ID, NAME, INN, version) VALUES(1, 1, 'Борис', '7701', 3), "
-         "(2, 2, 'анна', '7702', 0), (3, 3, 'Вера', '7703', 0);" +
-         mark + "PRAGMA user_version = 257;").c_str());
+         "(3, 3, 'Вера', '7703', 0);"
+         "INSERT INTO DATAFILE(rowid, " + kEarlierPayeeColumns + ") VALUES(2, " + earlierPayeeValues(2, "анна") + ");" +
+         mark + "PRAGMA user_version = " + std::to_string(l.dataFile) + ";").c_str());
     sql("DORVENKI.DAT",
-        ("CREATE TABLE DORVENKI(PL_ID INTEGER NOT NULL DEFAULT 0, PL_DATA INTEGER NOT NULL DEFAULT 0, VID_PLATEZA "
+        (tableHead(l, "DORVENKI") +
+         "PL_ID INTEGER NOT NULL DEFAULT 0, PL_DATA INTEGER NOT NULL DEFAULT 0, VID_PLATEZA "
          "TEXT NOT NULL DEFAULT '', POLUCHATEL_ID INTEGER NOT NULL DEFAULT 0, SUMMA TEXT NOT NULL DEFAULT '', "
          "SUMMAPROP TEXT NOT NULL DEFAULT '', VID_OPL TEXT NOT NULL DEFAULT '', NAZN_PL TEXT NOT NULL DEFAULT '', "
          "NAZ_PL TEXT NOT NULL DEFAULT '', KOD TEXT NOT NULL DEFAULT '', SROK_PL TEXT NOT NULL DEFAULT '', OHER_PL "
-         "TEXT NOT NULL DEFAULT '', REZ_POLE TEXT NOT NULL DEFAULT '', version INTEGER NOT NULL DEFAULT 0);"
-         "CREATE TRIGGER DORVENKI_version AFTER UPDATE ON DORVENKI WHEN new.version = old.version BEGIN UPDATE "
-         "DORVENKI SET version = old.version + 1 WHERE rowid = new.rowid; END;"
+         "TEXT NOT NULL DEFAULT '', REZ_POLE TEXT NOT NULL DEFAULT '', version INTEGER NOT NULL DEFAULT 0);" +
+         versionTrigger("DORVENKI") +
          "CREATE UNIQUE INDEX DOR_ONID ON DORVENKI(PL_ID) WHERE PL_ID <> 0;"
          "CREATE INDEX DOR_ONDATA ON DORVENKI(PL_DATA);"
          "CREATE INDEX DOR_ONPOLUCH ON DORVENKI(POLUCHATEL_ID) WHERE POLUCHATEL_ID <> 0;"
          "INSERT INTO DORVENKI(rowid, PL_ID, PL_DATA, POLUCHATEL_ID, SUMMA) VALUES(1, 1, 300, 1, '10'), "
-         "(2, 2, 100, 2, '20'), (3, 3, 200, 2, '30'), (4, 4, 50, 0, '40');"
+         "(3, 3, 200, 2, '30'), (4, 4, 50, 0, '40');"
+         "INSERT INTO DORVENKI(rowid, " + kEarlierOrderColumns + ", version) VALUES(2, " + earlierOrderValues(2, 2) + ", 2);"
          "DELETE FROM DORVENKI WHERE rowid = 4;" +
-         mark + "PRAGMA user_version = 513;").c_str());
+         mark + "PRAGMA user_version = " + std::to_string(l.dorvenki) + ";").c_str());
+}
+
+// The records of the fixture filled in every field, as they read after the upgrade.
+DataFileRecord fullPayee() { return earlierPayee(2, "анна"); }
+DorvenkiRecord fullOrder() { return earlierOrder(2, 2); }
+
+// The record at a position, or an empty one when it cannot be read.
+template <typename Record>
+Record recordAt(KeyedView<Record>& view, std::int64_t position) {
+    auto row = view.reread(position);
+    EXPECT_TRUE(row) << "no record at " << position;
+    return row ? row->record : Record();
 }
 
 std::int64_t userVersion(const char* file) { return std::stoll(firstValue(file, "PRAGMA user_version")); }
 
-TEST_F(FileOpenTest, EarlierLayoutIsUpgradedKeepingRecordsKeysAndRelation) {
-    makeEarlierLayout();
+class EarlierLayoutTest : public FileOpenTest, public ::testing::WithParamInterface<EarlierLayout> {};
+
+TEST_P(EarlierLayoutTest, IsUpgradedKeepingRecordsKeysAndRelation) {
+    makeEarlierLayout(GetParam());
     User user;
     ASSERT_EQ(user.files.OpenForUse(task, FileId::DataFile), ResultOk);
     auto orders = user.files.orderView(task, KeyId::DOR_ONDATA);
@@ -387,6 +432,18 @@ TEST_F(FileOpenTest, EarlierLayoutIsUpgradedKeepingRecordsKeysAndRelation) {
     for (auto& row : orders->first(10))
         byDate.push_back(std::to_string(row.record.PL_ID) + "@" + std::to_string(row.position));
     EXPECT_EQ(byDate, (std::vector<std::string>{"2@2", "3@3", "1@1"}));
+    // Every value kept, the new fields empty; the orders' versions as they were.
+    EXPECT_EQ(recordAt(*orders, 2), fullOrder());
+    EXPECT_EQ(recordAt(*user.files.payeeView(task, KeyId::DTF_KEYCUST_ID), 2), fullPayee());
+    EXPECT_EQ(firstValue("DORVENKI.DAT", "SELECT group_concat(ROW_ID || ':' || version) FROM DORVENKI"), "1:0,2:2,3:0");
+    // Laid out as a file made afresh, so its keys can be rebuilt as any file's.
+    std::filesystem::create_directory("fresh");
+    for (FileId file : {FileId::DataFile, FileId::Dorvenki}) {
+        const std::string fresh = std::string("fresh/") + fileInfo(file).label + ".DAT", table = fileInfo(file).table;
+        ASSERT_TRUE(SqliteStore(file, fresh).create());
+        const std::string query = "SELECT group_concat(sql, ';') FROM sqlite_master WHERE tbl_name = '" + table + "'";
+        EXPECT_EQ(firstValue((table + ".DAT").c_str(), query.c_str()), firstValue(fresh.c_str(), query.c_str()));
+    }
 
     // The relation holds: a payee with orders stays, a renumbered one takes its orders along.
     task.DTF.POLUCH_ID = 1;
@@ -401,14 +458,36 @@ TEST_F(FileOpenTest, EarlierLayoutIsUpgradedKeepingRecordsKeysAndRelation) {
     for (auto& row : user.files.orderView(task, KeyId::DOR_ONID)->first(10)) payees.push_back(row.record.POLUCHATEL_ID);
     EXPECT_EQ(payees, (std::vector<std::int32_t>{1, 20, 20}));
 
-    // From now on a freed position is not given again.
+    // From now on a freed position is not given again, nor one the earlier layout had freed already.
     task.DOR.PL_ID = 3;
     ASSERT_EQ(user.files.ReadByKey(task, FileId::Dorvenki, KeyId::DOR_ONID), ResultOk);
     ASSERT_EQ(user.files.DeleteCurrent(task, FileId::Dorvenki, false), ResultOk);
     ASSERT_EQ(user.files.PrepareNew(task, FileId::Dorvenki), ResultOk);
     EXPECT_EQ(task.DOR.PL_ID, 3u);
-    EXPECT_EQ(user.files.currentPosition(task, FileId::Dorvenki), 4);
+    EXPECT_EQ(user.files.currentPosition(task, FileId::Dorvenki), GetParam().keptPositions ? 5 : 4);
     EXPECT_EQ(user.takeTitles(), Titles{});
+}
+
+// A new order fills the fields the earlier layout lacked, to their full widths, and reads back whole.
+TEST_P(EarlierLayoutTest, UpgradedFileKeepsANewOrdersBudgetFields) {
+    makeEarlierLayout(GetParam());
+    {
+        User user;
+        ASSERT_EQ(user.files.OpenForUse(task, FileId::Dorvenki), ResultOk);
+        ASSERT_EQ(user.files.PrepareNew(task, FileId::Dorvenki), ResultOk);
+        fillBudgetFields(task.DOR);
+        ASSERT_EQ(user.files.AddNew(task, FileId::Dorvenki), ResultOk);
+        user.files.CloseAfterUse(task, FileId::Dorvenki);
+    }
+    User reader;
+    Task t{"BrowseDorvenki"};
+    ASSERT_EQ(reader.files.OpenForUse(t, FileId::Dorvenki), ResultOk);
+    auto view = reader.files.orderView(t, KeyId::DOR_ONID);
+    view->setFilter(FieldFilter<DorvenkiRecord>({fieldNumber<DorvenkiRecord>("KBK")}, [](const DorvenkiRecord& r) { return !r.KBK.str().empty(); }));
+    auto rows = view->first(10);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].record, task.DOR);
+    EXPECT_EQ(reader.takeTitles(), Titles{});
 }
 
 TEST_F(FileOpenTest, UpgradeThatCannotFinishLeavesTheFileAsItWas) {
@@ -424,15 +503,43 @@ TEST_F(FileOpenTest, UpgradeThatCannotFinishLeavesTheFileAsItWas) {
     EXPECT_EQ(firstValue("DORVENKI.DAT", "SELECT count(*) FROM sqlite_master WHERE name = 'DORVENKI_version'"), "1");
 }
 
-TEST_F(FileOpenTest, EarlierLayoutThatCannotBeWrittenIsReadAsItIs) {
-    makeEarlierLayout();
+// Read as it is: its lists, filters and reads at a position name no column it lacks, and those fields
+// read empty; writes are refused as on any read-only file.
+TEST_P(EarlierLayoutTest, ThatCannotBeWrittenIsReadAsItIs) {
+    makeEarlierLayout(GetParam());
+    const std::string before = bytesOf("DORVENKI.DAT");
     Unprivileged asUser(dir.path());
     User user;
     ASSERT_EQ(user.files.OpenForUse(task, FileId::Dorvenki), ResultOk);
     EXPECT_EQ(user.takeTitles(), Titles{titleOf(MessageId::ReadOnly)});
-    EXPECT_EQ(user.files.orderView(task, KeyId::DOR_ONPOLUCH)->first(10).size(), 3u);
-    EXPECT_EQ(userVersion("DORVENKI.DAT"), 513);
+    auto view = user.files.orderView(task, KeyId::DOR_ONPOLUCH);
+    EXPECT_EQ(view->first(10).size(), 3u);
+    EXPECT_EQ(recordAt(*view, 2), fullOrder());
+    // A filter on a field the file lacks and one it has.
+    view->setFilter(FieldFilter<DorvenkiRecord>({fieldNumber<DorvenkiRecord>("KBK"), fieldNumber<DorvenkiRecord>("SUMMA")}, [](const DorvenkiRecord& r) {
+        return r.KBK.str().empty() && r.SUMMA.str() != "10";
+    }));
+    std::vector<std::int64_t> passing;
+    for (auto& row : view->first(10)) passing.push_back(row.position);
+    EXPECT_EQ(passing, (std::vector<std::int64_t>{2, 3}));
+    EXPECT_EQ(user.takeTitles(), Titles{});
+
+    EXPECT_EQ(user.files.PrepareNew(task, FileId::Dorvenki), ResultFailed);
+    EXPECT_EQ(user.takeTitles(), Titles{titleOf(MessageId::AddFailed)});
+    ASSERT_EQ(user.files.ReadForChange(task, FileId::Dorvenki, 2), ResultOk);
+    task.DOR.KBK = "18201061201010000510";
+    EXPECT_EQ(user.files.SaveChanges(task, FileId::Dorvenki, false), ResultRetry);
+    EXPECT_EQ(user.takeTitles(), Titles{titleOf(MessageId::WriteFailed)});
+    EXPECT_EQ(user.files.lastError(task, FileId::Dorvenki), 5);
+
+    Task payees{"BrowseDataFile"};
+    ASSERT_EQ(user.files.OpenForUse(payees, FileId::DataFile), ResultOk);
+    EXPECT_EQ(recordAt(*user.files.payeeView(payees, KeyId::DTF_KEYCUST_ID), 2), fullPayee());
+    EXPECT_EQ(bytesOf("DORVENKI.DAT"), before);
 }
+
+INSTANTIATE_TEST_SUITE_P(Layouts, EarlierLayoutTest, ::testing::Values(kOldest, kBeforeBudget),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 struct NameKeyDamage {
     const char* name;

@@ -10,8 +10,8 @@ TEST(Records, WidthsAddUpToTheFileLayouts) {
     int dor = 0, dtf = 0;
     for (auto& f : DorvenkiRecord::fields) dor += f.width;
     for (auto& f : DataFileRecord::fields) dtf += f.width;
-    EXPECT_EQ(dor, 552);
-    EXPECT_EQ(dtf, 336);
+    EXPECT_EQ(dor, 552 + 15 + 10 + 72); // the original layout, the wider KOD and NAZN_PL, the budget row
+    EXPECT_EQ(dtf, 336 + 9);
 }
 
 TEST(Records, NewOrderStartsClearedWithLowerCasePaymentType) {

@@ -8,7 +8,7 @@
 using namespace dorv;
 using dorv::test::TempDir;
 
-TEST(PayerDetails, MissingFileLeavesBlanksAndFirstStoreWritesSixEmptyKeys) {
+TEST(PayerDetails, MissingFileLeavesBlanksAndFirstStoreWritesEveryKeyEmpty) {
     TempDir dir;
     IniFile ini("Dorvenka.ini");
     PayerDetails payer;
@@ -17,7 +17,7 @@ TEST(PayerDetails, MissingFileLeavesBlanksAndFirstStoreWritesSixEmptyKeys) {
     EXPECT_EQ(payer, PayerDetails());
     ASSERT_TRUE(storePayerDetails(ini, payer));
     EXPECT_EQ(dir.readFile("Dorvenka.ini"), "[Preserved]\r\nCNST:Name=\r\nCNST:INN=\r\nCNST:Bank=\r\n"
-                                            "CNST:korr_shet=\r\nCNST:shet=\r\nCNST:bik=\r\n");
+                                            "CNST:korr_shet=\r\nCNST:shet=\r\nCNST:bik=\r\nCNST:KPP=\r\n");
 }
 
 TEST(PayerDetails, LoadCutsToTheWidthsAndStoreDropsTrailingBlanks) {

@@ -33,8 +33,8 @@ struct WriterPlan {
 };
 
 // The field each write stamps with a token of its own, so that the files tell which write they hold.
-inline FixedString<200>& stampOf(DorvenkiRecord& r) { return r.NAZN_PL; }
-inline FixedString<120>& stampOf(DataFileRecord& r) { return r.BANK; }
+inline auto& stampOf(DorvenkiRecord& r) { return r.NAZN_PL; }
+inline auto& stampOf(DataFileRecord& r) { return r.BANK; }
 inline char letterOf(FileId file) { return file == FileId::Dorvenki ? 'O' : 'P'; }
 
 class Writer {

@@ -74,10 +74,11 @@ std::string tableOf() {
     return lower(fileInfo(fileOf<Record>()).table);
 }
 
-// Every query reads a row as: position, version, then the record's fields in order.
+// Every query reads a row as: position, version, then the record's fields in order; those the table
+// of an earlier layout lacks read as empty.
 template <typename Record>
-std::string columnsOf() {
-    return "pos, version, " + columnNames<Record>(lower);
+std::string columnsOf(std::uint32_t absent) {
+    return "pos, version, " + readColumns<Record>(absent, lower);
 }
 
 template <typename Record>
@@ -100,15 +101,17 @@ std::string updateSql() {
            " < 0 OR version = " + version + ")";
 }
 
+// A field's column as the table declares it, empty unless written.
+std::string columnSql(const FieldInfo& f) {
+    return lower(f.name) + " " + columnType(f.kind) + " NOT NULL DEFAULT " + (f.kind == FieldKind::String ? "''" : "0");
+}
+
 // Positions come from an identity column, so a deleted record's position is never given again.
 template <typename Record>
 std::string tableSql() {
     std::string s = "CREATE TABLE " + tableOf<Record>() +
                     "(pos bigint GENERATED ALWAYS AS IDENTITY PRIMARY KEY, version bigint NOT NULL DEFAULT 0, " +
-                    eachColumn<Record>([](int, const FieldInfo& f) {
-                        return lower(f.name) + " " + columnType(f.kind) + " NOT NULL DEFAULT " +
-                               (f.kind == FieldKind::String ? "''" : "0");
-                    });
+                    eachColumn<Record>([](int, const FieldInfo& f) { return columnSql(f); });
     if (const char* key = sortKeyColumn<Record>()) s += ", " + lower(key) + " bytea NOT NULL DEFAULT ''::bytea";
     return s + ")";
 }
@@ -181,6 +184,19 @@ std::string indexSql(const KeyInfo& k) {
 
 std::string layoutMark(FileId f) { return "dorvenka layout " + std::to_string(fileInfo(f).layout); }
 
+// The layout a table's comment names, when it is one of ours this program reads; 0 otherwise.
+int markedLayout(FileId f, std::string_view comment) {
+    const std::string_view prefix = "dorvenka layout ";
+    if (!comment.starts_with(prefix)) return 0;
+    comment.remove_prefix(prefix.size());
+    int layout = 0;
+    const auto [end, error] = std::from_chars(comment.data(), comment.data() + comment.size(), layout);
+    const FileInfo& fi = fileInfo(f);
+    if (error != std::errc() || end != comment.data() + comment.size() || layout < fi.oldestLayout || layout > fi.layout)
+        return 0;
+    return layout;
+}
+
 // The table named by parameter $1 as the search path finds it, read from the catalog's rows. Not
 // to_regclass: that answers from the session's cache, which may see a table another workstation has
 // just made while the statement's own reads do not (its comment and keys then look missing), and
@@ -203,7 +219,7 @@ bool usesPosition(int v, bool unique) { return !unique && (v == VAfter || v == V
 // The condition of the rows a key holds is repeated literally: the server uses a partial index only
 // for a query that carries its condition.
 template <typename Record>
-std::string keySql(const KeyInfo& k, int variant, const std::string& select = columnsOf<Record>()) {
+std::string keySql(const KeyInfo& k, int variant, const std::string& select) {
     const std::string col = lower(k.column);
     const bool unique = k.unique;
     std::vector<std::string> where;
@@ -511,14 +527,17 @@ PgStore::Open PgStore::open(bool writable) {
     Result r = runText("SELECT t IS NOT NULL, coalesce(obj_description(t, 'pg_class'), ''), "
                        "coalesce(has_table_privilege(t, 'SELECT'), false), "
                        "coalesce(has_table_privilege(t, 'INSERT, UPDATE, DELETE'), false), "
-                       "current_setting('transaction_read_only') = 'on' FROM (SELECT " + std::string(kTableOid) + "::regclass AS t) s",
+                       "current_setting('transaction_read_only') = 'on', "
+                       "coalesce((SELECT pg_has_role(relowner, 'USAGE') FROM pg_catalog.pg_class WHERE oid = t), false) "
+                       "FROM (SELECT " + std::string(kTableOid) + "::regclass AS t) s",
                        p);
     if (!r) return Open::Failed;
     if (r.value(0, 0) != "t") {
         failWith(StoreStatus::Failed, FileError{2}, {});
         return Open::Missing;
     }
-    if (r.value(0, 1) != layoutMark(file_)) {
+    const int layout = markedLayout(file_, r.value(0, 1));
+    if (layout == 0) {
         failWith(StoreStatus::Failed, FileError{47}, {});
         return Open::Failed;
     }
@@ -529,6 +548,14 @@ PgStore::Open PgStore::open(bool writable) {
     if (writable && (r.value(0, 3) != "t" || r.value(0, 4) == "t")) {
         failWith(StoreStatus::Failed, FileError{5}, r.value(0, 4) == "t" ? "25006" : "42501");
         return Open::Denied;
+    }
+    if (layout != fileInfo(file_).layout) {
+        // Only the table's owner may give it the new columns; any other role reads it as it is.
+        if (writable && r.value(0, 5) != "t") {
+            failWith(StoreStatus::Failed, FileError{5}, "42501");
+            return Open::Denied;
+        }
+        if (writable ? !upgradeLayout() : !readAbsentColumns()) return Open::Failed;
     }
     bool damaged = false;
     if (!checkKeys(damaged)) return Open::Failed;
@@ -571,15 +598,49 @@ bool PgStore::checkKeys(bool& damaged) {
     return true;
 }
 
+// Read committed whatever the server's default, so the checks made under the lock see what was
+// committed while we waited for it.
+bool PgStore::beginLayout() {
+    return connected() && exec(kBegin) &&
+           exec("SELECT pg_advisory_xact_lock(" + std::to_string(kApplicationId) + ", " + std::to_string(kLayoutLock) + ")");
+}
+
+bool PgStore::commitLayout(bool ok) {
+    ok = ok && exec("COMMIT");
+    if (!ok && conn_ && PQtransactionStatus(conn_) != PQTRANS_IDLE) PQclear(PQexec(conn_, "ROLLBACK"));
+    return ok;
+}
+
+// The fields whose columns the table lacks; false when its columns cannot be read.
+bool PgStore::readAbsentColumns() {
+    Params p;
+    p.text(lower(fileInfo(file_).table));
+    Result r = runText("SELECT attname::text FROM pg_catalog.pg_attribute WHERE attrelid = " + std::string(kTableOid) +
+                       " AND attnum > 0 AND NOT attisdropped", p);
+    if (!r) return false;
+    std::vector<std::string> present;
+    for (int i = 0; i < PQntuples(r.res); ++i) present.emplace_back(r.value(i, 0));
+    absent_ = file_ == FileId::DataFile ? absentFields<DataFileRecord>(present, lower) : absentFields<DorvenkiRecord>(present, lower);
+    return true;
+}
+
+// A table of an earlier layout gets the columns it lacks, empty, and our mark, in one transaction
+// under the layout lock; a workstation that waited for it finds the work done.
+bool PgStore::upgradeLayout() {
+    const std::string table = lower(fileInfo(file_).table);
+    bool ok = beginLayout() && readAbsentColumns();
+    const std::span<const FieldInfo> fields = fieldsOf(file_);
+    for (std::size_t i = 0; ok && i < fields.size(); ++i)
+        if (absent_ >> i & 1) ok = exec("ALTER TABLE " + table + " ADD COLUMN " + columnSql(fields[i]));
+    absent_ = 0;
+    return commitLayout(ok && exec("COMMENT ON TABLE " + table + " IS '" + layoutMark(file_) + "'"));
+}
+
 // Creation and repair run under one lock, so two workstations opening an empty database at once
 // lay it out once.
 bool PgStore::layOut(bool fresh) {
-    if (!connected()) return false;
     const std::string table = lower(fileInfo(file_).table);
-    // Read committed whatever the server's default, so the check below sees what was committed while
-    // we waited for the lock.
-    bool ok = exec(kBegin) &&
-              exec("SELECT pg_advisory_xact_lock(" + std::to_string(kApplicationId) + ", " + std::to_string(kLayoutLock) + ")");
+    bool ok = beginLayout();
     if (ok && fresh) {
         Params p;
         p.text(table);
@@ -606,9 +667,7 @@ bool PgStore::layOut(bool fresh) {
     // Names another tool wrote while the trigger was missing.
     if (!fresh && file_ == FileId::DataFile)
         ok = ok && exec("UPDATE datafile SET name = name WHERE name_key IS DISTINCT FROM dorvenka_name_key(name)");
-    ok = ok && exec("COMMIT");
-    if (!ok && conn_ && PQtransactionStatus(conn_) != PQTRANS_IDLE) PQclear(PQexec(conn_, "ROLLBACK"));
-    return ok;
+    return commitLayout(ok);
 }
 
 bool PgStore::create() {
@@ -628,6 +687,7 @@ void PgStore::close() {
     rollback();
     open_ = false;
     readOnly_ = false;
+    absent_ = 0;
     ordersRelated_ = false;
 }
 
@@ -725,15 +785,26 @@ template <typename Record>
 StoreStatus PgStore::readRecord(std::int64_t position, StoredRow<Record>& row) {
     Params p;
     p.number(position);
-    Result r = run(SlotReadAt, [] { return "SELECT " + columnsOf<Record>() + " FROM " + tableOf<Record>() + " WHERE pos = $1"; }, p);
+    Result r = run(SlotReadAt, [this] {
+        return "SELECT " + columnsOf<Record>(absent_) + " FROM " + tableOf<Record>() + " WHERE pos = $1";
+    }, p);
     if (!r) return lastStatus_;
     if (PQntuples(r.res) == 0) return StoreStatus::Done;
     parseRow(r.res, 0, row);
     return StoreStatus::Row;
 }
 
+// A table of an earlier layout is open only for reading: a write is refused as the server refuses a
+// reader's, before its statement could name a column the table lacks.
+bool PgStore::refuseLacking() {
+    if (!absent_) return false;
+    failWith(StoreStatus::Failed, FileError{5}, "42501");
+    return true;
+}
+
 template <typename Record>
 bool PgStore::insertRecord(const Record& record, std::int64_t& position) {
+    if (refuseLacking()) return false;
     Params p;
     p.record(record);
     Result r = run(SlotInsert, [] { return insertSql<Record>(); }, p);
@@ -744,6 +815,7 @@ bool PgStore::insertRecord(const Record& record, std::int64_t& position) {
 
 template <typename Record>
 int PgStore::updateRecord(std::int64_t position, std::int64_t expectedVersion, const Record& record, const Record* asRead) {
+    if (refuseLacking()) return -1;
     Params p;
     p.record(record, asRead);
     p.number(position);
@@ -762,8 +834,8 @@ int PgStore::remove(std::int64_t position) {
 StoreStatus PgStore::highest(KeyId key, std::int64_t& value) {
     const int slot = SlotKeys + static_cast<int>(key) * VariantCount + VHighest;
     Result r = run(slot, [key] {
-        return keyInfo(key).file == FileId::DataFile ? keySql<DataFileRecord>(keyInfo(key), VHighest)
-                                                     : keySql<DorvenkiRecord>(keyInfo(key), VHighest);
+        return keyInfo(key).file == FileId::DataFile ? keySql<DataFileRecord>(keyInfo(key), VHighest, {})
+                                                     : keySql<DorvenkiRecord>(keyInfo(key), VHighest, {});
     }, {});
     if (!r) return lastStatus_;
     if (PQntuples(r.res) == 0) return StoreStatus::Done;
@@ -843,9 +915,11 @@ StoreStatus PgStore::fetchRows(KeyId key, Seek seek, const KeyValue& value, std:
         if (usesPosition(variant, k.unique)) p.number(fromPosition);
         p.number(limit);
         Result r = lean ? run(leanSlot(key, variant, mask),
-                              [&k, variant, mask] { return keySql<Record>(k, variant, maskedColumns<Record>("pos", mask, lower)); }, p)
+                              [this, &k, variant, mask] {
+                                  return keySql<Record>(k, variant, maskedColumns<Record>("pos", mask, absent_, lower));
+                              }, p)
                         : run(SlotKeys + static_cast<int>(key) * VariantCount + variant,
-                              [&k, variant] { return keySql<Record>(k, variant); }, p);
+                              [this, &k, variant] { return keySql<Record>(k, variant, columnsOf<Record>(absent_)); }, p);
         if (!r) return lastStatus_;
         const int n = PQntuples(r.res);
         int seen = 0; // rows of the result looked at
@@ -891,8 +965,8 @@ bool PgStore::readPassing(const std::vector<std::int64_t>& positions, const Fiel
     for (std::int64_t position : positions) list += (list.size() > 1 ? "," : "") + decimal(position);
     Params p;
     p.text(list + "}");
-    Result r = run(SlotReadMany, [] {
-        return "SELECT " + columnsOf<Record>() + " FROM " + tableOf<Record>() + " WHERE pos = ANY($1::bigint[])";
+    Result r = run(SlotReadMany, [this] {
+        return "SELECT " + columnsOf<Record>(absent_) + " FROM " + tableOf<Record>() + " WHERE pos = ANY($1::bigint[])";
     }, p);
     if (!r) return false;
     std::unordered_map<std::int64_t, int> rowOf;

@@ -97,6 +97,13 @@ private:
     bool startWith(const std::string& script);
     bool startPending();
     bool layOut(bool create);
+    bool beginLayout();
+    // Commits when ok, else rolls back; ok when committed.
+    bool commitLayout(bool ok);
+    bool upgradeLayout();
+    bool readAbsentColumns();
+    // Fails a write with the reader's refusal when the table lacks some of the record's columns.
+    bool refuseLacking();
     // Rows that passed a filter on some of their columns, read whole in the order given.
     template <typename Row>
     bool readPassing(const std::vector<std::int64_t>& positions, const FieldFilter<decltype(Row::record)>& filter,
@@ -112,6 +119,7 @@ private:
     bool ordersRelated_ = false;
     bool inTransaction_ = false;
     bool beginPending_ = false; // begin({}) sent nothing yet
+    std::uint32_t absent_ = 0;  // fields of the record whose columns a table of an earlier layout lacks
     std::vector<bool> prepared_;
     std::map<std::uint64_t, int> leanSlots_;
     StoreStatus lastStatus_ = StoreStatus::Done;

@@ -1,5 +1,6 @@
 // The data files' layout as this program lays it out, its upgrade from the earlier layout, and finding
 // and rebuilding damaged keys.
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -19,22 +20,44 @@
 namespace dorv {
 namespace {
 
-// The columns after the position, as both layouts declare them.
+// The fields the first layout had. Those added since follow the version column, where adding a column
+// to a stored table puts it, so a table given its new columns reads as one laid out afresh.
 template <typename Record>
-std::string columnDeclarations() {
-    std::string s = eachColumn<Record>([](int, const FieldInfo& f) {
-        return std::string(f.name) + (f.kind == FieldKind::String ? " TEXT NOT NULL DEFAULT ''" : " INTEGER NOT NULL DEFAULT 0");
-    });
-    if (const char* key = sortKeyColumn<Record>()) s += std::string(", ") + key + " BLOB NOT NULL DEFAULT x''";
-    return s + ", version INTEGER NOT NULL DEFAULT 0";
+constexpr int firstLayoutFields = 0;
+template <>
+constexpr int firstLayoutFields<DataFileRecord> = 7;
+template <>
+constexpr int firstLayoutFields<DorvenkiRecord> = 13;
+
+std::string fieldDeclaration(const FieldInfo& f) {
+    return std::string(f.name) + (f.kind == FieldKind::String ? " TEXT NOT NULL DEFAULT ''" : " INTEGER NOT NULL DEFAULT 0");
 }
 
-// What an upgrade copies: every column after the position.
+// The columns after the position, as our layout declares them.
 template <typename Record>
-std::string storedColumns() {
-    std::string s = columnNames<Record>(asNamed);
-    if (const char* key = sortKeyColumn<Record>()) s += std::string(", ") + key;
-    return s + ", version";
+std::string columnDeclarations() {
+    std::string s;
+    for (int i = 0; i < firstLayoutFields<Record>; ++i)
+        s += (i ? ", " : "") + fieldDeclaration(Record::fields[static_cast<std::size_t>(i)]);
+    if (const char* key = sortKeyColumn<Record>()) s += std::string(", ") + key + " BLOB NOT NULL DEFAULT x''";
+    s += ", version INTEGER NOT NULL DEFAULT 0";
+    for (int i = firstLayoutFields<Record>; i < Record::fieldCount; ++i)
+        s += ", " + fieldDeclaration(Record::fields[static_cast<std::size_t>(i)]);
+    return s;
+}
+
+// What an upgrade copies: every column after the position that the earlier table has; the others
+// start empty.
+template <typename Record>
+std::string copiedColumns(const std::vector<std::string>& present) {
+    std::vector<std::string> ours;
+    for (const FieldInfo& f : Record::fields) ours.push_back(f.name);
+    if (const char* key = sortKeyColumn<Record>()) ours.push_back(key);
+    ours.push_back("version");
+    std::string s;
+    for (const std::string& column : ours)
+        if (std::find(present.begin(), present.end(), column) != present.end()) s += (s.empty() ? "" : ", ") + column;
+    return s;
 }
 
 // A position is never given twice, so a position read once can only ever name that record.
@@ -231,9 +254,30 @@ bool SqliteStore::setLayoutMark() {
            exec(("PRAGMA user_version = " + std::to_string(fileInfo(file_).layout)).c_str());
 }
 
-// The earlier layout let the library give a deleted record's position to the next new one. Every
-// record moves, at its position and version, into a table that never reuses one; all in one
-// transaction, so a failure leaves the file as it was.
+std::vector<std::string> SqliteStore::tableColumns(const std::string& table) {
+    std::vector<std::string> out;
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v2(db_, "SELECT name FROM pragma_table_info(?1)", -1, &st, nullptr);
+    if (rc == SQLITE_OK) {
+        sqlite3_bind_text(st, 1, table.c_str(), -1, SQLITE_TRANSIENT);
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+            out.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    }
+    sqlite3_finalize(st);
+    if (rc != SQLITE_DONE) {
+        fail(rc);
+        out.clear();
+    } else if (out.empty()) {
+        lastCode_ = SQLITE_MISMATCH;
+        lastError_ = FileError{kErrorWrongLayout};
+    }
+    return out;
+}
+
+// A table that keeps its positions gets the columns it lacks, empty: the stored records stay where they
+// are, whatever their number. The oldest layout let the library give a deleted record's position to
+// the next new one: every record moves, at its position and version, into a table of our layout, with
+// the columns the earlier table has. All in one transaction, so a failure leaves the file as it was.
 bool SqliteStore::upgradeLayout() {
     WriteTransaction transaction(*this);
     if (!transaction.started()) return false;
@@ -244,11 +288,26 @@ bool SqliteStore::upgradeLayout() {
     sqlite3_finalize(st);
     if (layout == fileInfo(file_).layout) return true; // another user was first
     const std::string table = fileInfo(file_).table, old = table + "_EARLIER";
-    const std::string fields = file_ == FileId::DataFile ? storedColumns<DataFileRecord>() : storedColumns<DorvenkiRecord>();
-    // The earlier keys and trigger go with the old table; ours take their names.
-    bool ok = exec(("ALTER TABLE " + table + " RENAME TO " + old).c_str());
-    for (KeyId key : keysOf(file_)) ok = ok && exec((std::string("DROP INDEX IF EXISTS ") + keyInfo(key).index).c_str());
-    ok = ok && exec(("DROP TRIGGER IF EXISTS " + table + "_version").c_str()) && exec(tableSql(file_).c_str()) &&
+    const std::vector<std::string> present = tableColumns(table);
+    if (present.empty()) return false;
+    if (std::find(present.begin(), present.end(), "ROW_ID") != present.end()) {
+        const std::uint32_t absent = file_ == FileId::DataFile ? absentFields<DataFileRecord>(present, asNamed)
+                                                               : absentFields<DorvenkiRecord>(present, asNamed);
+        const std::span<const FieldInfo> fields = fieldsOf(file_);
+        bool ok = true;
+        for (std::size_t i = 0; ok && i < fields.size(); ++i)
+            if (absent >> i & 1) ok = exec(("ALTER TABLE " + table + " ADD COLUMN " + fieldDeclaration(fields[i])).c_str());
+        return ok && setLayoutMark() && transaction.commit();
+    }
+    const std::string fields = file_ == FileId::DataFile ? copiedColumns<DataFileRecord>(present)
+                                                         : copiedColumns<DorvenkiRecord>(present);
+    // The earlier keys and triggers go first, so ours can take their names. Every row copied is marked
+    // as a name written by another tool, so its sort key is made again after the opening.
+    bool ok = true;
+    auto objects = keyObjects(file_);
+    for (auto it = objects.rbegin(); ok && it != objects.rend(); ++it)
+        ok = exec((std::string("DROP ") + it->type + " IF EXISTS " + it->name).c_str());
+    ok = ok && exec(("ALTER TABLE " + table + " RENAME TO " + old).c_str()) && exec(tableSql(file_).c_str()) &&
          createKeyObjects() &&
          exec(("INSERT INTO " + table + "(ROW_ID, " + fields + ") SELECT rowid, " + fields + " FROM " + old).c_str()) &&
          exec(("DROP TABLE " + old).c_str()) && setLayoutMark();

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 #include <exception>
+#include <functional>
 #include <optional>
 #include <tuple>
 #include <utility>
@@ -61,10 +62,8 @@ struct Layout {
     static constexpr int versionParameter = positionParameter + 1;
 
     static const char* table() { return fileInfo(fileOf<Record>()).table; }
-    static const std::string& columns() {
-        static const std::string s = "rowid, version, " + columnNames<Record>(asNamed);
-        return s;
-    }
+    // What every read takes: the fields the file lacks read as empty.
+    static std::string columns(std::uint32_t absent) { return "rowid, version, " + readColumns<Record>(absent, asNamed); }
     static std::string keyColumn(const std::string& before, const std::string& after) {
         return sortKeyColumn<Record>() ? before + sortKeyColumn<Record>() + after : std::string();
     }
@@ -127,9 +126,9 @@ enum Variant { VFirst, VLast, VTieAfter, VGt, VTieBefore, VLt, VGe, VLe, VEq, VH
 
 // test: a condition after the key's own, evaluated on the rows they leave.
 template <typename Record>
-std::string keySql(const KeyInfo& k, int variant, const std::string& test = {}) {
+std::string keySql(const KeyInfo& k, int variant, std::uint32_t absent, const std::string& test = {}) {
     std::string col = k.column;
-    std::string head = "SELECT " + Layout<Record>::columns() + " FROM " + Layout<Record>::table() +
+    std::string head = "SELECT " + Layout<Record>::columns(absent) + " FROM " + Layout<Record>::table() +
                        " INDEXED BY " + k.index + " WHERE " + k.included;
     std::string asc = test + " ORDER BY " + col + ", rowid";
     std::string desc = test + " ORDER BY " + col + " DESC, rowid DESC";
@@ -182,11 +181,9 @@ public:
     }
 
     // The function's arguments after the condition: the columns of the fields in mask, in field order.
-    static std::string namedColumns(std::uint32_t mask) {
-        std::string out = std::string(" AND ") + kConditionFunction + "(" + Layout<Record>::parameter(kConditionParameter);
-        for (int i = 0; i < Record::fieldCount; ++i)
-            if (mask >> i & 1) out += std::string(", ") + Record::fields[static_cast<std::size_t>(i)].name;
-        return out + ")";
+    static std::string namedColumns(std::uint32_t mask, std::uint32_t absent) {
+        return std::string(" AND ") + kConditionFunction + "(" +
+               maskedColumns<Record>(Layout<Record>::parameter(kConditionParameter).c_str(), mask, absent, asNamed) + ")";
     }
 
 private:
@@ -296,6 +293,7 @@ void SqliteStore::close() {
     db_ = nullptr;
     ordersAttached_ = false;
     readOnly_ = false;
+    absent_ = 0;
 }
 
 int SqliteStore::fail(int code) {
@@ -316,10 +314,14 @@ bool SqliteStore::exec(const char* sql) {
 }
 
 sqlite3_stmt* SqliteStore::statement(int slot, const char* sql) {
+    return statement(slot, [sql] { return std::string(sql); });
+}
+
+sqlite3_stmt* SqliteStore::statement(int slot, const std::function<std::string()>& sql) {
     if (statements_.size() < SlotCount) statements_.resize(SlotCount, nullptr);
     sqlite3_stmt*& st = statements_[static_cast<std::size_t>(slot)];
     if (!st) {
-        int rc = sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr);
+        int rc = sqlite3_prepare_v3(db_, sql().c_str(), -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr);
         if (rc != SQLITE_OK) {
             fail(rc);
             st = nullptr;
@@ -332,8 +334,8 @@ sqlite3_stmt* SqliteStore::keyStatement(KeyId key, int variant) {
     sqlite3_stmt*& st = keyStatements_[static_cast<std::size_t>(static_cast<int>(key) * VariantCount + variant)];
     if (!st) {
         const KeyInfo& k = keyInfo(key);
-        std::string sql = k.file == FileId::Dorvenki ? keySql<DorvenkiRecord>(k, variant)
-                                                     : keySql<DataFileRecord>(k, variant);
+        std::string sql = k.file == FileId::Dorvenki ? keySql<DorvenkiRecord>(k, variant, absent_)
+                                                     : keySql<DataFileRecord>(k, variant, absent_);
         int rc = sqlite3_prepare_v3(db_, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr);
         if (rc != SQLITE_OK) {
             fail(rc);
@@ -348,8 +350,8 @@ sqlite3_stmt* SqliteStore::filteredStatement(KeyId key, int variant, std::uint32
     if (auto it = filteredStatements_.find(id); it != filteredStatements_.end()) return it->second;
     const KeyInfo& k = keyInfo(key);
     std::string sql = k.file == FileId::Dorvenki
-                          ? keySql<DorvenkiRecord>(k, variant, NamedFieldsCondition<DorvenkiRecord>::namedColumns(mask))
-                          : keySql<DataFileRecord>(k, variant, NamedFieldsCondition<DataFileRecord>::namedColumns(mask));
+                          ? keySql<DorvenkiRecord>(k, variant, absent_, NamedFieldsCondition<DorvenkiRecord>::namedColumns(mask, absent_))
+                          : keySql<DataFileRecord>(k, variant, absent_, NamedFieldsCondition<DataFileRecord>::namedColumns(mask, absent_));
     sqlite3_stmt* st = nullptr;
     int rc = sqlite3_prepare_v3(db_, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr);
     if (rc != SQLITE_OK) {
@@ -411,19 +413,25 @@ SqliteStore::Open SqliteStore::open(bool writable) {
             return Open::Failed;
         }
         layout = fi.layout;
-    } else if (appId != kApplicationId || (layout != fi.layout && layout != fi.previousLayout)) {
+    } else if (appId != kApplicationId || layout < fi.oldestLayout || layout > fi.layout) {
         lastCode_ = SQLITE_MISMATCH;
         lastError_ = FileError{kErrorWrongLayout};
         close();
         return Open::Failed;
     }
     if (!readOnly_ && !exec("PRAGMA journal_mode = DELETE")) return close(), Open::Failed;
-    if (layout == fi.previousLayout && !readOnly_) {
+    if (layout != fi.layout && !readOnly_) {
         if (!upgradeLayout()) return close(), Open::Failed;
         layout = fi.layout;
     }
-    // A file of the earlier layout that cannot be written is read as it is.
+    // A file of an earlier layout that cannot be written is read as it is, without the columns it lacks.
     currentLayout_ = layout == fi.layout;
+    if (!currentLayout_) {
+        const std::vector<std::string> present = tableColumns(fi.table);
+        if (present.empty()) return close(), Open::Failed;
+        absent_ = file_ == FileId::DataFile ? absentFields<DataFileRecord>(present, asNamed)
+                                            : absentFields<DorvenkiRecord>(present, asNamed);
+    }
 
     // Keys someone dropped or redefined with another tool count as damaged keys.
     if (Open keys = checkKeys(); keys != Open::Ok) return keys;
@@ -488,6 +496,14 @@ bool SqliteStore::begin(std::initializer_list<FileId>) { return begin(); }
 
 bool SqliteStore::inTransaction() const { return db_ && sqlite3_get_autocommit(db_) == 0; }
 
+// A file of an earlier layout is open only for reading: a write is refused as the library refuses
+// it there, before its statement could name a column the file lacks.
+bool SqliteStore::refuseLacking() {
+    if (!absent_) return false;
+    fail(SQLITE_READONLY);
+    return true;
+}
+
 bool SqliteStore::unmarkName(std::int64_t position) {
     if (file_ != FileId::DataFile || !currentLayout_) return true;
     sqlite3_stmt* st = statement(SlotUnmark, "DELETE FROM DATAFILE_STALE WHERE ROW_ID = ?1");
@@ -501,9 +517,9 @@ bool SqliteStore::unmarkName(std::int64_t position) {
 
 template <typename Record>
 int SqliteStore::readAtCode(std::int64_t position, StoredRow<Record>& row) {
-    static const std::string sql =
-        std::string("SELECT ") + Layout<Record>::columns() + " FROM " + Layout<Record>::table() + " WHERE rowid = ?1";
-    sqlite3_stmt* st = statement(SlotReadAt, sql.c_str());
+    sqlite3_stmt* st = statement(SlotReadAt, [this] {
+        return "SELECT " + Layout<Record>::columns(absent_) + " FROM " + Layout<Record>::table() + " WHERE rowid = ?1";
+    });
     if (!st) return lastCode_ ? lastCode_ : SQLITE_ERROR;
     Use use{st};
     sqlite3_bind_int64(st, 1, position);
@@ -520,6 +536,7 @@ int SqliteStore::readAtCode(std::int64_t position, StoredRow<Record>& row) {
 
 template <typename Record>
 bool SqliteStore::insertRecord(const Record& record, std::int64_t& position) {
+    if (refuseLacking()) return false;
     sqlite3_stmt* st = statement(SlotInsert, Layout<Record>::insert().c_str());
     if (!st) return false;
     Use use{st};
@@ -532,6 +549,7 @@ bool SqliteStore::insertRecord(const Record& record, std::int64_t& position) {
 
 template <typename Record>
 int SqliteStore::updateRecord(std::int64_t position, std::int64_t expectedVersion, const Record& record, const Record* asRead) {
+    if (refuseLacking()) return -1;
     sqlite3_stmt* st = nullptr;
     sqlite3_stmt* own = nullptr;
     if (!asRead) {

@@ -4,6 +4,7 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <map>
 #include <string>
@@ -88,6 +89,8 @@ private:
     int fetchCode(KeyId key, Seek seek, const KeyValue& value, std::int64_t position, int count,
                   const FieldFilter<decltype(Row::record)>& filter, std::vector<Row>& out);
     sqlite3_stmt* statement(int slot, const char* sql);
+    // The same, its text made only when the statement is first prepared.
+    sqlite3_stmt* statement(int slot, const std::function<std::string()>& sql);
     sqlite3_stmt* keyStatement(KeyId key, int variant);
     // The same, passing only the rows the bound condition passes on the columns of the fields in mask.
     sqlite3_stmt* filteredStatement(KeyId key, int variant, std::uint32_t mask);
@@ -110,6 +113,10 @@ private:
     bool attachOrders(const std::string& ordersPath);
     // Our own write of a name came with its sort key: the trigger's mark is not needed.
     bool unmarkName(std::int64_t position);
+    // Fails a write with the read-only refusal when the file lacks some of the record's columns.
+    bool refuseLacking();
+    // The columns of a table of the file, as it declares them.
+    std::vector<std::string> tableColumns(const std::string& table);
     template <typename Row>
     int stepRows(sqlite3_stmt* st, int& remaining, const FieldFilter<decltype(Row::record)>& filter,
                  std::vector<Row>& out);
@@ -119,6 +126,7 @@ private:
     sqlite3* db_ = nullptr;
     bool readOnly_ = false;
     bool currentLayout_ = true;
+    std::uint32_t absent_ = 0; // fields of the record whose columns a file of an earlier layout lacks
     bool ordersAttached_ = false;
     std::string copy_; // the copy kept before the repair under way
     int lastCode_ = 0;

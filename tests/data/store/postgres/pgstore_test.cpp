@@ -18,6 +18,7 @@
 #include "data/store/postgres/pgstore.h"
 #include "support/childprocess.h"
 #include "support/pgserver.h"
+#include "support/pgtest.h"
 #include "support/storefixture.h"
 
 using namespace dorv;
@@ -45,16 +46,8 @@ struct Child : ChildProcess {
 
 double secondsSince(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
 
-class PgStoreTest : public ::testing::Test {
+class PgStoreTest : public PgServerTest {
 public:
-    static void SetUpTestSuite() { server = std::make_unique<PgServer>(); }
-    static void TearDownTestSuite() { server.reset(); }
-
-    void SetUp() override {
-        if (!server->ready()) GTEST_SKIP() << "database server store not tried: " << server->problem();
-        database = server->createDatabase();
-        options.conninfo = server->conninfo(database);
-    }
 
     // The file's table, created when missing, opened for writing.
     std::unique_ptr<PgStore> opened(FileId file, ServerOptions o = {}) {
@@ -77,10 +70,6 @@ public:
         r.SUMMA = std::to_string(id);
         return r;
     }
-
-    inline static std::unique_ptr<PgServer> server;
-    std::string database;
-    ServerOptions options;
 };
 
 TEST_F(PgStoreTest, OpeningTellsMissingDamagedAndForeignTables) {
