@@ -11,6 +11,7 @@
 #include "base/inifile.h"
 #include "printing/currentformlayout.h"
 #include "printing/printedform.h"
+#include "support/singletaxpayment.h"
 #include "support/tempdir.h"
 
 using namespace dorv;
@@ -47,27 +48,10 @@ protected:
     CurrentFormTest() {
         order.PL_ID = 42;
         order.PL_DATA = dateFromYmd({2025, 3, 5});
-        order.VID_PLATEZA = cp1251("электронно");
-        order.SUMMA = "12345.67";
-        order.VID_OPL = "01";
-        order.OHER_PL = "5";
-        order.KOD = "0";
-        order.NAZN_PL = cp1251("Единый налоговый платеж");
-        order.STATUS = "01";
-        order.KBK = "18201061201010000510";
-        order.OKTMO = "0";
-        order.OSNOV = "0";
-        order.PERIOD = "0";
-        order.NOMER_DOK = "0";
-        order.DATA_DOK = "0";
+        test::fillSingleTaxPayment(order);
         payee.POLUCH_ID = 3;
-        payee.NAME = cp1251("Казначейство России (ФНС России)");
-        payee.INN = "7727406020";
-        payee.KPP = "770701001";
-        payee.BANK = cp1251("ОТДЕЛЕНИЕ ТУЛА");
-        payee.BIK = "017003983";
-        payee.KORR_SHET = "40102810445370000059";
-        payee.SHET = "03100643000000018500";
+        test::fillTreasuryPayee(payee);
+        payee.BANK = cp1251("ОТДЕЛЕНИЕ ТУЛА"); // one line of the bank's box
         payer.Name = cp1251("АО Плательщик");
         payer.INN = "5001234567";
         payer.KPP = "500101001";
@@ -264,7 +248,7 @@ TEST_F(CurrentFormTest, GridAndBudgetRowTakeTheFormsWidths) {
 }
 
 TEST(PrintedForm, ChoiceKeptInTheSettingsFile) {
-    dorv::test::TempDir dir;
+    test::TempDir dir;
     IniFile ini(dir.file("Dorvenka.ini"));
     EXPECT_EQ(printedForm(nullptr), PrintedForm::Earlier);
     EXPECT_EQ(printedForm(&ini), PrintedForm::Earlier); // no file yet: the earlier form

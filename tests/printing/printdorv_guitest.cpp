@@ -30,6 +30,7 @@
 #include "printing/ui/printprogress.h"
 #include "support/guisupport.h"
 #include "support/programrun.h"
+#include "support/singletaxpayment.h"
 #include "widgets/dialogunits.h"
 #include "widgets/programmodal.h"
 #include "widgets/qtcp1251.h"
@@ -363,29 +364,10 @@ private Q_SLOTS:
         run.payer.korr_shet = "30101810400000000225";
         run.payer.shet = "40702810900000001234";
         run.payer.bik = "044525225";
-        int payee = run.addPayee("Казначейство России (ФНС России)", [](DataFileRecord& p) {
-            p.INN = "7727406020";
-            p.KPP = "770701001";
-            p.BANK = cp1251("ОТДЕЛЕНИЕ ТУЛА БАНКА РОССИИ//УФК по Тульской области, г Тула");
-            p.BIK = "017003983";
-            p.KORR_SHET = "40102810445370000059";
-            p.SHET = "03100643000000018500";
-        });
+        int payee = run.addPayee("", test::fillTreasuryPayee);
         run.addOrderFor(payee, [](DorvenkiRecord& o) {
+            test::fillSingleTaxPayment(o);
             o.PL_DATA = dateFromYmd({2025, 3, 28});
-            o.VID_PLATEZA = cp1251("электронно");
-            o.SUMMA = "12345.67";
-            o.VID_OPL = "01";
-            o.OHER_PL = "5";
-            o.KOD = "0";
-            o.NAZN_PL = cp1251("Единый налоговый платеж");
-            o.STATUS = "01";
-            o.KBK = "18201061201010000510";
-            o.OKTMO = "0";
-            o.OSNOV = "0";
-            o.PERIOD = "0";
-            o.NOMER_DOK = "0";
-            o.DATA_DOK = "0";
         });
         const QString file = run.printToPdf("current.pdf").outputFileName();
         run.outcome = {true, u("1")};
