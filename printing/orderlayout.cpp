@@ -4,6 +4,7 @@
 
 #include "base/cp1251.h"
 #include "base/dates.h"
+#include "base/money.h"
 #include "data/datepicture.h"
 #include "data/picture.h"
 
@@ -16,18 +17,18 @@ constexpr PrintFont R = PrintFont::Regular, B = PrintFont::Bold;
 constexpr PrintAlign L = PrintAlign::Left, C = PrintAlign::Centre;
 constexpr int N = kNotGiven;
 
-constexpr LayoutElement text(int x, int y, int w, int h, PrintFont font, PrintAlign align, const char* t) {
+constexpr LayoutElement text(double x, double y, double w, double h, PrintFont font, PrintAlign align, const char* t) {
     return {K::Text, x, y, w, h, font, align, 0, t};
 }
-constexpr LayoutElement value(int x, int y, int w, int h, PrintFont font, PrintAlign align, F field,
+constexpr LayoutElement value(double x, double y, double w, double h, PrintFont font, PrintAlign align, F field,
                               const char* picture, bool opaque = false) {
     return {K::Value, x, y, w, h, font, align, 0, "", field, picture, opaque};
 }
-constexpr LayoutElement multi(int x, int y, int w, int h, F field) {
+constexpr LayoutElement multi(double x, double y, double w, double h, F field) {
     return {K::MultiLine, x, y, w, h, B, L, 0, "", field};
 }
-constexpr LayoutElement line(int x, int y, int w, int h) { return {K::Line, x, y, w, h}; }
-constexpr LayoutElement box(int x, int y, int w, int h) { return {K::Box, x, y, w, h}; }
+constexpr LayoutElement line(double x, double y, double w, double h) { return {K::Line, x, y, w, h}; }
+constexpr LayoutElement box(double x, double y, double w, double h) { return {K::Box, x, y, w, h}; }
 
 const LayoutElement kHeader[] = {
     text(11, 11, N, 4, R, L, "Поступ. в банк плательщика"),
@@ -116,6 +117,38 @@ std::string_view withoutTrailingBlanks(std::string_view s) {
     return s;
 }
 
+std::string twoDigits(long long n) { return std::string(1, char('0' + n / 10 % 10)) + char('0' + n % 10); }
+
+std::string dateInDigits(StandardDate date) {
+    if (!isValidDate(date)) return {};
+    const Ymd d = ymdFromDate(date);
+    return twoDigits(d.day) + '.' + twoDigits(d.month) + '.' + std::to_string(d.year);
+}
+
+// Rubles and kopecks parted by a dash, as field 7 wants; a text that is no sum prints as it is.
+std::string sumWithDash(const std::string& sum) {
+    const AmountReading a = readAmount(sum);
+    if (!a) return sum;
+    return std::to_string(a.kopecks / 100) + '-' + twoDigits(a.kopecks % 100);
+}
+
+bool holdsLetters(std::string_view cp1251Text) {
+    return std::any_of(cp1251Text.begin(), cp1251Text.end(), [](char ch) {
+        const auto c = static_cast<unsigned char>(ch);
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c >= 0xC0 || c == 0xA8 || c == 0xB8;
+    });
+}
+
+// Field 6 is words: the order's own when it has them, else those of its sum (figures left there by
+// an earlier "?" or an empty field would be refused by the bank).
+std::string sumInWordsOf(const DorvenkiRecord& o) {
+    std::string own = o.SUMMAPROP.str();
+    if (holdsLetters(own)) return own;
+    const AmountReading a = readAmount(o.SUMMA.str());
+    if (!a || a.kopecks > kMaxInWords) return own;
+    return cp1251(sumInWords(a.kopecks));
+}
+
 std::string rawField(LayoutField field, const DorvenkiRecord& o, const DataFileRecord& p, const PayerDetails& c) {
     switch (field) {
     case F::None: return {};
@@ -143,6 +176,20 @@ std::string rawField(LayoutField field, const DorvenkiRecord& o, const DataFileR
     case F::CNST_korr_shet: return c.korr_shet.str();
     case F::CNST_shet: return c.shet.str();
     case F::CNST_bik: return c.bik.str();
+    case F::DTF_KPP: return p.KPP.str();
+    case F::CNST_KPP: return c.KPP.str();
+    case F::DOR_STATUS: return o.STATUS.str();
+    case F::DOR_KBK: return o.KBK.str();
+    case F::DOR_OKTMO: return o.OKTMO.str();
+    case F::DOR_OSNOV: return o.OSNOV.str();
+    case F::DOR_PERIOD: return o.PERIOD.str();
+    case F::DOR_NOMER_DOK: return o.NOMER_DOK.str();
+    case F::DOR_DATA_DOK: return o.DATA_DOK.str();
+    case F::DOR_TIP_PL: return o.TIP_PL.str();
+    case F::DOR_Number: return o.PL_ID ? std::to_string(o.PL_ID) : std::string();
+    case F::DOR_DateDigits: return dateInDigits(o.PL_DATA);
+    case F::DOR_SumDashed: return sumWithDash(o.SUMMA.str());
+    case F::DOR_SumInWords: return sumInWordsOf(o);
     }
     return {};
 }
@@ -211,9 +258,7 @@ std::vector<std::string> wrapLines(std::string_view text, double width, PrintFon
     return lines;
 }
 
-OrderLayout::OrderLayout(const TextMeasurer& measure, const LongDateMask* longDate) : measure_(measure), longDate_(longDate) {}
-
-double OrderLayout::centredValueWidth(const LayoutElement& e) const {
+double ElementLayout::centredValueWidth(const LayoutElement& e) const {
     double avg = measure_.averageCharWidth(e.font);
     std::optional<Picture> p = Picture::parse(e.picture, longDate_);
     double widest = 0;
@@ -227,7 +272,7 @@ double OrderLayout::centredValueWidth(const LayoutElement& e) const {
     return std::clamp(widest + avg, 3 * avg, 40 * avg);
 }
 
-void OrderLayout::layoutBlock(PageDisplayList& out, std::span<const LayoutElement> elements, UnitPoint origin,
+void ElementLayout::layoutBlock(PageDisplayList& out, std::span<const LayoutElement> elements, UnitPoint origin,
                               const DorvenkiRecord& order, const DataFileRecord& payee, const PayerDetails& payer) const {
     for (const LayoutElement& e : elements) {
         const double left = origin.x + e.x, top = origin.y + e.y;
@@ -257,22 +302,24 @@ void OrderLayout::layoutBlock(PageDisplayList& out, std::span<const LayoutElemen
         std::string t = e.kind == K::Text ? cp1251(e.text)
                                           : fieldValue(e.field, order, payee, payer, longDate_, e.picture);
         if (t.empty()) continue;
-        const double textWidth = measure_.width(t, e.font);
+        PrintFont font = e.font;
+        if (e.shrinks && e.width != kNotGiven && measure_.width(t, font) > e.width) font = PrintFont::Caption;
+        const double textWidth = measure_.width(t, font);
         double width = textWidth;
         if (e.width != kNotGiven) width = e.width;
         else if (e.kind == K::Value && e.align == PrintAlign::Centre) width = centredValueWidth(e);
-        LayoutRect area{left, top, width, e.height != kNotGiven ? double(e.height) : lineHeight};
+        LayoutRect area{left, top, width, e.height != kNotGiven ? e.height : measure_.lineHeight(font)};
         double x = left + e.indent;
         if (e.align == PrintAlign::Centre) x = (area.x + area.right() - textWidth) / 2;
         else if (e.align == PrintAlign::Right) x = area.right() - textWidth - e.indent;
-        out.items.push_back(PageText{std::move(t), e.font, e.align, area, x, top, e.width != kNotGiven, e.opaque});
+        out.items.push_back(PageText{std::move(t), font, e.align, area, x, top, e.width != kNotGiven, e.opaque});
     }
 }
 
 PageDisplayList OrderLayout::page(const DorvenkiRecord& order, const DataFileRecord& payee, const PayerDetails& payer) const {
     PageDisplayList page;
-    layoutBlock(page, kHeader, kHeaderOrigin, order, payee, payer);
-    layoutBlock(page, kDetail, kDetailOrigin, order, payee, payer);
+    elements_.layoutBlock(page, kHeader, kHeaderOrigin, order, payee, payer);
+    elements_.layoutBlock(page, kDetail, kDetailOrigin, order, payee, payer);
     return page;
 }
 

@@ -10,8 +10,14 @@ namespace dorv {
 
 inline constexpr int kUnitsPerInch = 25;
 
-// Both are 10-point "Arial"; values marked bold use the bold one.
-enum class PrintFont { Regular, Bold };
+// "Arial" in four sizes: the earlier form's 10 points, plain and bold (bold also for today's title),
+// and today's form's 9-point values and 8-point captions.
+enum class PrintFont { Regular, Bold, Value, Caption };
+
+constexpr double printFontPoints(PrintFont f) {
+    return f == PrintFont::Value ? 9 : f == PrintFont::Caption ? 8 : 10;
+}
+constexpr bool isBold(PrintFont f) { return f == PrintFont::Bold; }
 
 enum class PrintAlign { Left, Centre, Right };
 

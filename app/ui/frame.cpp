@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -26,6 +27,7 @@
 #include "app/ui/splashwindow.h"
 #include "data/errormanager.h"
 #include "payer/ui/dorvwindow.h"
+#include "printing/printedform.h"
 #include "widgets/dialogunits.h"
 #include "widgets/helpviewer.h"
 #include "widgets/qtplacement.h"
@@ -173,6 +175,30 @@ void MainFrame::buildMenus() {
 
     QMenu* settings = bar->addMenu(QStringLiteral("&Установки"));
     add(settings, "actionPayer", QStringLiteral("&Плательщик"), [this] { DorvWindow(services_); });
+    QMenu* form = settings->addMenu(QStringLiteral("&Бланк платежного поручения"));
+    auto* forms = new QActionGroup(form);
+    const struct {
+        const char* name;
+        const char* text;
+        PrintedForm form;
+    } formItems[] = {
+        {"actionEarlierForm", "&Прежняя форма", PrintedForm::Earlier},
+        {"actionCurrentForm", "&Действующая форма 0401060", PrintedForm::Current},
+    };
+    for (const auto& item : formItems) {
+        QAction* a = add(form, item.name, QString::fromUtf8(item.text), [this, f = item.form] {
+            if (services_.ini) keepPrintedForm(*services_.ini, f);
+        });
+        a->setCheckable(true);
+        forms->addAction(a);
+    }
+    // The settings file may have changed since the menu was last open.
+    auto showChoice = [this, forms] {
+        const bool current = printedForm(services_.ini) == PrintedForm::Current;
+        forms->actions().at(current ? 1 : 0)->setChecked(true);
+    };
+    showChoice();
+    connect(form, &QMenu::aboutToShow, this, showChoice);
 
     windowMenu_ = bar->addMenu(QStringLiteral("&Окно"));
     add(windowMenu_, "actionCascade", QStringLiteral("&Разложить"), [this] { mdi_->cascadeSubWindows(); });

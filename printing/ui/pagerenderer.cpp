@@ -10,8 +10,9 @@
 namespace dorv {
 namespace {
 
-// Layout units per pixel of the 1000-pixel em.
-constexpr double kUnitsPerEmPixel = kPrintFontPoints / 72.0 * kUnitsPerInch / kPrintFontEm;
+// Layout units per pixel of the 1000-pixel em, at the font's size.
+constexpr double unitsPerEmPixel(PrintFont f) { return printFontPoints(f) / 72.0 * kUnitsPerInch / kPrintFontEm; }
+constexpr double kUnitsPerEmPixel = unitsPerEmPixel(PrintFont::Regular);
 
 // Per thousand: a to z; the blank takes the remaining 166.
 constexpr int kLetterWeights[26] = {64, 14, 27, 35, 100, 20, 14, 42, 63, 3, 6, 35, 20,
@@ -34,10 +35,11 @@ struct DrawItem {
         if (t.clipped) p.setClipRect(rect(t.box), Qt::IntersectClip);
         if (t.opaque) p.fillRect(rect(t.box), Qt::white);
         p.translate(d.x(t.x), d.y(t.y));
-        p.scale(d.dpiX / kUnitsPerInch * kUnitsPerEmPixel, d.dpiY / kUnitsPerInch * kUnitsPerEmPixel);
-        const bool isBold = t.font == PrintFont::Bold;
-        p.setFont(isBold ? bold : regular);
-        p.drawText(QPointF(0, isBold ? boldAscent : regularAscent), qs(t.text));
+        const double perPixel = unitsPerEmPixel(t.font);
+        p.scale(d.dpiX / kUnitsPerInch * perPixel, d.dpiY / kUnitsPerInch * perPixel);
+        const bool bolder = isBold(t.font);
+        p.setFont(bolder ? bold : regular);
+        p.drawText(QPointF(0, bolder ? boldAscent : regularAscent), qs(t.text));
         p.restore();
     }
 };
@@ -60,7 +62,7 @@ QFont printFont(PrintFont font) {
     QFont f;
     f.setFamilies({QStringLiteral("Arial"), QStringLiteral("Liberation Sans")});
     f.setPixelSize(kPrintFontEm);
-    f.setBold(font == PrintFont::Bold);
+    f.setBold(isBold(font));
     f.setKerning(false);
     f.setHintingPreference(QFont::PreferNoHinting);
     f.setStyleStrategy(QFont::PreferOutline);
@@ -72,12 +74,14 @@ QtTextMeasurer::QtTextMeasurer()
       boldAverage_(letterAverage(bold_)) {}
 
 double QtTextMeasurer::width(std::string_view cp1251, PrintFont f) const {
-    return QFontMetricsF(font(f)).horizontalAdvance(qs(cp1251)) * kUnitsPerEmPixel;
+    return QFontMetricsF(font(f)).horizontalAdvance(qs(cp1251)) * unitsPerEmPixel(f);
 }
 
-double QtTextMeasurer::lineHeight(PrintFont f) const { return QFontMetricsF(font(f)).height() * kUnitsPerEmPixel; }
+double QtTextMeasurer::lineHeight(PrintFont f) const { return QFontMetricsF(font(f)).height() * unitsPerEmPixel(f); }
 
-double QtTextMeasurer::averageCharWidth(PrintFont f) const { return f == PrintFont::Bold ? boldAverage_ : regularAverage_; }
+double QtTextMeasurer::averageCharWidth(PrintFont f) const {
+    return (isBold(f) ? boldAverage_ : regularAverage_) * printFontPoints(f) / kPrintFontPoints;
+}
 
 // The font's own average counts every glyph, Cyrillic and symbols too, and comes out a third wider
 // than the average that printers have always used: lower-case letters and the blank, weighted by

@@ -23,8 +23,9 @@ struct PageDevice {
 
 PageDevice pageDeviceOf(const QPrinter& printer);
 
-// "Arial" 10 points, drawn with an em of 1000 pixels scaled down, so no device's hinting or
-// rounded pixel sizes move the text. Liberation Sans stands in where "Arial" itself is missing.
+// "Arial" with an em of 1000 pixels, scaled down to the font's points when drawn, so no device's
+// hinting or rounded pixel sizes move the text. Liberation Sans stands in where "Arial" itself is
+// missing. Every size shares the one plain or bold face.
 QFont printFont(PrintFont font);
 inline constexpr double kPrintFontPoints = 10;
 inline constexpr int kPrintFontEm = 1000;
@@ -40,7 +41,7 @@ private:
     static double letterAverage(const QFont& f);
     QFont regular_, bold_;
     double regularAverage_, boldAverage_;
-    const QFont& font(PrintFont f) const { return f == PrintFont::Bold ? bold_ : regular_; }
+    const QFont& font(PrintFont f) const { return isBold(f) ? bold_ : regular_; }
 };
 
 void renderPage(QPainter& painter, const PageDisplayList& page, const PageDevice& device);

@@ -13,7 +13,7 @@
 #include "base/inifile.h"
 #include "data/errormanager.h"
 #include "data/fileaccess.h"
-#include "printing/orderlayout.h"
+#include "printing/printedform.h"
 #include "printing/pagelist.h"
 #include "printing/printrun.h"
 #include "printing/ui/pagerenderer.h"
@@ -176,7 +176,7 @@ void run(Services& services, Task& task, const PrintDorvOptions& options, const 
     restoreWindowPlacement(services, QString::fromLatin1(kProcedure), &window);
 
     QtTextMeasurer measurer;
-    OrderLayout layout(measurer, services.longDate);
+    const std::unique_ptr<PageLayout> layout = pageLayoutFor(printedForm(services.ini), measurer, services.longDate);
     const PayerDetails noPayer;
     std::vector<PageDisplayList> pages;
     QElapsedTimer clock;
@@ -184,7 +184,7 @@ void run(Services& services, Task& task, const PrintDorvOptions& options, const 
 
     auto [low, high] = selection.limits();
     PrintRun run([&](std::uint32_t& n) { return selection.next(n); },
-                 [&] { pages.push_back(layout.page(task.DOR, task.DTF, services.payer ? *services.payer : noPayer)); },
+                 [&] { pages.push_back(layout->page(task.DOR, task.DTF, services.payer ? *services.payer : noPayer)); },
                  [&] { return static_cast<unsigned>(clock.elapsed() / 10); }, low, high);
     run.onPercentage = [&](int p) { window.setPercentage(p); };
     bool noRecords = false;

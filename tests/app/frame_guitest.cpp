@@ -21,8 +21,10 @@
 #include "app/ui/frame.h"
 #include "app/ui/startup.h"
 #include "base/cp1251.h"
+#include "base/inifile.h"
 #include "data/records.h"
 #include "payer/ui/dorvwindow.h"
+#include "printing/printedform.h"
 #include "support/guisupport.h"
 #include "support/programrun.h"
 #include "widgets/dialogunits.h"
@@ -101,7 +103,7 @@ class FrameTest : public QObject {
             QStringLiteral("&Файл|&Выбор принтера...|Вы&ход"),
             QStringLiteral("&Правка|В&ырезать|&Копировать|&Вставить"),
             QStringLiteral("&Список|Список получателей|Список Дорвенок"),
-            QStringLiteral("&Установки|&Плательщик"),
+            QStringLiteral("&Установки|&Плательщик|&Бланк платежного поручения"),
             QStringLiteral("&Окно|&Разложить|По &горизонали|По &вертикали|&Мозаика"),
             QStringLiteral("&?|&Содержание|&Найти справку на тему...|&Как работать со справочной системой|&О "
                            "программе..."),
@@ -118,6 +120,27 @@ class FrameTest : public QObject {
         }
         QCOMPARE(actual, expected);
         QCOMPARE(frame_->windowTitle(), QStringLiteral("VornHaze Дорвенка"));
+    }
+
+    // Two checkable forms, the earlier one by default; the choice reaches the settings file and a
+    // new frame shows it again.
+    void printedFormChoiceIsKept() {
+        QAction* earlier = frame_->action(QStringLiteral("actionEarlierForm"));
+        QAction* current = frame_->action(QStringLiteral("actionCurrentForm"));
+        QVERIFY(earlier && current);
+        QCOMPARE(earlier->text(), QStringLiteral("&Прежняя форма"));
+        QCOMPARE(current->text(), QStringLiteral("&Действующая форма 0401060"));
+        QVERIFY(earlier->isCheckable() && current->isCheckable());
+        QVERIFY(earlier->isChecked() && !current->isChecked());
+        current->trigger();
+        QVERIFY(current->isChecked() && !earlier->isChecked());
+        QCOMPARE(IniFile(run_->ini->path()).read("Print", "Form"), std::string("0401060"));
+
+        frame_ = std::make_unique<MainFrame>(run_->services, starters_);
+        QVERIFY(frame_->action(QStringLiteral("actionCurrentForm"))->isChecked());
+        frame_->action(QStringLiteral("actionEarlierForm"))->trigger();
+        QCOMPARE(printedForm(run_->ini.get()), PrintedForm::Earlier);
+        QVERIFY(!frame_->action(QStringLiteral("actionCurrentForm"))->isChecked());
     }
 
     void toolbarPositionsAndStates() {

@@ -24,11 +24,13 @@
 #include "data/fileaccess.h"
 #include "data/task.h"
 #include "printing/orderlayout.h"
+#include "printing/printedform.h"
 #include "printing/ui/pagerenderer.h"
 #include "printing/ui/printdorv.h"
 #include "printing/ui/printprogress.h"
 #include "support/guisupport.h"
 #include "support/programrun.h"
+#include "support/singletaxpayment.h"
 #include "widgets/dialogunits.h"
 #include "widgets/programmodal.h"
 #include "widgets/qtcp1251.h"
@@ -100,6 +102,39 @@ void saveScreenshot(const PreviewPages& pages, double dpi, const QString& name) 
     pages.paint(painter, 0, QRectF(QPointF(0, 0), QSizeF(img.size())));
     painter.end();
     img.save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
+}
+
+QString programOutput(const QString& program, const QStringList& args) {
+    QProcess p;
+    p.start(program, args);
+    p.waitForFinished(30000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// One word of a PDF as pdftotext -bbox gives it, in points from the sheet's corner.
+struct PdfWord {
+    QString text;
+    QRectF box;
+};
+
+std::vector<PdfWord> pdfWords(const QString& pdftotext, const QString& file) {
+    std::vector<PdfWord> words;
+    QRegularExpression re(QStringLiteral(
+        "<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">([^<]*)</word>"));
+    for (auto it = re.globalMatch(programOutput(pdftotext, {QStringLiteral("-bbox"), file, QStringLiteral("-")})); it.hasNext();) {
+        auto m = it.next();
+        const QPointF from(m.captured(1).toDouble(), m.captured(2).toDouble()), to(m.captured(3).toDouble(), m.captured(4).toDouble());
+        QString text = m.captured(5).replace(QStringLiteral("&quot;"), QStringLiteral("\"")).replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+        words.push_back({text, QRectF(from, to)});
+    }
+    return words;
+}
+
+// One page of A4 portrait.
+void verifyOneA4PortraitPage(const QString& pdfinfo, const QString& file) {
+    const QString info = programOutput(pdfinfo, {file});
+    QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\b"))), qPrintable(info));
+    QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Page size:\\s+595(\\.\\d+)? x 84[12](\\.\\d+)? pts \\(A4\\)"))), qPrintable(info));
 }
 
 } // namespace
@@ -284,27 +319,15 @@ private Q_SLOTS:
         run.print();
         if (QString dir = qEnvironmentVariable("DORVENKA_SCREENSHOT_DIR"); !dir.isEmpty()) QFile::copy(file, dir + QStringLiteral("/order.pdf"));
 
-        auto output = [](const QString& program, const QStringList& args) {
-            QProcess p;
-            p.start(program, args);
-            p.waitForFinished(30000);
-            return QString::fromUtf8(p.readAllStandardOutput());
-        };
-        const QString info = output(pdfinfo, {file});
-        QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\b"))), qPrintable(info));
-        QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Page size:\\s+595(\\.\\d+)? x 84[12](\\.\\d+)? pts \\(A4\\)"))), qPrintable(info));
+        verifyOneA4PortraitPage(pdfinfo, file);
 
         struct Word {
             QString text;
             double x, y; // layout units
         };
         std::vector<Word> words;
-        QRegularExpression re(QStringLiteral("<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\"[^>]*>([^<]*)</word>"));
-        for (auto it = re.globalMatch(output(pdftotext, {QStringLiteral("-bbox"), file, QStringLiteral("-")})); it.hasNext();) {
-            auto m = it.next();
-            words.push_back({m.captured(3).replace(QStringLiteral("&amp;"), QStringLiteral("&")),
-                             m.captured(1).toDouble() * kUnitsPerInch / 72, m.captured(2).toDouble() * kUnitsPerInch / 72});
-        }
+        for (const PdfWord& w : pdfWords(pdftotext, file))
+            words.push_back({w.text, w.box.left() * kUnitsPerInch / 72, w.box.top() * kUnitsPerInch / 72});
         QtTextMeasurer measure;
         PageDisplayList page = OrderLayout(measure, run.longDate.get()).page(run.task.DOR, run.task.DTF, run.payer);
         int checked = 0;
@@ -325,6 +348,111 @@ private Q_SLOTS:
             ++checked;
         }
         QCOMPARE(checked, 55); // every text and value; the payer's name takes two lines
+    }
+    // Today's form chosen, the single tax payment printed to a PDF and read back: every caption
+    // and value inside its cell of the form, and no word anywhere else.
+    void currentFormPdfHasEveryWordInItsCell() {
+        const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+        const QString pdfinfo = QStandardPaths::findExecutable(QStringLiteral("pdfinfo"));
+        if (pdftotext.isEmpty() || pdfinfo.isEmpty()) QSKIP("needs pdftotext and pdfinfo (poppler-utils)");
+        Run run;
+        QVERIFY(keepPrintedForm(*run.ini, PrintedForm::Current));
+        run.payer.Name = cp1251("Общество с ограниченной ответственностью \"Ромашка\"");
+        run.payer.INN = "7701234567";
+        run.payer.KPP = "770101001";
+        run.payer.Bank = cp1251("ПАО СБЕРБАНК г. Москва");
+        run.payer.korr_shet = "30101810400000000225";
+        run.payer.shet = "40702810900000001234";
+        run.payer.bik = "044525225";
+        int payee = run.addPayee("", test::fillTreasuryPayee);
+        run.addOrderFor(payee, [](DorvenkiRecord& o) {
+            test::fillSingleTaxPayment(o);
+            o.PL_DATA = dateFromYmd({2025, 3, 28});
+        });
+        const QString file = run.printToPdf("current.pdf").outputFileName();
+        run.outcome = {true, u("1")};
+        run.inPreview = [](const PreviewPages& pages) { saveScreenshot(pages, 150, QStringLiteral("form0401060")); };
+        run.print();
+        verifyOneA4PortraitPage(pdfinfo, file);
+        if (QTest::currentTestFailed()) return;
+
+        struct Cell {
+            double x, y, w, h; // mm
+            const char* texts; // UTF-8, the words printed inside
+        };
+        const QString number = QString::number(run.task.DOR.PL_ID);
+        const QByteArray title = (u("ПЛАТЕЖНОЕ ПОРУЧЕНИЕ № ") + number).toUtf8();
+        const Cell cells[] = {
+            {185, 7, 15, 7, "0401060"},
+            {20, 15, 35, 5, "Поступ. в банк плат."},
+            {65, 15, 35, 5, "Списано со сч. плат."},
+            {20, 23, 73, 7, title.constData()},
+            {95, 23, 35, 7, "28.03.2025"},
+            {95, 30, 35, 5, "Дата"},
+            {140, 23, 35, 7, "электронно"},
+            {140, 30, 35, 5, "Вид платежа"},
+            {193, 23, 7, 7, "01"},
+            {20, 33, 20, 15, "Сумма прописью"},
+            {40, 33, 160, 15, "Двенадцать тысяч триста сорок пять рублей 67 копеек"},
+            {20, 48, 50, 5, "ИНН 7701234567"},
+            {70, 48, 50, 5, "КПП 770101001"},
+            {120, 48, 15, 10, "Сумма"},
+            {135, 48, 65, 10, "12345-67"},
+            {20, 53, 100, 25, "Общество с ограниченной ответственностью \"Ромашка\" Плательщик"},
+            {120, 58, 15, 20, "Сч. №"},
+            {135, 58, 65, 20, "40702810900000001234"},
+            {20, 78, 100, 15, "ПАО СБЕРБАНК г. Москва Банк плательщика"},
+            {120, 78, 15, 5, "БИК"},
+            {135, 78, 65, 5, "044525225"},
+            {120, 83, 15, 10, "Сч. №"},
+            {135, 83, 65, 10, "30101810400000000225"},
+            {20, 93, 100, 15, "ОТДЕЛЕНИЕ ТУЛА БАНКА РОССИИ//УФК по Тульской области, г Тула Банк получателя"},
+            {120, 93, 15, 5, "БИК"},
+            {135, 93, 65, 5, "017003983"},
+            {120, 98, 15, 10, "Сч. №"},
+            {135, 98, 65, 10, "40102810445370000059"},
+            {20, 108, 50, 5, "ИНН 7727406020"},
+            {70, 108, 50, 5, "КПП 770701001"},
+            {120, 108, 15, 15, "Сч. №"},
+            {135, 108, 65, 15, "03100643000000018500"},
+            {20, 113, 100, 25, "Казначейство России (ФНС России) Получатель"},
+            {120, 123, 15, 5, "Вид оп."},
+            {135, 123, 20, 5, "01"},
+            {155, 123, 20, 5, "Срок плат."},
+            {120, 128, 15, 5, "Наз. пл."},
+            {155, 128, 20, 5, "Очер. плат."},
+            {175, 128, 25, 5, "5"},
+            {120, 133, 15, 5, "Код"},
+            {135, 133, 40, 5, "0"},
+            {175, 133, 15, 5, "Рез. поле"},
+            {20, 138, 45, 5, "18201061201010000510"},
+            {65, 138, 30, 5, "0"},
+            {95, 138, 10, 5, "0"},
+            {105, 138, 25, 5, "0"},
+            {130, 138, 35, 5, "0"},
+            {165, 138, 25, 5, "0"},
+            {20, 143, 180, 25, "Единый налоговый платеж Назначение платежа"},
+            {20, 168, 60, 32, "М.П."},
+            {80, 168, 60, 32, "Подписи"},
+            {140, 168, 60, 32, "Отметки банка"},
+        };
+        std::vector<PdfWord> words = pdfWords(pdftotext, file);
+        std::vector<bool> placed(words.size(), false);
+        constexpr double kMmPerPoint = 25.4 / 72, kSlack = 0.2; // mm
+        for (const Cell& c : cells) {
+            const QRectF cell(c.x - kSlack, c.y - kSlack, c.w + 2 * kSlack, c.h + 2 * kSlack);
+            for (const QString& word : u(c.texts).split(QLatin1Char(' '))) {
+                bool found = false;
+                for (std::size_t i = 0; i < words.size() && !found; ++i) {
+                    const QRectF box(words[i].box.topLeft() * kMmPerPoint, words[i].box.bottomRight() * kMmPerPoint);
+                    if (!placed[i] && words[i].text == word && cell.contains(box)) placed[i] = found = true;
+                }
+                QVERIFY2(found, qPrintable(QStringLiteral("\"%1\" not inside %2,%3 %4x%5").arg(word).arg(c.x).arg(c.y).arg(c.w).arg(c.h)));
+            }
+        }
+        for (std::size_t i = 0; i < words.size(); ++i)
+            QVERIFY2(placed[i], qPrintable(QStringLiteral("\"%1\" at %2,%3 pt belongs to no cell").arg(words[i].text)
+                                               .arg(words[i].box.left()).arg(words[i].box.top())));
     }
 };
 
