@@ -123,6 +123,14 @@ std::string innWarning(std::string_view inn) {
                                 {Fault::CheckDigit, "контрольная цифра ИНН не сходится"}});
 }
 
+std::string kppWarning(std::string_view raw) {
+    std::string_view s = trimmed(raw);
+    if (s.empty() || s == "0" || kppValid(s)) return {};
+    if (s.size() != 9) return "КПП должен состоять из 9 знаков";
+    if (s.substr(0, 2) == "00") return "КПП не может начинаться с 00";
+    return "КПП: 4 цифры, 2 цифры или заглавные латинские буквы, 3 цифры";
+}
+
 std::string bikWarning(std::string_view bik) {
     return said(bikFault(bik), {{Fault::Shape, "БИК должен состоять из 9 цифр"}});
 }
