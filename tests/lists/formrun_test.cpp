@@ -105,7 +105,7 @@ TEST_F(FormRunTest, CancelAsksOnlyAfterAChange) {
         Task t("BrowseDataFile");
         ASSERT_EQ(u.files.OpenForUse(t, FileId::DataFile), ResultOk);
         ASSERT_EQ(u.files.PrepareNew(t, FileId::DataFile), ResultOk);
-        FormRun<DataFileRecord> run({&u.files, &u.answerer, &t, &history, FileId::DataFile, "UpdateDataFile", {}, {}, {}},
+        FormRun<DataFileRecord> run({&u.files, &u.answerer, &t, &history, FileId::DataFile, "UpdateDataFile", {}, {}, {}, {}},
                                     InsertRequest);
         ASSERT_TRUE(run.start());
         if (c.change) run.buffer().INN = "7701";
