@@ -3,7 +3,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QMdiSubWindow>
+#include <QLineEdit>
 #include <QPixmap>
+#include <QTabWidget>
 #include <QTest>
 #include <cstdio>
 
@@ -39,8 +41,21 @@ bool listAndForm(Run& run, const QDir& folder, const char* list, const char* for
     return ok;
 }
 
+// The treasury as the single tax payment names it.
+void addTreasury(test::ProgramRun& run) {
+    run.addPayee("Казначейство России (ФНС России)", [](DataFileRecord& p) {
+        p.INN = "7727406020";
+        p.KPP = "770701001";
+        p.BANK = cp1251("ОТДЕЛЕНИЕ ТУЛА БАНКА РОССИИ//УФК по Тульской области, г Тула");
+        p.BIK = "017003983";
+        p.KORR_SHET = "40102810445370000059";
+        p.SHET = "03100643000000018500";
+    });
+}
+
 bool payees(const QDir& folder) {
     test::PayeeRun run;
+    addTreasury(run);
     run.addPayee("ООО \"Ромашка\"", "7701234567");
     run.addPayee("ЗАО Вектор", "5001002003");
     run.addPayee("ИП Сидоров Пётр Иванович", "");
@@ -53,7 +68,18 @@ bool orders(const QDir& folder) {
     int a = run.addPayee("ООО \"Ромашка\""), b = run.addPayee("ЗАО Вектор");
     for (int i = 0; i < 30; ++i)
         run.addOrder(dateFromYmd({2024, 3, 1 + i % 28}), i % 2 ? a : b, i % 3 ? "1500,50" : "20000");
-    return listAndForm(run, folder, "order-list", "order-form");
+    bool ok = listAndForm(run, folder, "order-list", "order-form");
+    // A new order to the treasury by "ЕНП", then its budget tab.
+    addTreasury(run);
+    test::button(run.openList(), "insert")->click();
+    run.field<QLineEdit>("sum")->setText(QStringLiteral("12345,67"));
+    run.press("singleTaxButton");
+    ok = save(run.form(), folder, "order-form-payment") && ok;
+    run.field<QTabWidget>("sheet")->setCurrentIndex(1);
+    ok = save(run.form(), folder, "order-form-budget") && ok;
+    run.answerer.script({ButtonRole::No});
+    run.press("cancel");
+    return ok;
 }
 
 } // namespace
