@@ -1,25 +1,15 @@
 #include "data/budgetvalues.h"
 
-#include <algorithm>
 #include <array>
 
 #include "base/cp1251.h"
 #include "base/dates.h"
+#include "data/valuetext.h"
 
 namespace dorv {
 namespace {
 
-std::string_view trimmed(std::string_view s) {
-    auto blank = [](char c) { return c == ' ' || c == '\t'; };
-    while (!s.empty() && blank(s.front())) s.remove_prefix(1);
-    while (!s.empty() && blank(s.back())) s.remove_suffix(1);
-    return s;
-}
-
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-bool digits(std::string_view s, std::size_t count) {
-    return s.size() == count && std::all_of(s.begin(), s.end(), isDigit);
-}
+bool digits(std::string_view s, std::size_t count) { return s.size() == count && allAsciiDigits(s); }
 int number(std::string_view twoDigits) { return (twoDigits[0] - '0') * 10 + (twoDigits[1] - '0'); }
 
 // Short meanings as the accountant knows them, not the rules' whole wording.
@@ -58,10 +48,10 @@ bool isDottedDate(std::string_view s) {
 
 std::span<const PayerStatus> payerStatuses() { return kStatuses; }
 
-bool isTreasuryAccount(std::string_view account) { return trimmed(account).substr(0, 2) == "03"; }
+bool isTreasuryAccount(std::string_view account) { return withoutBlanks(account).substr(0, 2) == "03"; }
 
 std::string statusWarning(std::string_view raw) {
-    std::string_view s = trimmed(raw);
+    std::string_view s = withoutBlanks(raw);
     if (s.empty()) return {};
     for (const PayerStatus& st : kStatuses)
         if (s == st.code) return {};
@@ -69,19 +59,19 @@ std::string statusWarning(std::string_view raw) {
 }
 
 std::string kbkWarning(std::string_view raw) {
-    std::string_view s = trimmed(raw);
+    std::string_view s = withoutBlanks(raw);
     if (s.empty() || s == "0" || digits(s, 20)) return {};
     return "КБК должен состоять из 20 цифр (или 0)";
 }
 
 std::string oktmoWarning(std::string_view raw) {
-    std::string_view s = trimmed(raw);
+    std::string_view s = withoutBlanks(raw);
     if (s.empty() || s == "0" || digits(s, 8) || digits(s, 11)) return {};
     return "ОКТМО должен состоять из 8 или 11 цифр (или 0)";
 }
 
 std::string basisWarning(std::string_view raw) {
-    std::string_view s = trimmed(raw);
+    std::string_view s = withoutBlanks(raw);
     if (s.empty() || s == "0") return {};
     for (const char* basis : {"ТП", "ЗД", "ТР", "РС", "ОТ", "РТ", "ПБ", "ИН", "ТЛ"})
         if (s == cp1251(basis)) return {};
@@ -89,7 +79,7 @@ std::string basisWarning(std::string_view raw) {
 }
 
 std::string periodWarning(std::string_view raw) {
-    std::string_view s = trimmed(raw);
+    std::string_view s = withoutBlanks(raw);
     if (s.empty() || s == "0" || digits(s, 8) || isDottedDate(s)) return {};
     // МС.01–12, КВ.01–04, ПЛ.01–02, ГД.00, then the year.
     struct Span {
@@ -106,7 +96,7 @@ std::string periodWarning(std::string_view raw) {
 }
 
 std::string documentDateWarning(std::string_view raw) {
-    std::string_view s = trimmed(raw);
+    std::string_view s = withoutBlanks(raw);
     if (s.empty() || s == "0" || isDottedDate(s)) return {};
     return "дата документа 109: ДД.ММ.ГГГГ или 0";
 }
