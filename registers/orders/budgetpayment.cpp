@@ -5,6 +5,7 @@
 
 #include "data/budgetvalues.h"
 #include "data/fileaccess.h"
+#include "data/valuetext.h"
 #include "registers/orders/orderform.h"
 
 namespace dorv {
@@ -13,11 +14,6 @@ namespace {
 
 constexpr int kPayeeInnField = 2; // DTF:INN
 
-std::string trimmed(std::string s) {
-    while (!s.empty() && s.back() == ' ') s.pop_back();
-    while (!s.empty() && s.front() == ' ') s.erase(s.begin());
-    return s;
-}
 
 // The fields the budget row must not leave empty, with the names the question gives them.
 const std::vector<std::pair<int, const char*>>& requiredBudgetFields() {
@@ -46,7 +42,7 @@ void fillSingleTaxPayment(DorvenkiRecord& order) {
 std::int32_t treasuryPayee(FileAccess& files, Task& task) {
     auto view = files.payeeView(task, KeyId::DTF_KEYNAME);
     view->setFilter(FieldFilter<DataFileRecord>(
-        {kPayeeInnField}, [](const DataFileRecord& p) { return trimmed(p.INN.str()) == kTreasuryInn; }));
+        {kPayeeInnField}, [](const DataFileRecord& p) { return withoutBlanks(p.INN.text()) == kTreasuryInn; }));
     auto found = view->first(1);
     return found.empty() ? 0 : found.front().record.POLUCH_ID;
 }
@@ -54,7 +50,7 @@ std::int32_t treasuryPayee(FileAccess& files, Task& task) {
 std::vector<int> emptyBudgetFields(const DorvenkiRecord& order) {
     std::vector<int> empty;
     for (const auto& [field, name] : requiredBudgetFields())
-        if (trimmed(order.fieldText(field)).empty()) empty.push_back(field);
+        if (withoutBlanks(order.fieldText(field)).empty()) empty.push_back(field);
     return empty;
 }
 
@@ -73,8 +69,9 @@ FormCaution budgetCaution(FileAccess& files, Task& task, const DorvenkiRecord& o
             if (e == field) names += (names.empty() ? "" : ", ") + std::string(name);
     FormCaution c;
     c.title = "Бюджетный платеж";
-    c.text = "Счет получателя начинается с 03: это платеж в бюджет, а на вкладке «Бюджетный платеж» не заполнены "
-             "поля " + names + ". Где значения нет, ставится 0. Сохранить так?";
+    const bool one = empty.size() == 1;
+    c.text = std::string("Счет получателя начинается с 03: это платеж в бюджет, а на вкладке «Бюджетный платеж» ") +
+             (one ? "не заполнено поле " : "не заполнены поля ") + names + ". Где значения нет, ставится 0. Сохранить так?";
     c.field = empty.front();
     return c;
 }
