@@ -41,21 +41,9 @@ bool listAndForm(Run& run, const QDir& folder, const char* list, const char* for
     return ok;
 }
 
-// The treasury as the single tax payment names it.
-void addTreasury(test::ProgramRun& run) {
-    run.addPayee("Казначейство России (ФНС России)", [](DataFileRecord& p) {
-        p.INN = "7727406020";
-        p.KPP = "770701001";
-        p.BANK = cp1251("ОТДЕЛЕНИЕ ТУЛА БАНКА РОССИИ//УФК по Тульской области, г Тула");
-        p.BIK = "017003983";
-        p.KORR_SHET = "40102810445370000059";
-        p.SHET = "03100643000000018500";
-    });
-}
-
 bool payees(const QDir& folder) {
     test::PayeeRun run;
-    addTreasury(run);
+    run.addPayee(test::kTreasuryName, test::fillTreasury);
     run.addPayee("ООО \"Ромашка\"", "7701234567");
     run.addPayee("ЗАО Вектор", "5001002003");
     run.addPayee("ИП Сидоров Пётр Иванович", "");
@@ -70,9 +58,12 @@ bool orders(const QDir& folder) {
         run.addOrder(dateFromYmd({2024, 3, 1 + i % 28}), i % 2 ? a : b, i % 3 ? "1500,50" : "20000");
     bool ok = listAndForm(run, folder, "order-list", "order-form");
     // A new order to the treasury by "ЕНП", then its budget tab.
-    addTreasury(run);
+    run.addPayee(test::kTreasuryName, test::fillTreasury);
     test::button(run.openList(), "insert")->click();
-    run.field<QLineEdit>("sum")->setText(QStringLiteral("12345,67"));
+    auto* sum = run.field<QLineEdit>("sum");
+    sum->setFocus();
+    sum->setText(QStringLiteral("12345,67"));
+    QTest::keyClick(sum, Qt::Key_Tab); // left, so the sum is the order's
     run.press("singleTaxButton");
     ok = save(run.form(), folder, "order-form-payment") && ok;
     run.field<QTabWidget>("sheet")->setCurrentIndex(1);

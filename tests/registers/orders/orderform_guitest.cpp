@@ -23,17 +23,8 @@ namespace {
 
 StandardDate day(int y, int m, int d) { return dateFromYmd({y, m, d}); }
 
-// The payee of the single tax payment, as the payee form would hold it; its number.
-int addTreasury(OrderRun& run) {
-    return run.addPayee("Казначейство России (ФНС России)", [](DataFileRecord& p) {
-        p.INN = "7727406020";
-        p.KPP = "770701001";
-        p.BANK = cp1251("ОТДЕЛЕНИЕ ТУЛА БАНКА РОССИИ//УФК по Тульской области, г Тула");
-        p.BIK = "017003983";
-        p.KORR_SHET = "40102810445370000059";
-        p.SHET = "03100643000000018500";
-    });
-}
+// The payee of the single tax payment; its number.
+int addTreasury(OrderRun& run) { return run.addPayee(kTreasuryName, fillTreasury); }
 
 std::string text(const auto& field) { return toUtf8(field.text()); }
 

@@ -469,12 +469,10 @@ private Q_SLOTS:
         // The КПП beside the ИНН: warned about likewise, a lone "0" the filler the bank takes.
         auto* kpp = run.field("kpp");
         QCOMPARE(kpp->maxLength(), 9);
-        leaveWith(kpp, "0");
-        QCOMPARE(kpp->toolTip(), u("КПП"));
-        leaveWith(kpp, "007701001");
-        QCOMPARE(kpp->toolTip(), u("КПП не может начинаться с 00"));
-        leaveWith(kpp, "770701001");
-        QCOMPARE(kpp->toolTip(), u("КПП"));
+        for (auto [typed, tip] : {std::pair{"0", "КПП"}, {"007701001", "КПП не может начинаться с 00"}, {"770701001", "КПП"}}) {
+            leaveWith(kpp, typed);
+            QCOMPARE(kpp->toolTip(), u(tip));
+        }
 
         run.answerer.script({ButtonRole::No});
         run.press("ok");
