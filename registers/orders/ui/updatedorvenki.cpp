@@ -76,7 +76,7 @@ protected:
         if (!(key->modifiers() & Qt::AltModifier)) return false;
         const QKeySequence pressed(key->keyCombination());
         for (auto* button : form_->findChildren<QAbstractButton*>())
-            if (button->isEnabled() && QKeySequence::mnemonic(button->text()) == pressed) {
+            if (button->isVisible() && button->isEnabled() && QKeySequence::mnemonic(button->text()) == pressed) {
                 button->setFocus(Qt::ShortcutFocusReason);
                 break;
             }
