@@ -88,6 +88,10 @@ FormDescription orderFormDescription() {
     wordsButton.tip = "Сумма прописью словами";
     wordsButton.tipIsTooltip = true;
 
+    // As wide as its 25 characters already: growing, it would run under "Рез. поле:".
+    FormControl code = field(K::TextEntry, "code", {152, 188, 110, 12}, kOrderCodeField, "@s25",
+                             "Код: УИН из 20 или 25 знаков; 0 для платежа в бюджет без УИН");
+    code.resize = Resize::KeepPlace;
     std::vector<FormControl> payment = {
         prompt("numberPrompt", "№ п.п.:", {11, 20, 27, 10}, "number"),
         number,
@@ -116,8 +120,7 @@ FormDescription orderFormDescription() {
         inGroup(field(K::TextEntry, "purposeCode", {152, 172, 30, 12}, 8, "@s20", "Наз. пл.")),
         inGroup(field(K::TextEntry, "queue", {308, 172, 64, 12}, 11, "@s20", "Очередность платежа")),
         inGroup(prompt("codePrompt", "Код:", {134, 188, 0, 10}, "code")),
-        inGroup(field(K::TextEntry, "code", {152, 188, 110, 12}, kOrderCodeField, "@s25",
-                      "Код: УИН из 20 или 25 знаков; 0 для платежа в бюджет без УИН")),
+        inGroup(code),
         inGroup(prompt("reservePrompt", "Рез. поле:", {268, 188, 0, 10}, "reserve")),
         inGroup(field(K::TextEntry, "reserve", {308, 188, 64, 12}, 12, "@s20", "Рез. поле")),
     };
