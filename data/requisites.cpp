@@ -6,18 +6,11 @@
 #include <initializer_list>
 #include <utility>
 
+#include "data/valuetext.h"
+
 namespace dorv {
 namespace {
 
-std::string_view trimmed(std::string_view s) {
-    auto blank = [](char c) { return c == ' ' || c == '\t'; };
-    while (!s.empty() && blank(s.front())) s.remove_prefix(1);
-    while (!s.empty() && blank(s.back())) s.remove_suffix(1);
-    return s;
-}
-
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-bool allDigits(std::string_view s) { return std::all_of(s.begin(), s.end(), isDigit); }
 int digit(std::string_view s, std::size_t i) { return s[i] - '0'; }
 
 // The weighted sum of the first weights.size() digits, mod 11, mod 10: an ИНН's check digit.
@@ -31,9 +24,9 @@ int innCheckDigit(std::string_view digits, const std::array<int, N>& weights) {
 enum class Fault { None, Empty, Shape, TaxOffice, CheckDigit, NoBik, Prefix, Treasury, BikEnd, Key };
 
 Fault innFault(std::string_view raw) {
-    std::string_view s = trimmed(raw);
+    std::string_view s = withoutBlanks(raw);
     if (s.empty()) return Fault::Empty;
-    if ((s.size() != 10 && s.size() != 12) || !allDigits(s)) return Fault::Shape;
+    if ((s.size() != 10 && s.size() != 12) || !allAsciiDigits(s)) return Fault::Shape;
     if (s.substr(0, 2) == "00") return Fault::TaxOffice;
     if (s.size() == 10) {
         constexpr std::array<int, 9> w{2, 4, 10, 3, 5, 9, 4, 6, 8};
@@ -46,9 +39,9 @@ Fault innFault(std::string_view raw) {
 }
 
 Fault bikFault(std::string_view raw) {
-    std::string_view s = trimmed(raw);
+    std::string_view s = withoutBlanks(raw);
     if (s.empty()) return Fault::Empty;
-    return s.size() == 9 && allDigits(s) ? Fault::None : Fault::Shape;
+    return s.size() == 9 && allAsciiDigits(s) ? Fault::None : Fault::Shape;
 }
 
 // 3 digits from the БИК and the 20 of the account, weighted 7, 1, 3 over and over: the key digit
@@ -65,11 +58,11 @@ bool keyMatches(std::string_view three, std::string_view account) {
 // The shape every account has; Fault::None when the digits may be looked into.
 Fault accountShape(std::string_view account) {
     if (account.empty()) return Fault::Empty;
-    return account.size() == 20 && allDigits(account) ? Fault::None : Fault::Shape;
+    return account.size() == 20 && allAsciiDigits(account) ? Fault::None : Fault::Shape;
 }
 
 Fault clientAccountFault(std::string_view rawBik, std::string_view rawAccount) {
-    std::string_view bik = trimmed(rawBik), account = trimmed(rawAccount);
+    std::string_view bik = withoutBlanks(rawBik), account = withoutBlanks(rawAccount);
     if (Fault f = accountShape(account); f != Fault::None) return f;
     // A treasury account carries no key; its structure is all there is to check.
     const bool treasury = account.substr(0, 2) == "03";
@@ -79,7 +72,7 @@ Fault clientAccountFault(std::string_view rawBik, std::string_view rawAccount) {
 }
 
 Fault bankAccountFault(std::string_view rawBik, std::string_view rawAccount) {
-    std::string_view bik = trimmed(rawBik), account = trimmed(rawAccount);
+    std::string_view bik = withoutBlanks(rawBik), account = withoutBlanks(rawAccount);
     if (Fault f = accountShape(account); f != Fault::None) return f;
     const bool correspondent = account.substr(0, 5) == "30101";
     if (!correspondent && account.substr(0, 5) != "40102") return Fault::Prefix;
@@ -101,10 +94,10 @@ std::string said(Fault f, std::initializer_list<std::pair<Fault, const char*>> t
 bool innValid(std::string_view inn) { return innFault(inn) == Fault::None; }
 
 bool kppValid(std::string_view raw) {
-    std::string_view s = trimmed(raw);
+    std::string_view s = withoutBlanks(raw);
     if (s.size() != 9 || s.substr(0, 2) == "00") return false;
-    auto digitOrCapital = [](char c) { return isDigit(c) || (c >= 'A' && c <= 'Z'); };
-    return allDigits(s.substr(0, 4)) && digitOrCapital(s[4]) && digitOrCapital(s[5]) && allDigits(s.substr(6));
+    auto digitOrCapital = [](char c) { return isAsciiDigit(c) || (c >= 'A' && c <= 'Z'); };
+    return allAsciiDigits(s.substr(0, 4)) && digitOrCapital(s[4]) && digitOrCapital(s[5]) && allAsciiDigits(s.substr(6));
 }
 
 bool bikValid(std::string_view bik) { return bikFault(bik) == Fault::None; }
@@ -121,6 +114,14 @@ std::string innWarning(std::string_view inn) {
     return said(innFault(inn), {{Fault::Shape, "ИНН должен состоять из 10 или 12 цифр"},
                                 {Fault::TaxOffice, "ИНН не может начинаться с 00"},
                                 {Fault::CheckDigit, "контрольная цифра ИНН не сходится"}});
+}
+
+std::string kppWarning(std::string_view raw) {
+    std::string_view s = withoutBlanks(raw);
+    if (s.empty() || s == "0" || kppValid(s)) return {};
+    if (s.size() != 9) return "КПП должен состоять из 9 знаков";
+    if (s.substr(0, 2) == "00") return "КПП не может начинаться с 00";
+    return "КПП: 4 цифры, 2 цифры или заглавные латинские буквы, 3 цифры";
 }
 
 std::string bikWarning(std::string_view bik) {

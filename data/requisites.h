@@ -24,6 +24,8 @@ bool bankAccountValid(std::string_view bik, std::string_view account);
 // right, when it is empty (not filled is not wrong), and for an account when the БИК it is keyed with
 // is itself unusable (the БИК's own warning tells).
 std::string innWarning(std::string_view inn);
+// A lone "0" is the filler the bank form takes for a КПП there is none of.
+std::string kppWarning(std::string_view kpp);
 std::string bikWarning(std::string_view bik);
 std::string clientAccountWarning(std::string_view bik, std::string_view account);
 std::string bankAccountWarning(std::string_view bik, std::string_view account);

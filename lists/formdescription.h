@@ -11,14 +11,14 @@
 namespace dorv {
 
 enum class FormControlKind {
-    Sheet,          // the tab sheet behind the fields; text is its one tab
+    Sheet,          // the tab sheet behind the fields; text is its tabs, "Платеж|Бюджетный платеж"
     Prompt,         // a label; its Alt letter focuses `buddy`
     NumberEntry,    // one line read and shown by a number picture
     TextEntry,      // one line, "@sN" (N characters)
     MultiLineText,  // wrapped text with a vertical scroll bar; as long as the field
     DateEntry,      // one line read and shown by a date picture
     DateSpin,       // a date picture with arrows stepping by `step` days
-    DropList,       // a fixed list of `items`; choosing one stores its text
+    DropList,       // a fixed list of `items`; choosing one stores its text (editable: its first word)
     RecordDropList, // made by the register's factory of the same name (an entry over another file)
     Button,         // a register's own button: its handler of the same name runs
     GroupBox,       // a framed group; controls inside it name it as `group`
@@ -43,6 +43,10 @@ struct FormControl {
     bool rightAligned = false;
     int history = -1;       // the field the history key restores here; -1: not in the history map
     const char* items = ""; // DropList: "Электронно|Почтой|", one item per part between the bars
+    // DropList: the user may type a value of his own; an item "01 — налогоплательщик" then stands for
+    // its first word, the value, and the rest says what it means.
+    bool editable = false;
+    int tab = -1;           // shown only while this tab of the sheet is current; -1: on every tab
     int step = 1;           // DateSpin
     int rows = 5;           // drop lists: rows shown when dropped down
     const char* buddy = ""; // Prompt

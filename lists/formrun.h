@@ -37,6 +37,13 @@ struct FieldCheck {
     std::function<std::string(const Record&)> refusal;
 };
 
+// A question "&OK" asks before anything is written, beside the fields' own warnings: "Да" saves, "Нет"
+// goes back to the field. An empty text asks nothing.
+struct FormCaution {
+    std::string title, text; // UTF-8
+    int field = -1;
+};
+
 template <typename Record>
 class FormRun {
 public:
@@ -50,6 +57,7 @@ public:
         std::function<void(Record&)> defaults; // the form's own values for a new record
         BusyIndicator* busy = nullptr;         // shown while a change is written; may be null
         std::vector<FieldCheck<Record>> checks;
+        std::function<FormCaution(const Record&)> caution; // may be empty
     };
 
     // After a step, the form either has ended (result() holds its response) or stays open with
@@ -115,6 +123,7 @@ public:
             for (const FieldCheck<Record>& c : s_.checks)
                 if (refuses(c.field)) return refused_ = c.field, Outcome::StayOpen;
         if (!savingWith(warnings)) return Outcome::BackToWarnings;
+        if (int back = cautionDeclined(); back != kNoField) return refused_ = back, Outcome::StayOpen;
         if (request_ == InsertRequest) {
             if (s_.files->AddNew(*s_.task, s_.file) == ResultOk) return end(ResponseCompleted);
             return Outcome::StayOpen;
@@ -186,6 +195,21 @@ private:
         return true;
     }
 
+    static constexpr int kNoField = -2;
+
+    // The field the user went back to from the caution, or kNoField when it was not asked or he
+    // saves. Asked once for the same text in a pass, as the warnings are.
+    int cautionDeclined() {
+        if (!s_.caution || (request_ == ChangeRequest && !changed())) return kNoField;
+        FormCaution c = s_.caution(buffer());
+        if (c.text.empty() || c.text == acceptedCaution_) return kNoField;
+        if (ask(c.title.c_str(), c.text, BoxIcon::Question, {ButtonRole::Yes, ButtonRole::No}, ButtonRole::No) !=
+            ButtonRole::Yes)
+            return c.field;
+        acceptedCaution_ = c.text;
+        return kNoField;
+    }
+
     Outcome end(int response) {
         ended_ = true;
         result_.response = response;
@@ -205,6 +229,7 @@ private:
     bool ended_ = false;
     bool filesOpen_ = true;
     std::vector<std::string> acceptedWarnings_;
+    std::string acceptedCaution_;
     int refused_ = -1;
 };
 

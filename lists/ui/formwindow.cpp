@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QSpinBox>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <optional>
@@ -206,7 +207,11 @@ void FormWindowBase::build(const FormDescription& d, FieldAccess access, const F
         switch (c.kind) {
         case FormControlKind::Sheet: {
             auto* sheet = new QTabWidget(this);
-            sheet->addTab(new QWidget, text);
+            for (const QString& tab : dropItems(c.text)) sheet->addTab(new QWidget, tab);
+            // The controls lie over the sheet, not in it: they take the focus, its tabs never do.
+            sheet->setFocusPolicy(Qt::NoFocus);
+            sheet->tabBar()->setFocusPolicy(Qt::NoFocus);
+            if (!sheet_) sheet_ = sheet;
             behind.push_back(w = sheet);
             break;
         }
@@ -274,6 +279,26 @@ void FormWindowBase::build(const FormDescription& d, FieldAccess access, const F
             auto* list = new QComboBox(this);
             for (const QString& item : dropItems(c.items)) list->addItem(item);
             list->setMaxVisibleItems(c.rows);
+            if (c.editable) {
+                list->setEditable(true);
+                list->setInsertPolicy(QComboBox::NoInsert);
+                list->lineEdit()->setValidator(new Cp1251Validator(services_.answerer, list->lineEdit()));
+                // The value is an item's first word: the item shows for it, a value of the user's own as typed.
+                auto valueOf = [](const QString& item) { return item.trimmed().section(QLatin1Char(' '), 0, 0); };
+                b.show = [list, &a, field, valueOf] {
+                    const QString value = qs(a.get(field));
+                    int found = -1;
+                    for (int i = 0; i < list->count() && found < 0; ++i)
+                        if (!value.isEmpty() && valueOf(list->itemText(i)) == value) found = i;
+                    list->setCurrentIndex(found);
+                    if (found < 0) list->setEditText(value);
+                };
+                b.take = [list, &a, field, valueOf] {
+                    if (auto t = toCp1251(valueOf(list->currentText()))) a.set(field, *t);
+                };
+                w = list;
+                break;
+            }
             // The stored value stays as it is until the user picks an item.
             auto picked = std::make_shared<bool>(false);
             connect(list, &QComboBox::activated, list, [picked] { *picked = true; });
@@ -330,6 +355,7 @@ void FormWindowBase::build(const FormDescription& d, FieldAccess access, const F
             if (c.tipIsTooltip) w->setToolTip(QString::fromUtf8(c.tip));
         }
         if (!c.enabled) w->setEnabled(false);
+        if (c.tab >= 0) onTab_.push_back({w, c.tab});
         resizer->add(w, c.resize);
         byName[c.name] = w;
         if (c.warning) b.warning = [&a, check = c.warning] { return check(a.get); };
@@ -352,6 +378,30 @@ void FormWindowBase::build(const FormDescription& d, FieldAccess access, const F
     for (auto it = behind.rbegin(); it != behind.rend(); ++it)
         if (qobject_cast<QTabWidget*>(*it)) (*it)->lower();
     if (auto it = byName.find(d.firstFocus); it != byName.end()) first_ = it->second;
+    if (sheet_) {
+        connect(sheet_, &QTabWidget::currentChanged, this, [this](int i) {
+            tabChanged(i);
+            // A tab brought forward by the user: the focus goes to its first control.
+            for (auto& [w, tab] : onTab_)
+                if (tab == i && w->focusPolicy() != Qt::NoFocus && !qobject_cast<QLabel*>(w)) {
+                    w->setFocus(Qt::TabFocusReason);
+                    break;
+                }
+        });
+        tabChanged(sheet_->currentIndex());
+        // As on a tab sheet that has the focus, whichever control has it here.
+        auto step = [this](int by) {
+            if (sheet_->count() > 1) sheet_->setCurrentIndex((sheet_->currentIndex() + by + sheet_->count()) % sheet_->count());
+        };
+        for (auto [keys, by] : {std::pair{QKeySequence(Qt::CTRL | Qt::Key_Tab), 1},
+                                {QKeySequence(Qt::CTRL | Qt::Key_PageDown), 1},
+                                {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), -1},
+                                {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), -1},
+                                {QKeySequence(Qt::CTRL | Qt::Key_PageUp), -1}}) {
+            auto* key = new QShortcut(keys, this, [step, by = by] { step(by); });
+            key->setContext(Qt::WidgetWithChildrenShortcut);
+        }
+    }
 
     // Escape cancels, whichever control has the focus.
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this, [this] { closeWindow(); });
@@ -390,8 +440,19 @@ std::vector<std::string> FormWindowBase::refreshWarnings() {
 
 void FormWindowBase::focusFirstWarning() {
     for (auto& f : fields_)
-        if (f.warning && !f.warning().empty()) return f.widget->setFocus(Qt::OtherFocusReason);
+        if (f.warning && !f.warning().empty()) return focusControl(f.widget);
     focusFirst();
+}
+
+void FormWindowBase::tabChanged(int index) {
+    for (auto& [w, tab] : onTab_) w->setVisible(tab == index);
+}
+
+void FormWindowBase::focusControl(QWidget* control) {
+    if (!control) return;
+    for (auto& [w, tab] : onTab_)
+        if (w == control && sheet_) sheet_->setCurrentIndex(tab);
+    control->setFocus(Qt::OtherFocusReason);
 }
 
 void FormWindowBase::takeAll() {
@@ -409,13 +470,13 @@ void FormWindowBase::ditto(QWidget* target) {
 }
 
 void FormWindowBase::focusFirst() {
-    if (first_) first_->setFocus(Qt::OtherFocusReason);
+    focusControl(first_);
 }
 
 bool FormWindowBase::focusField(int field) {
     if (field < 0) return false;
     for (auto& f : fields_)
-        if (f.field == field && f.widget->isEnabled()) return f.widget->setFocus(Qt::OtherFocusReason), true;
+        if (f.field == field && f.widget->isEnabled()) return focusControl(f.widget), true;
     return false;
 }
 
@@ -458,7 +519,7 @@ bool FormWindowBase::eventFilter(QObject* watched, QEvent* event) {
             // has moved.
             if (f.field >= 0 && !qobject_cast<QAbstractButton*>(QApplication::focusWidget()))
                 QTimer::singleShot(0, f.widget, [this, field = f.field, w = f.widget] {
-                    if (!finishing_ && refuses(field)) w->setFocus(Qt::OtherFocusReason);
+                    if (!finishing_ && refuses(field)) focusControl(w);
                 });
         }
         // A value left may change what another field is checked against.

@@ -18,6 +18,7 @@
 #include "widgets/services.h"
 
 class QKeyEvent;
+class QTabWidget;
 
 namespace dorv {
 
@@ -90,6 +91,8 @@ public:
     std::vector<std::string> refreshWarnings();
     // The focus on the control of a record field; false when no control edits it.
     bool focusField(int field);
+    // The focus on a control, its tab brought forward first.
+    void focusControl(QWidget* control);
 
 protected:
     FormWindowBase(Services& services, const FormDescription& d);
@@ -108,6 +111,8 @@ protected:
     // The window goes (after finishWindow).
     void closeWindow();
     void focusFirstWarning();
+    // Shows the controls of the sheet's current tab and hides those of the others.
+    void tabChanged(int index);
 
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -118,6 +123,8 @@ private:
     FieldAccess access_;
     std::vector<FieldBinding> fields_;
     QPointer<QWidget> first_;
+    QTabWidget* sheet_ = nullptr;
+    std::vector<std::pair<QWidget*, int>> onTab_; // controls shown on one tab only
     QPointer<QMdiSubWindow> sub_;
     QObject* subObject_ = nullptr; // for comparisons in the filter while the window is destroyed
     CallerGuard* guard_ = nullptr;
@@ -194,7 +201,8 @@ private:
 template <typename Record>
 void runForm(Services& services, Task& task, QWidget* caller, int request, const FormDescription& d,
              const FormHooks& hooks, std::function<void(FormResult)> done,
-             std::function<void(Record&)> defaults = {}, std::vector<FieldCheck<Record>> checks = {}) {
+             std::function<void(Record&)> defaults = {}, std::vector<FieldCheck<Record>> checks = {},
+             std::function<FormCaution(const Record&)> caution = {}) {
     typename FormRun<Record>::Setup s;
     s.files = services.files;
     s.answerer = services.answerer;
@@ -205,6 +213,7 @@ void runForm(Services& services, Task& task, QWidget* caller, int request, const
     s.defaults = std::move(defaults);
     s.busy = services.busy;
     s.checks = std::move(checks);
+    s.caution = std::move(caution);
     auto run = std::make_unique<FormRun<Record>>(std::move(s), request);
     if (!run->start()) {
         if (done) done(run->result());

@@ -22,7 +22,9 @@
 namespace dorv {
 namespace {
 
-constexpr int kWidth = 273, kHeight = 177;
+// The КПП's line under the ИНН moves every line below it down by kKppLine.
+constexpr int kKppLine = 16;
+constexpr int kWidth = 273, kHeight = 177 + kKppLine;
 const QString kSection = QStringLiteral("DorvWindow");
 
 // A line break is one character, "\n", whatever the clipboard brought.
@@ -99,30 +101,35 @@ DorvWindowForm::DorvWindowForm(Services& services, QWidget* parent)
     inn_ = entry(services, 20, QStringLiteral("ИНН"), this);
     prompt(QStringLiteral("&ИНН:"), 72, 48, inn_);
     inn_->setGeometry(du.rect(96, 48, 167, 10));
+    kpp_ = entry(services, 9, QStringLiteral("КПП"), this);
+    prompt(QStringLiteral("К&ПП:"), 72, 64, kpp_);
+    kpp_->setGeometry(du.rect(96, 64, 60, 10));
+    constexpr int d = kKppLine;
     bank_ = new LimitedText(services, 120, this);
-    bank_->setGeometry(du.rect(96, 64, 167, 31));
-    prompt(QStringLiteral("&Банк плательщика:"), 24, 64, bank_);
+    bank_->setGeometry(du.rect(96, 64 + d, 167, 31));
+    prompt(QStringLiteral("&Банк плательщика:"), 24, 64 + d, bank_);
     korrShet_ = entry(services, 30, QStringLiteral("Корр. Счет"), this);
-    prompt(QStringLiteral("&Корр. Счет:"), 48, 102, korrShet_);
-    korrShet_->setGeometry(du.rect(96, 102, 167, 10));
+    prompt(QStringLiteral("&Корр. Счет:"), 48, 102 + d, korrShet_);
+    korrShet_->setGeometry(du.rect(96, 102 + d, 167, 10));
     shet_ = entry(services, 30, QStringLiteral("Счет #"), this);
-    prompt(QStringLiteral("&Счет №:"), 60, 118, shet_);
-    shet_->setGeometry(du.rect(96, 118, 167, 10));
+    prompt(QStringLiteral("&Счет №:"), 60, 118 + d, shet_);
+    shet_->setGeometry(du.rect(96, 118 + d, 167, 10));
     bik_ = entry(services, 12, QStringLiteral("БИК"), this);
-    prompt(QStringLiteral("&БИК:"), 72, 134, bik_);
-    bik_->setGeometry(du.rect(96, 134, 167, 10));
+    prompt(QStringLiteral("&БИК:"), 72, 134 + d, bik_);
+    bik_->setGeometry(du.rect(96, 134 + d, 167, 10));
     close_ = new QPushButton(QStringLiteral("Закрыть"), this);
-    close_->setGeometry(du.rect(217, 151, 45, 14));
+    close_->setGeometry(du.rect(217, 151 + d, 45, 14));
 
     if (PayerDetails* p = services_.payer) {
         name_->setPlainText(plainBreaks(qs(p->Name.text())));
         inn_->setText(qs(p->INN.text()));
+        kpp_->setText(qs(p->KPP.text()));
         bank_->setPlainText(plainBreaks(qs(p->Bank.text())));
         korrShet_->setText(qs(p->korr_shet.text()));
         shet_->setText(qs(p->shet.text()));
         bik_->setText(qs(p->bik.text()));
     }
-    for (QWidget* f : std::initializer_list<QWidget*>{name_, inn_, bank_, korrShet_, shet_, bik_}) f->installEventFilter(this);
+    for (QWidget* f : std::initializer_list<QWidget*>{name_, inn_, kpp_, bank_, korrShet_, shet_, bik_}) f->installEventFilter(this);
     name_->document()->setModified(false);
     bank_->document()->setModified(false);
     showWarnings();
@@ -149,6 +156,7 @@ void DorvWindowForm::showWarnings() {
     auto show = [](QLineEdit* e, const std::string& reason) { showFieldWarning(e, QString::fromStdString(reason)); };
     const std::string bik = text(bik_);
     show(inn_, innWarning(text(inn_)));
+    show(kpp_, kppWarning(text(kpp_)));
     show(korrShet_, bankAccountWarning(bik, text(korrShet_)));
     show(shet_, clientAccountWarning(bik, text(shet_)));
     show(bik_, bikWarning(bik));
@@ -168,6 +176,7 @@ void DorvWindowForm::acceptField(QWidget* field) {
     auto* line = qobject_cast<QLineEdit*>(field);
     if (!line || !line->isModified()) return;
     if (line == inn_) assignField(p->INN, line->text());
+    else if (line == kpp_) assignField(p->KPP, line->text());
     else if (line == korrShet_) assignField(p->korr_shet, line->text());
     else if (line == shet_) assignField(p->shet, line->text());
     else if (line == bik_) assignField(p->bik, line->text());
@@ -175,7 +184,7 @@ void DorvWindowForm::acceptField(QWidget* field) {
 }
 
 void DorvWindowForm::acceptAll() {
-    for (QWidget* f : std::initializer_list<QWidget*>{name_, inn_, bank_, korrShet_, shet_, bik_}) acceptField(f);
+    for (QWidget* f : std::initializer_list<QWidget*>{name_, inn_, kpp_, bank_, korrShet_, shet_, bik_}) acceptField(f);
 }
 
 namespace {

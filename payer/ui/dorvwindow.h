@@ -29,6 +29,7 @@ public:
 
     QPlainTextEdit* nameField() const { return name_; }
     QLineEdit* innField() const { return inn_; }
+    QLineEdit* kppField() const { return kpp_; }
     QPlainTextEdit* bankField() const { return bank_; }
     QLineEdit* korrShetField() const { return korrShet_; }
     QLineEdit* shetField() const { return shet_; }
@@ -40,7 +41,7 @@ protected:
 
 private:
     void acceptField(QWidget* field);
-    // Beside the ИНН, the accounts and the БИК: what they look wrong by. Nothing is refused.
+    // Beside the ИНН, the КПП, the accounts and the БИК: what they look wrong by. Nothing is refused.
     void showWarnings();
 
     Services& services_;
@@ -48,6 +49,7 @@ private:
     ProcedureScope procedure_;
     QPlainTextEdit* name_;
     QLineEdit* inn_;
+    QLineEdit* kpp_;
     QPlainTextEdit* bank_;
     QLineEdit* korrShet_;
     QLineEdit* shet_;

@@ -9,9 +9,10 @@ namespace dorv {
 namespace {
 
 // DATAFILE's fields, numbered as DataFileRecord::fieldText numbers them.
-constexpr int kInn = 2, kKorrShet = 4, kShet = 5, kBik = 6;
+constexpr int kInn = 2, kKorrShet = 4, kShet = 5, kBik = 6, kKpp = 7;
 
 std::string innOf(const FieldTexts& f) { return innWarning(f(kInn)); }
+std::string kppOf(const FieldTexts& f) { return kppWarning(f(kKpp)); }
 std::string bankAccountOf(const FieldTexts& f) { return bankAccountWarning(f(kBik), f(kKorrShet)); }
 std::string accountOf(const FieldTexts& f) { return clientAccountWarning(f(kBik), f(kShet)); }
 std::string bikOf(const FieldTexts& f) { return bikWarning(f(kBik)); }
@@ -21,7 +22,7 @@ std::string bikOf(const FieldTexts& f) { return bikWarning(f(kBik)); }
 std::vector<std::string> payeeDetailWarnings(const DataFileRecord& payee) {
     const FieldTexts f = [&payee](int field) { return payee.fieldText(field); };
     std::vector<std::string> said;
-    for (auto check : {innOf, bankAccountOf, accountOf, bikOf})
+    for (auto check : {innOf, kppOf, bankAccountOf, accountOf, bikOf})
         if (std::string w = check(f); !w.empty()) said.push_back(std::move(w));
     return said;
 }
@@ -31,14 +32,15 @@ FormDescription payeeFormDescription() {
     FormDescription d;
     d.frame = {"UpdateDataFile", "Изменение записи файла получателя платежа", 333, 199};
     d.file = FileId::DataFile;
-    auto prompt = [](const char* name, const char* text, UnitRect at, const char* buddy) {
-        FormControl c{K::Prompt, name, text, at, Resize::KeepPlace};
+    auto prompt = [](const char* name, const char* text, UnitRect at, const char* buddy,
+                     Resize resize = Resize::KeepPlace) {
+        FormControl c{K::Prompt, name, text, at, resize};
         c.buddy = buddy;
         return c;
     };
     auto field = [](K kind, const char* name, UnitRect at, int f, const char* picture, const char* tip, bool both,
-                    std::string (*warning)(const FieldTexts&) = nullptr) {
-        FormControl c{kind, name, "", at, Resize::StretchRight, f, picture, tip, both};
+                    std::string (*warning)(const FieldTexts&) = nullptr, Resize resize = Resize::StretchRight) {
+        FormControl c{kind, name, "", at, resize, f, picture, tip, both};
         c.history = f;
         c.warning = warning;
         return c;
@@ -54,6 +56,9 @@ FormDescription payeeFormDescription() {
         field(K::MultiLineText, "name", {83, 36, 237, 23}, 1, "", "Получатель", false),
         prompt("innPrompt", "&ИНН:", {16, 63, 42, 10}, "inn"),
         field(K::TextEntry, "inn", {83, 62, 87, 12}, kInn, "@s20", "ИНН", true, innOf),
+        // Beside the ИНН, moving right as the ИНН grows.
+        prompt("kppPrompt", "К&ПП:", {180, 63, 0, 10}, "kpp", Resize::KeepRightDistance),
+        field(K::TextEntry, "kpp", {202, 62, 50, 12}, kKpp, "@s9", "КПП", true, kppOf, Resize::KeepRightDistance),
         prompt("bankPrompt", "&Банк получателя:", {16, 77, 63, 10}, "bank"),
         field(K::MultiLineText, "bank", {83, 77, 237, 25}, 3, "", "Название отделения банка плательщика", false),
         prompt("korrPrompt", "&Корр. Счет:", {16, 106, 44, 10}, "korr"),

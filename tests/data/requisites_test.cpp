@@ -72,6 +72,11 @@ TEST(Requisites, KppAndBik) {
         EXPECT_EQ(bikValid(c.text), c.bik) << c.text;
     }
     EXPECT_EQ(bikWarning("04980574"), "БИК должен состоять из 9 цифр");
+    // A lone "0" fills a КПП there is none of.
+    for (auto [kpp, warning] : {std::pair{"770701001", ""}, {"0", ""}, {"", ""}, {"77070100", "КПП должен состоять из 9 знаков"},
+                                {"007701001", "КПП не может начинаться с 00"},
+                                {"7707ab001", "КПП: 4 цифры, 2 цифры или заглавные латинские буквы, 3 цифры"}})
+        EXPECT_EQ(kppWarning(kpp), warning) << kpp;
     EXPECT_EQ(bikWarning(""), "");
 }
 

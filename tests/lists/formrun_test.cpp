@@ -22,7 +22,8 @@ protected:
     void SetUp() override { ASSERT_EQ(user.files.OpenForUse(list, FileId::DataFile), ResultOk); }
     void TearDown() override { user.files.CloseAfterUse(list, FileId::DataFile); }
 
-    FormRun<DataFileRecord> form(int request, std::function<void(DataFileRecord&)> defaults = {}) {
+    FormRun<DataFileRecord> form(int request, std::function<void(DataFileRecord&)> defaults = {},
+                                 std::function<FormCaution(const DataFileRecord&)> caution = {}) {
         FormRun<DataFileRecord>::Setup s;
         s.files = &user.files;
         s.answerer = &user.answerer;
@@ -32,6 +33,7 @@ protected:
         s.procedure = "UpdateDataFile";
         s.defaults = std::move(defaults);
         s.busy = &indicator;
+        s.caution = std::move(caution);
         return FormRun<DataFileRecord>(std::move(s), request);
     }
     // What the list does before a change: the record at its position, watched.
@@ -105,7 +107,7 @@ TEST_F(FormRunTest, CancelAsksOnlyAfterAChange) {
         Task t("BrowseDataFile");
         ASSERT_EQ(u.files.OpenForUse(t, FileId::DataFile), ResultOk);
         ASSERT_EQ(u.files.PrepareNew(t, FileId::DataFile), ResultOk);
-        FormRun<DataFileRecord> run({&u.files, &u.answerer, &t, &history, FileId::DataFile, "UpdateDataFile", {}, {}, {}},
+        FormRun<DataFileRecord> run({&u.files, &u.answerer, &t, &history, FileId::DataFile, "UpdateDataFile", {}, {}, {}, {}},
                                     InsertRequest);
         ASSERT_TRUE(run.start());
         if (c.change) run.buffer().INN = "7701";
@@ -263,4 +265,43 @@ TEST_F(FormRunTest, WarningsAskOnceBeforeSaving) {
     EXPECT_EQ(user.takeTitles(), (Titles{"Сохранение записи", "Проверка реквизитов"}));
     EXPECT_EQ(payees()[0].INN, std::string_view("7707083895"));
     closed.abandon();
+}
+
+// A caution asks before anything is written: "Нет" keeps the form open on its field, "Да" saves. An
+// unchanged record asks nothing, nor does one the caution has nothing to say about.
+TEST_F(FormRunTest, ACautionAsksBeforeSaving) {
+    constexpr int kKpp = 7;
+    auto noKpp = [](const DataFileRecord& p) {
+        FormCaution c;
+        if (p.KPP.empty()) c = {"КПП", "КПП не указан. Сохранить так?", kKpp};
+        return c;
+    };
+    ASSERT_EQ(user.files.PrepareNew(list, FileId::DataFile), ResultOk);
+    auto added = form(InsertRequest, {}, noKpp);
+    ASSERT_TRUE(added.start());
+    added.buffer().INN = "7707083893";
+    user.answerer.script({ButtonRole::No});
+    EXPECT_EQ(added.ok(), Outcome::StayOpen);
+    EXPECT_EQ(added.refusedField(), kKpp);
+    ASSERT_EQ(user.answerer.asked.size(), 1u);
+    EXPECT_EQ(user.answerer.asked[0].defaultButton, ButtonRole::No);
+    EXPECT_EQ(user.takeTitles(), Titles{"КПП"});
+    EXPECT_TRUE(payees()[0].INN.empty()); // only the number reserved
+    user.answerer.script({ButtonRole::Yes});
+    EXPECT_EQ(added.ok(), Outcome::Ended);
+    EXPECT_EQ(user.takeTitles(), Titles{"КПП"});
+    EXPECT_EQ(payees()[0].INN, std::string_view("7707083893"));
+    const std::int64_t at = added.result().position;
+
+    readForChange(at);
+    auto same = form(ChangeRequest, {}, noKpp);
+    ASSERT_TRUE(same.start());
+    EXPECT_EQ(same.ok(), Outcome::Ended);
+    readForChange(at);
+    auto filled = form(ChangeRequest, {}, noKpp);
+    ASSERT_TRUE(filled.start());
+    filled.buffer().KPP = "770701001";
+    EXPECT_EQ(filled.ok(), Outcome::Ended);
+    EXPECT_TRUE(user.takeTitles().empty());
+    EXPECT_EQ(payees()[0].KPP, std::string_view("770701001"));
 }

@@ -68,18 +68,22 @@ private Q_SLOTS:
         DorvWindowForm* f = open();
         QVERIFY(f);
         DialogUnits du(windowFont());
-        QCOMPARE(f->size(), du.size(273, 177));
+        // The КПП's line under the ИНН moves the lines below it down by 16.
+        QCOMPARE(f->size(), du.size(273, 177 + 16));
         QCOMPARE(subOf(f)->windowTitle(), QStringLiteral("Данные о плательщике"));
         QCOMPARE(subOf(f)->minimumSize(), subOf(f)->maximumSize());
         QCOMPARE(f->nameField()->geometry(), du.rect(96, 8, 167, 31));
         QCOMPARE(f->innField()->geometry(), du.rect(96, 48, 167, 10));
-        QCOMPARE(f->bankField()->geometry(), du.rect(96, 64, 167, 31));
-        QCOMPARE(f->korrShetField()->geometry(), du.rect(96, 102, 167, 10));
-        QCOMPARE(f->shetField()->geometry(), du.rect(96, 118, 167, 10));
-        QCOMPARE(f->bikField()->geometry(), du.rect(96, 134, 167, 10));
-        QCOMPARE(f->closeButton()->geometry(), du.rect(217, 151, 45, 14));
+        QCOMPARE(f->kppField()->geometry(), du.rect(96, 64, 60, 10));
+        QCOMPARE(f->bankField()->geometry(), du.rect(96, 80, 167, 31));
+        QCOMPARE(f->korrShetField()->geometry(), du.rect(96, 118, 167, 10));
+        QCOMPARE(f->shetField()->geometry(), du.rect(96, 134, 167, 10));
+        QCOMPARE(f->bikField()->geometry(), du.rect(96, 150, 167, 10));
+        QCOMPARE(f->closeButton()->geometry(), du.rect(217, 167, 45, 14));
         QCOMPARE(f->closeButton()->text(), QStringLiteral("Закрыть"));
         QCOMPARE(f->innField()->toolTip(), QStringLiteral("ИНН"));
+        QCOMPARE(f->kppField()->toolTip(), QStringLiteral("КПП"));
+        QCOMPARE(f->kppField()->maxLength(), 9);
         QCOMPARE(f->shetField()->toolTip(), QStringLiteral("Счет #"));
 
         struct Prompt {
@@ -88,10 +92,11 @@ private Q_SLOTS:
             QWidget* buddy;
         };
         const Prompt prompts[] = {{"&Название предприятия:", 8, 8, f->nameField()}, {"&ИНН:", 72, 48, f->innField()},
-                                  {"&Банк плательщика:", 24, 64, f->bankField()},   {"&Корр. Счет:", 48, 102, f->korrShetField()},
-                                  {"&Счет №:", 60, 118, f->shetField()},           {"&БИК:", 72, 134, f->bikField()}};
+                                  {"К&ПП:", 72, 64, f->kppField()},
+                                  {"&Банк плательщика:", 24, 80, f->bankField()},   {"&Корр. Счет:", 48, 118, f->korrShetField()},
+                                  {"&Счет №:", 60, 134, f->shetField()},           {"&БИК:", 72, 150, f->bikField()}};
         const auto labels = f->findChildren<QLabel*>();
-        QCOMPARE(labels.size(), 6);
+        QCOMPARE(labels.size(), 7);
         for (const Prompt& p : prompts) {
             auto it = std::find_if(labels.begin(), labels.end(), [&](QLabel* l) { return l->text() == QString::fromUtf8(p.text); });
             QVERIFY2(it != labels.end(), p.text);
@@ -111,7 +116,8 @@ private Q_SLOTS:
                                 Qt::AltModifier);
         };
         const std::pair<char16_t, QWidget*> steps[] = {{u'к', f->korrShetField()}, {u'и', f->innField()}, {u'с', f->shetField()},
-                                                       {u'н', f->nameField()},     {u'б', f->bankField()}, {u'б', f->bikField()}};
+                                                       {u'н', f->nameField()},     {u'б', f->bankField()}, {u'б', f->bikField()},
+                                                       {u'п', f->kppField()}};
         for (const auto& [letter, field] : steps) {
             alt(letter);
             QTRY_VERIFY2(field->hasFocus(), qPrintable(QString(QChar(letter))));
@@ -133,6 +139,16 @@ private Q_SLOTS:
         leave(f->innField());
         QCOMPARE(f->innField()->toolTip(), QStringLiteral("ИНН должен состоять из 10 или 12 цифр"));
         QCOMPARE(qs(run_->payer.INN.text()), QStringLiteral("772740602"));
+        // The КПП likewise; a lone "0" is the filler the bank form takes.
+        for (auto [typed, tip] : {std::pair{"7707010", "КПП должен состоять из 9 знаков"}, {"0", "КПП"},
+                                  {"7707ab001", "КПП: 4 цифры, 2 цифры или заглавные латинские буквы, 3 цифры"},
+                                  {"7707AB001", "КПП"}}) {
+            f->kppField()->clear();
+            type(f->kppField(), QString::fromUtf8(typed));
+            leave(f->kppField());
+            QCOMPARE(f->kppField()->toolTip(), QString::fromUtf8(tip));
+            QCOMPARE(qs(run_->payer.KPP.text()), QString::fromUtf8(typed));
+        }
         QVERIFY(run_->answerer.asked.empty());
     }
 
@@ -206,6 +222,7 @@ private Q_SLOTS:
         QTest::keyClick(f->nameField(), Qt::Key_Return);
         type(f->nameField(), QStringLiteral("филиал"));
         type(f->korrShetField(), QStringLiteral("30101810400000000225  "));
+        type(f->kppField(), QStringLiteral("770701001"));
         subOf(f)->close();
         QTRY_VERIFY(run_->mdi->subWindowList().isEmpty());
         QVERIFY(storePayerDetails(*ini_, run_->payer));
@@ -219,6 +236,7 @@ private Q_SLOTS:
         loadPayerDetails(IniFile("./Dorvenka.ini"), reloaded);
         QCOMPARE(qs(reloaded.Name.text()), QStringLiteral("ООО «Ромашка»   \nфилиал"));
         QCOMPARE(qs(reloaded.korr_shet.text()), QStringLiteral("30101810400000000225"));
+        QCOMPARE(qs(reloaded.KPP.text()), QStringLiteral("770701001"));
         QVERIFY(reloaded == run_->payer);
 
         ini_->write("Preserved", "CNST:Name", std::string(70, 'N'));

@@ -3,7 +3,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QMdiSubWindow>
+#include <QLineEdit>
 #include <QPixmap>
+#include <QTabWidget>
 #include <QTest>
 #include <cstdio>
 
@@ -41,6 +43,7 @@ bool listAndForm(Run& run, const QDir& folder, const char* list, const char* for
 
 bool payees(const QDir& folder) {
     test::PayeeRun run;
+    run.addPayee(test::kTreasuryName, test::fillTreasury);
     run.addPayee("ООО \"Ромашка\"", "7701234567");
     run.addPayee("ЗАО Вектор", "5001002003");
     run.addPayee("ИП Сидоров Пётр Иванович", "");
@@ -53,7 +56,21 @@ bool orders(const QDir& folder) {
     int a = run.addPayee("ООО \"Ромашка\""), b = run.addPayee("ЗАО Вектор");
     for (int i = 0; i < 30; ++i)
         run.addOrder(dateFromYmd({2024, 3, 1 + i % 28}), i % 2 ? a : b, i % 3 ? "1500,50" : "20000");
-    return listAndForm(run, folder, "order-list", "order-form");
+    bool ok = listAndForm(run, folder, "order-list", "order-form");
+    // A new order to the treasury by "ЕНП", then its budget tab.
+    run.addPayee(test::kTreasuryName, test::fillTreasury);
+    test::button(run.openList(), "insert")->click();
+    auto* sum = run.field<QLineEdit>("sum");
+    sum->setFocus();
+    sum->setText(QStringLiteral("12345,67"));
+    QTest::keyClick(sum, Qt::Key_Tab); // left, so the sum is the order's
+    run.press("singleTaxButton");
+    ok = save(run.form(), folder, "order-form-payment") && ok;
+    run.field<QTabWidget>("sheet")->setCurrentIndex(1);
+    ok = save(run.form(), folder, "order-form-budget") && ok;
+    run.answerer.script({ButtonRole::No});
+    run.press("cancel");
+    return ok;
 }
 
 } // namespace

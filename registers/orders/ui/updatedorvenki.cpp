@@ -15,6 +15,7 @@
 #include "base/dates.h"
 #include "lists/ui/formwindow.h"
 #include "lists/ui/keyeddroplist.h"
+#include "registers/orders/budgetpayment.h"
 #include "registers/orders/orderform.h"
 #include "registers/orders/ordersum.h"
 #include "registers/payees/payeeform.h"
@@ -75,7 +76,7 @@ protected:
         if (!(key->modifiers() & Qt::AltModifier)) return false;
         const QKeySequence pressed(key->keyCombination());
         for (auto* button : form_->findChildren<QAbstractButton*>())
-            if (button->isEnabled() && QKeySequence::mnemonic(button->text()) == pressed) {
+            if (button->isVisible() && button->isEnabled() && QKeySequence::mnemonic(button->text()) == pressed) {
                 button->setFocus(Qt::ShortcutFocusReason);
                 break;
             }
@@ -145,6 +146,16 @@ void writeWords(FormWindowBase& formBase) {
     form.showAll();
 }
 
+// "ЕНП": the single tax payment's values, and the treasury as the payee when the payee file has it.
+void fillSingleTax(FormWindowBase& formBase, Task& task) {
+    auto& form = static_cast<FormWindow<DorvenkiRecord>&>(formBase);
+    DorvenkiRecord& order = form.run().buffer();
+    fillSingleTaxPayment(order);
+    if (std::int32_t treasury = treasuryPayee(*form.services().files, task))
+        order.POLUCHATEL_ID = treasury;
+    form.showAll();
+}
+
 // An order is never saved with a sum that cannot be read as money.
 std::vector<FieldCheck<DorvenkiRecord>> orderChecks() {
     return {{kOrderSumField, sumRefusalTitle(), [](const DorvenkiRecord& r) { return sumRefusal(r.SUMMA.raw()); }}};
@@ -170,9 +181,11 @@ void UpdateDorvenki(Services& services, Task& task, QWidget* caller, int request
     };
     hooks.buttons[kOrderSumButton] = writeSum;
     hooks.buttons[kOrderWordsButton] = writeWords;
+    hooks.buttons[kOrderSingleTaxButton] = [&task](FormWindowBase& form) { fillSingleTax(form, task); };
     runForm<DorvenkiRecord>(
         services, task, caller, request, orderFormDescription(), hooks, std::move(done),
-        [&services, &task](DorvenkiRecord& order) { newOrderDefaults(*services.files, task, order); }, orderChecks());
+        [&services, &task](DorvenkiRecord& order) { newOrderDefaults(*services.files, task, order); }, orderChecks(),
+        [&services, &task](const DorvenkiRecord& order) { return budgetCaution(*services.files, task, order); });
 }
 
 } // namespace dorv

@@ -7,6 +7,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSpinBox>
+#include <QTabBar>
+#include <QTabWidget>
 
 #include "base/dates.h"
 #include "lists/ui/keyeddroplist.h"
@@ -20,6 +22,11 @@ using namespace dorv::test;
 namespace {
 
 StandardDate day(int y, int m, int d) { return dateFromYmd({y, m, d}); }
+
+// The payee of the single tax payment; its number.
+int addTreasury(OrderRun& run) { return run.addPayee(kTreasuryName, fillTreasury); }
+
+std::string text(const auto& field) { return toUtf8(field.text()); }
 
 struct OrderForm {
     OrderRun& run;
@@ -36,6 +43,13 @@ struct OrderForm {
     QLineEdit* entry(const char* name) { return run.field<QLineEdit>(name); }
     QSpinBox* date() { return run.field<QSpinBox>("date"); }
     QComboBox* kind() { return run.field<QComboBox>("kind"); }
+    QComboBox* status() { return run.field<QComboBox>("status"); }
+    QTabWidget* sheet() { return run.field<QTabWidget>("sheet"); }
+    // Ctrl+Tab where the focus is, as the user brings the other tab forward.
+    void nextTab() {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
+        OrderRun::settle();
+    }
     DorvenkiRecord& order() { return list->task().DOR; }
     // Focus on w, then Tab out of it, as the user leaves a field.
     static void leave(QWidget* w) {
@@ -486,6 +500,183 @@ private Q_SLOTS:
         typeText(locator, u("123456"));
         QTest::keyClick(locator, Qt::Key_Tab);
         QCOMPARE(highlightedNumber(f.list), 123456);
+    }
+
+    // "ЕНП" fills the single tax payment's budget row and code, and makes the treasury the payee when
+    // the payee file has it; without it the payee stays. Saved and opened again, the values are kept.
+    void theSingleTaxButtonFillsTheBudgetRow() {
+        for (bool withTreasury : {true, false}) {
+            OrderRun run;
+            const int other = run.addPayee("Алексеев", "7707083893");
+            const int treasury = withTreasury ? addTreasury(run) : 0;
+            OrderForm f{run};
+            f.open();
+            QCOMPARE(f.order().POLUCHATEL_ID, other);
+            OrderForm::retype(f.entry("sum"), "12345,67");
+            OrderForm::leave(f.entry("sum"));
+            f.nextTab();
+            QCOMPARE(f.sheet()->currentIndex(), 1);
+            QVERIFY(run.field("singleTaxButton")->isVisible());
+            QVERIFY(!f.entry("sum")->isVisible());
+            QTest::mouseClick(run.field("singleTaxButton"), Qt::LeftButton);
+            OrderRun::settle();
+            QCOMPARE(f.status()->currentText(), u("01 — налогоплательщик, плательщик сборов и взносов"));
+            QCOMPARE(f.entry("kbk")->text(), u("18201061201010000510"));
+            for (const char* zero : {"oktmo", "basis", "period", "docNumber", "docDate", "code"})
+                QCOMPARE(f.entry(zero)->text(), u("0"));
+            QVERIFY(f.entry("payKindCode")->text().isEmpty());
+            QCOMPARE(f.order().POLUCHATEL_ID, withTreasury ? treasury : other);
+            QCOMPARE(f.payeeEntry()->text().trimmed(), withTreasury ? u("Казначейство России (ФНС России)") : u("Алексеев"));
+            run.press("ok");
+            QVERIFY(!run.form());
+            QVERIFY(run.titles().empty());
+
+            const DorvenkiRecord saved = run.orders().back();
+            QCOMPARE(saved.POLUCHATEL_ID, withTreasury ? treasury : other);
+            QCOMPARE(text(saved.SUMMA), std::string("12345,67"));
+            QCOMPARE(text(saved.STATUS), std::string("01"));
+            QCOMPARE(text(saved.KBK), std::string("18201061201010000510"));
+            for (const std::string& zero : {text(saved.OKTMO), text(saved.OSNOV), text(saved.PERIOD), text(saved.NOMER_DOK),
+                                            text(saved.DATA_DOK), text(saved.KOD)})
+                QCOMPARE(zero, std::string("0"));
+            QVERIFY(saved.TIP_PL.empty());
+
+            f.open(ChangeRequest);
+            QCOMPARE(f.sheet()->currentIndex(), 0); // a form opens on its first tab
+            QCOMPARE(f.entry("code")->text(), u("0"));
+            QCOMPARE(f.entry("kbk")->text(), u("18201061201010000510"));
+            QVERIFY(f.status()->currentText().startsWith(u("01 — ")));
+            run.press("cancel");
+            QVERIFY(run.titles().empty()); // nothing changed by showing it
+        }
+    }
+
+    // To a treasury account (03…) "&OK" names the budget fields left empty and asks: "Нет" goes back to
+    // the first of them on its tab, "Да" saves as it is. Another payee's order asks nothing.
+    void aTreasuryPayeeAsksAboutTheEmptyBudgetFields() {
+        OrderRun run;
+        const int treasury = addTreasury(run);
+        const int ordinary = run.addPayee("ООО Ромашка", "7707083893");
+        OrderForm f{run};
+        f.open();
+        QCOMPARE(f.order().POLUCHATEL_ID, treasury);
+        f.typeSum();
+        f.nextTab();
+        run.press("singleTaxButton");
+        OrderForm::retype(f.entry("kbk"), "");
+        OrderForm::leave(f.entry("kbk"));
+        f.sheet()->setCurrentIndex(0);
+        run.answerer.script({ButtonRole::No});
+        run.press("ok");
+        QCOMPARE(run.answerer.asked.size(), std::size_t(1));
+        const std::string asked = toUtf8(run.answerer.asked.back().text);
+        QCOMPARE(run.titles(), std::vector<std::string>{"Бюджетный платеж"});
+        QVERIFY2(asked.find("104 (КБК)") != std::string::npos, asked.c_str());
+        QVERIFY(asked.find("101") == std::string::npos && asked.find("105") == std::string::npos);
+        QVERIFY(run.form());
+        QCOMPARE(f.sheet()->currentIndex(), 1);
+        QVERIFY(f.entry("kbk")->hasFocus());
+        QVERIFY(run.orders().back().STATUS.empty()); // the reserved number, still unwritten
+        run.answerer.script({ButtonRole::Yes});
+        run.press("ok");
+        QCOMPARE(run.titles(), std::vector<std::string>{"Бюджетный платеж"});
+        QVERIFY(!run.form());
+        QCOMPARE(text(run.orders().back().STATUS), std::string("01"));
+        QVERIFY(run.orders().back().KBK.empty());
+
+        // The whole row empty to another payee: a payment like any other.
+        f.open();
+        OrderForm::retype(f.payeeEntry(), "ооо");
+        OrderForm::leave(f.payeeEntry());
+        QCOMPARE(f.order().POLUCHATEL_ID, ordinary);
+        f.typeSum();
+        run.press("ok");
+        QVERIFY(!run.form());
+        QVERIFY(run.titles().empty());
+    }
+
+    // A value outside its set is framed with the reason as its tip and asked about at OK, never
+    // refused; the status is picked from its list, or typed.
+    void budgetValuesOutsideTheirSetsWarnBesideTheField() {
+        OrderRun run;
+        OrderForm f{run};
+        f.open();
+        f.typeSum();
+        f.nextTab();
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f.status()));
+        QCOMPARE(f.status()->count(), 20);
+        OrderForm::retype(f.status(), "99");
+        OrderForm::leave(f.status());
+        QCOMPARE(f.status()->toolTip(), u("статуса 101 нет в перечне"));
+        f.status()->setFocus();
+        QTest::keyClick(f.status(), Qt::Key_Down); // the first item, "01 — …"
+        QTest::keyClick(f.status(), Qt::Key_Down);
+        OrderForm::leave(f.status());
+        QCOMPARE(text(f.order().STATUS), std::string("02"));
+        QCOMPARE(f.status()->toolTip(), u("Статус плательщика (поле 101)"));
+        const struct {
+            const char* field;
+            const char* typed;
+            const char* tip;
+        } cases[] = {
+            {"oktmo", "4538200", "ОКТМО должен состоять из 8 или 11 цифр (или 0)"},
+            {"basis", "тп", "основание 106: ТП, ЗД, ТР, РС, ОТ, РТ, ПБ, ИН, ТЛ или 0"},
+            {"period", "МС.13.2024", "период 107: МС.01.2024, КВ.01.2024, ПЛ.01.2024, ГД.00.2024, дата, код таможни или 0"},
+            {"docDate", "31.04.2024", "дата документа 109: ДД.ММ.ГГГГ или 0"},
+        };
+        for (const auto& c : cases) {
+            OrderForm::retype(f.entry(c.field), c.typed);
+            OrderForm::leave(f.entry(c.field));
+            QCOMPARE(f.entry(c.field)->toolTip(), u(c.tip));
+        }
+        QVERIFY(run.titles().empty());
+        run.answerer.script({ButtonRole::Yes});
+        run.press("ok");
+        QCOMPARE(run.titles(), std::vector<std::string>{"Проверка реквизитов"});
+        QVERIFY(!run.form());
+        const DorvenkiRecord saved = run.orders().back();
+        QCOMPARE(text(saved.STATUS), std::string("02"));
+        QCOMPARE(text(saved.OKTMO), std::string("4538200"));
+        QCOMPARE(text(saved.PERIOD), std::string("МС.13.2024"));
+        QCOMPARE(text(saved.OSNOV), std::string("тп"));
+    }
+
+    // Each tab's Alt letters are its own: no two visible controls share one, the tabs' letters
+    // included; Ctrl+Tab and Ctrl+Shift+Tab go round the tabs from any field.
+    void eachTabHasItsOwnLettersAndCtrlTabSwitches() {
+        OrderRun run;
+        OrderForm f{run};
+        f.open();
+        QWidget* form = run.form()->widget();
+        QCOMPARE(f.sheet()->count(), 2);
+        QCOMPARE(f.sheet()->tabText(1), u("&Бюджетный платеж"));
+        for (int tab = 0; tab < 2; ++tab) {
+            f.sheet()->setCurrentIndex(tab);
+            QStringList letters;
+            auto letterOf = [](const QString& t) {
+                const qsizetype at = t.indexOf(u'&');
+                return at >= 0 && at + 1 < t.size() ? t.at(at + 1).toUpper() : QChar();
+            };
+            for (auto* l : form->findChildren<QLabel*>())
+                if (l->isVisible() && !letterOf(l->text()).isNull()) letters << letterOf(l->text());
+            for (auto* b : form->findChildren<QPushButton*>())
+                if (b->isVisible() && !letterOf(b->text()).isNull()) letters << letterOf(b->text());
+            for (int i = 0; i < f.sheet()->count(); ++i) letters << letterOf(f.sheet()->tabText(i));
+            QStringList unique = letters;
+            unique.removeDuplicates();
+            QCOMPARE(letters.size(), unique.size());
+        }
+        f.sheet()->setCurrentIndex(0);
+        f.typeSum(); // an empty sum, left, would call the focus back to it
+        f.entry("sum")->setFocus();
+        f.nextTab();
+        QCOMPARE(f.sheet()->currentIndex(), 1);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(f.sheet()->currentIndex(), 0);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f.entry("number")));
+        // The code takes a УИН of 25.
+        QCOMPARE(f.entry("code")->maxLength(), 25);
+        run.press("cancel");
     }
 
     void controlsAtTheirPlacesFollowTheWindow() {

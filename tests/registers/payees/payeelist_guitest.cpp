@@ -466,6 +466,13 @@ private Q_SLOTS:
         QCOMPARE(shet->toolTip(), u("Счет #"));
         QVERIFY(shet->styleSheet().isEmpty());
         QVERIFY(!inn->styleSheet().isEmpty());
+        // The КПП beside the ИНН: warned about likewise, a lone "0" the filler the bank takes.
+        auto* kpp = run.field("kpp");
+        QCOMPARE(kpp->maxLength(), 9);
+        for (auto [typed, tip] : {std::pair{"0", "КПП"}, {"007701001", "КПП не может начинаться с 00"}, {"770701001", "КПП"}}) {
+            leaveWith(kpp, typed);
+            QCOMPARE(kpp->toolTip(), u(tip));
+        }
 
         run.answerer.script({ButtonRole::No});
         run.press("ok");
@@ -478,6 +485,12 @@ private Q_SLOTS:
         QVERIFY(!run.form());
         QCOMPARE(toUtf8(run.payees()[0].INN.text()), std::string("7707083894"));
         QCOMPARE(toUtf8(run.payees()[0].SHET.text()), std::string("40602810700000000025"));
+        QCOMPARE(toUtf8(run.payees()[0].KPP.text()), std::string("770701001"));
+        // The list shows it after the ИНН.
+        auto* model = w->table()->model();
+        QCOMPARE(model->headerData(3, Qt::Horizontal).toString().trimmed(), u("КПП"));
+        QCOMPARE(model->index(0, 3).data().toString().trimmed(), u("770701001"));
+        QCOMPARE(model->headerData(4, Qt::Horizontal).toString().trimmed(), u("Банк плательщика"));
     }
 
     void failedWriteOffersRetry() {
