@@ -131,7 +131,9 @@ class MnemonicFilter : public QObject {
         const QList<Target> targets = targetsIn(window, letter);
         QMenuBar* bar = nullptr;
         QAction* title = targets.isEmpty() ? menuTitleIn(window, letter, &bar) : nullptr;
-        if (targets.isEmpty() && !title) return false;
+        // As on Windows, a letter nothing answers to is no typing either: it would replace the
+        // selection a field's own letter had just made.
+        if (targets.isEmpty() && !title) return type == QEvent::KeyPress;
         if (type == QEvent::ShortcutOverride) {
             // Claimed, so Qt's own shortcut map (menu titles first) never sees it.
             key->accept();

@@ -143,6 +143,16 @@ class MnemonicsTest : public QObject {
         }
     }
 
+    // Alt with a letter nothing answers to types nothing: the field's selected text stays.
+    void unansweredLetterLeavesTheFieldAsItWas() {
+        account_->setText(QStringLiteral("40702810500000001234"));
+        account_->setFocus();
+        account_->selectAll();
+        altLetter(u'ж');
+        QCOMPARE(account_->text(), QStringLiteral("40702810500000001234"));
+        QVERIFY(!QApplication::activePopupWidget());
+    }
+
     void tabLetterSwitchesTheTab() {
         altLetter(u'н');
         QCOMPARE(tabs_->currentIndex(), 1);
