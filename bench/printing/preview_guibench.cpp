@@ -106,28 +106,48 @@ private:
     int index_ = 0;
 };
 
-// Microseconds from the command to the window repainted. Out of line, so that callgrind counts
-// each kind by itself.
-[[gnu::noinline]] double previewChange(QAction* command) {
+// Counts the pages painted on each side, to show that every change was repainted within its own
+// measurement.
+struct PaintCount : QObject {
+    QWidget* preview = nullptr;
+    QWidget* bare = nullptr;
+    int previewPaints = 0, barePaints = 0, previewStray = 0, bareStray = 0;
+    bool measuringPreview = false, measuringBare = false;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::Paint) return false;
+        if (watched == preview) ++(measuringPreview ? previewPaints : previewStray);
+        if (watched == bare) ++(measuringBare ? barePaints : bareStray);
+        return false;
+    }
+};
+PaintCount paints;
+
+// Microseconds from the command to the window repainted. Out of line and kept apart, so that
+// callgrind counts each kind by itself.
+[[gnu::noipa]] double previewChange(QAction* command) {
     QElapsedTimer clock;
     clock.start();
+    paints.measuringPreview = true;
     command->trigger();
     settle();
+    paints.measuringPreview = false;
     return clock.nsecsElapsed() / 1000.0;
 }
-[[gnu::noinline]] double previewPageChange(QAction* command) { return previewChange(command); }
-[[gnu::noinline]] double previewZoomChange(QAction* command) { return previewChange(command); }
+[[gnu::noipa]] double previewPageChange(QAction* command) { return previewChange(command); }
+[[gnu::noipa]] double previewZoomChange(QAction* command) { return previewChange(command); }
 
 // Microseconds of the bare view coming to show what the preview shows.
-[[gnu::noinline]] double bareChange(BareView& bare, PreviewWindow& window, bool samePlace) {
+[[gnu::noipa]] double bareChange(BareView& bare, PreviewWindow& window, bool samePlace) {
     QElapsedTimer clock;
     clock.start();
+    paints.measuringBare = true;
     bare.follow(*window.findChild<PreviewCanvas*>(), window.state().currentPage(), samePlace);
     settle();
+    paints.measuringBare = false;
     return clock.nsecsElapsed() / 1000.0;
 }
-[[gnu::noinline]] double barePageChange(BareView& bare, PreviewWindow& window) { return bareChange(bare, window, true); }
-[[gnu::noinline]] double bareZoomChange(BareView& bare, PreviewWindow& window) { return bareChange(bare, window, false); }
+[[gnu::noipa]] double barePageChange(BareView& bare, PreviewWindow& window) { return bareChange(bare, window, true); }
+[[gnu::noipa]] double bareZoomChange(BareView& bare, PreviewWindow& window) { return bareChange(bare, window, false); }
 
 } // namespace
 
@@ -147,6 +167,9 @@ int main(int argc, char** argv) {
     bare.resize(window.findChild<PreviewCanvas*>()->size());
     bare.show();
     for (int i = 0; i < 20; ++i) QApplication::processEvents();
+    paints.preview = window.findChild<PreviewCanvas*>()->viewport();
+    paints.bare = bare.viewport();
+    app.installEventFilter(&paints);
 
     auto* next = window.findChild<QAction*>(QStringLiteral("actionNext"));
     auto* previous = window.findChild<QAction*>(QStringLiteral("actionPrevious"));
@@ -156,11 +179,12 @@ int main(int argc, char** argv) {
     for (int fit = 0; fit < 2; ++fit) {
         zoomRow(fit)->trigger();
         settle();
-        for (int r = 0; r < rounds; ++r)
-            for (int i = 0; i < kPages - 1; ++i) {
-                pageChange[fit].push_back(previewPageChange(r % 2 ? previous : next));
-                pageBare[fit].push_back(barePageChange(bare, window));
-            }
+        bool forward = true; // turning back at either end, so that every step changes the page
+        for (int i = 0; i < rounds * (kPages - 1); ++i) {
+            if (forward ? !window.state().canNext() : !window.state().canPrevious()) forward = !forward;
+            pageChange[fit].push_back(previewPageChange(forward ? next : previous));
+            pageBare[fit].push_back(barePageChange(bare, window));
+        }
     }
 
     // The zoom rows in turn, each change against the bare view coming to the same zoom.
@@ -182,5 +206,7 @@ int main(int argc, char** argv) {
     const char* rows[] = {"to fit height", "to fit width", "to 50%", "to 75%", "to 100%", "to 200%", "to 300%"};
     for (int row = 0; row < 7; ++row) line(rows[row], zoomChange[row], zoomBare[row]);
     std::printf("goal: every ratio at most 1.2\n");
+    std::printf("pages painted: preview %d, bare view %d; outside their measurements %d, %d\n", paints.previewPaints,
+                paints.barePaints, paints.previewStray, paints.bareStray);
     return 0;
 }
