@@ -23,6 +23,9 @@ QFont arial(int pointSize, bool bold) {
     QFont f(QStringLiteral("Arial"));
     f.setPointSize(pointSize);
     f.setBold(bold);
+    // Its own glyphs cover every text here: looking up fallback fonts for each would cost more than
+    // composing the whole splash.
+    f.setStyleStrategy(QFont::NoFontMerging);
     return f;
 }
 
