@@ -23,6 +23,9 @@ QFont arial(int pointSize, bool bold) {
     QFont f(QStringLiteral("Arial"));
     f.setPointSize(pointSize);
     f.setBold(bold);
+    // Its own glyphs cover every text here: looking up fallback fonts for each would cost more than
+    // composing the whole splash.
+    f.setStyleStrategy(QFont::NoFontMerging);
     return f;
 }
 
@@ -32,6 +35,7 @@ SplashWindow::SplashWindow(Services& services, QWidget* frame, int timeoutMs)
     : QWidget(frame, Qt::Dialog | Qt::FramelessWindowHint), services_(services), frame_(frame), procedure_(services, task_.procedureName()) {
     ensureWindowResources();
     setAttribute(Qt::WA_DeleteOnClose);
+    setAttribute(Qt::WA_OpaquePaintEvent); // its face covers every pixel
     setObjectName(QStringLiteral("SplashWindow"));
     setHelpTopic(this, QStringLiteral("SplashWindow"));
     setFont(windowFont());
@@ -65,7 +69,15 @@ void SplashWindow::start() {
 }
 
 void SplashWindow::paintEvent(QPaintEvent*) {
-    QPainter p(this);
+    // Composed once: laying out its texts in their fonts costs many times drawing one image.
+    if (face_.isNull() || face_.devicePixelRatio() != devicePixelRatioF()) face_ = composeFace();
+    QPainter(this).drawPixmap(0, 0, face_);
+}
+
+QPixmap SplashWindow::composeFace() const {
+    QPixmap face(size() * devicePixelRatioF());
+    face.setDevicePixelRatio(devicePixelRatioF());
+    QPainter p(&face);
     const QPalette& pal = palette();
     p.setPen(pal.color(QPalette::Dark));
     p.drawRect(rect().adjusted(0, 0, -1, -1));
@@ -94,6 +106,7 @@ void SplashWindow::paintEvent(QPaintEvent*) {
     text(du.rect(85, 46, 149, 27), arial(26, true), caption, QStringLiteral("Дорвенка"));
     text(du.rect(122, 73, 112, 10), font(), caption, QStringLiteral("Платёжные поручения"));
     text(du.rect(122, 83, 112, 10), font(), caption, QStringLiteral("Версия " DORVENKA_VERSION));
+    return face;
 }
 
 void SplashWindow::mousePressEvent(QMouseEvent* event) {
@@ -105,6 +118,7 @@ void SplashWindow::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void SplashWindow::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::FontChange) face_ = QPixmap();
     if (event->type() == QEvent::ActivationChange) {
         if (isActiveWindow()) wasActive_ = true;
         else if (wasActive_ && isVisible()) close();

@@ -1,6 +1,7 @@
 #pragma once
 // The greeting shown over the frame when it opens: closes itself after 4 s, on a mouse click, when it
 // loses the focus, or when the frame calls close(). It deletes itself when closed.
+#include <QPixmap>
 #include <QTimer>
 #include <QWidget>
 
@@ -30,12 +31,15 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    QPixmap composeFace() const; // the whole window as it is painted
+
     Services& services_;
     QWidget* frame_;
     Task task_{"SplashWindow"};
     ProcedureScope procedure_;
     QTimer timer_;
     bool wasActive_ = false;
+    QPixmap face_;
 };
 
 SplashWindow* startSplashWindow(Services& services, QWidget* frame);

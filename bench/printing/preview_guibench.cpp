@@ -1,47 +1,58 @@
-// Changing page or zoom in a preview of 100 pages, measured in one run against two baselines at the
-// same size and place: painting the page alone into an image, and a bare scroll area repainting it
-// with the same scroll bars.
-//   preview_guibench [rounds]      prints the figures and the ratios (goal: at most 1.5)
-// The page is a stand-in as busy as the printed order: some 60 texts, 40 lines and 10 boxes. Without
-// a display it runs on the offscreen platform.
+// Changing page or zoom in a preview of 100 printed orders, measured in one run against the floor:
+// a bare scroll area at the same size and place showing the same page, painted by the same
+// renderer, with the same scroll bars and the same grey around it, repaint included.
+//   preview_guibench [rounds]      prints the medians and the ratios (goal: at most 1.2)
+// Under callgrind, compare the inclusive counts of previewPageChange with barePageChange, and of
+// previewZoomChange with bareZoomChange. Without a display it runs on the offscreen platform.
+#include <QAbstractScrollArea>
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QImage>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QAbstractScrollArea>
 #include <QScrollBar>
-#include <utility>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <utility>
 #include <vector>
 
+#include "base/dates.h"
+#include "base/money.h"
+#include "bench/support/printbench.h"
+#include "data/records.h"
+#include "printing/orderlayout.h"
+#include "printing/ui/pagerenderer.h"
 #include "printing/ui/previewcanvas.h"
 #include "printing/ui/previewwindow.h"
-#include "widgets/services.h"
 
 namespace {
 
 using namespace dorv;
 
-const QSizeF kSheet(210 / 25.4 * 25, 297 / 25.4 * 25); // A4 in layout units
+constexpr int kPages = 100;
 
-// Draws the stand-in page in layout units mapped onto target, as the print renderer does.
-void paintPage(QPainter& p, int index, const QRectF& target) {
-    const double sx = target.width() / kSheet.width(), sy = target.height() / kSheet.height();
-    auto at = [&](double x, double y) { return QPointF(target.x() + x * sx, target.y() + y * sy); };
-    p.fillRect(target, Qt::white);
-    p.setPen(QPen(Qt::black, 0));
-    QFont font(QStringLiteral("Liberation Sans"));
-    font.setPixelSize(std::max(1, qRound(4 * sy)));
-    p.setFont(font);
-    for (int i = 0; i < 40; ++i) p.drawLine(at(12, 20 + i * 6), at(190, 20 + i * 6));
-    for (int i = 0; i < 10; ++i) p.drawRect(QRectF(at(12 + i * 17, 270), at(27 + i * 17, 280)));
-    for (int i = 0; i < 60; ++i)
-        p.drawText(at(14 + (i % 3) * 60, 24 + (i / 3) * 12),
-                   QStringLiteral("Поле %1 страницы %2: ИНН 7701234567").arg(i).arg(index + 1));
+// A hundred orders of one month to a few payees, laid out as the print run lays them out.
+std::vector<PageDisplayList> orderPages(bench::PrintBench& program) {
+    QtTextMeasurer measure;
+    OrderLayout layout(measure, &program.longDate);
+    std::vector<PageDisplayList> pages;
+    for (int i = 0; i < kPages; ++i) {
+        DorvenkiRecord order;
+        DataFileRecord payee;
+        payee.NAME = cp1251("ООО Ромашка ") + std::to_string(i % 7);
+        payee.INN = "7701234567";
+        payee.BANK = cp1251("АО Банк получателя");
+        order.PL_ID = static_cast<std::uint32_t>(i + 1);
+        order.PL_DATA = dateFromYmd({2001, 1, 1 + i % 28});
+        const std::int64_t kopecks = 100000 + 7919 * i;
+        order.SUMMA = std::to_string(kopecks / 100) + "," + std::to_string(kopecks % 100);
+        order.SUMMAPROP = cp1251(sumInWords(kopecks));
+        order.NAZN_PL = cp1251("Оплата по счёту ") + std::to_string(i) + cp1251(" за поставку товара по договору 15");
+        pages.push_back(layout.page(order, payee, program.payer));
+    }
+    return pages;
 }
 
 double median(std::vector<double> v) {
@@ -49,68 +60,94 @@ double median(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
-// Microseconds of painting the current page alone, as the preview shows it, into a fresh image.
-double pagePaintUs(PreviewWindow& window) {
-    PreviewCanvas* canvas = window.findChild<PreviewCanvas*>();
-    const QRect page = canvas->pageRect(window.state().currentPage());
-    QImage image(canvas->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
-    QElapsedTimer clock;
-    clock.start();
-    QPainter painter(&image);
-    painter.setClipRect(page & image.rect());
-    paintPage(painter, window.state().currentPage() - 1, page);
-    painter.end();
-    return clock.nsecsElapsed() / 1000.0;
+// Until the repaints a change asked for are on the screen, scroll bars shown or hidden included.
+// A shown or hidden bar lays the view out again, and that asks for another repaint.
+void settle() {
+    for (int i = 0; i < 4; ++i) {
+        QApplication::sendPostedEvents();
+        QApplication::processEvents();
+    }
 }
 
 // The best a bare scroll area can do for the same result: grey around the page, the page, the
 // scroll bars the zoom needs, repainting the page's place alone when only the page changes.
 class BareView : public QAbstractScrollArea {
 public:
-    QRect page;
-    int index = 0;
+    explicit BareView(const PreviewPages& pages) : pages_(pages) {}
 
     void follow(const PreviewCanvas& canvas, int current, bool samePlace) {
-        index = current - 1;
-        page = canvas.pageRect(current);
-        setHorizontalScrollBarPolicy(canvas.horizontalScrollBarPolicy());
-        setVerticalScrollBarPolicy(canvas.verticalScrollBarPolicy());
+        index_ = current - 1;
+        page_ = canvas.pageRect(current);
+        if (horizontalScrollBarPolicy() != canvas.horizontalScrollBarPolicy())
+            setHorizontalScrollBarPolicy(canvas.horizontalScrollBarPolicy());
+        if (verticalScrollBarPolicy() != canvas.verticalScrollBarPolicy())
+            setVerticalScrollBarPolicy(canvas.verticalScrollBarPolicy());
         for (auto [mine, theirs] : {std::pair{horizontalScrollBar(), canvas.horizontalScrollBar()},
                                     std::pair{verticalScrollBar(), canvas.verticalScrollBar()}}) {
             mine->setPageStep(theirs->pageStep());
             mine->setRange(theirs->minimum(), theirs->maximum());
             mine->setValue(theirs->value());
         }
-        if (samePlace) viewport()->update(page);
+        if (samePlace) viewport()->update(page_);
         else viewport()->update();
     }
 
 protected:
     void paintEvent(QPaintEvent* event) override {
         QPainter p(viewport());
-        for (const QRect& r : event->region() - page) p.fillRect(r, QColor(128, 128, 128));
-        p.setClipRect(page & event->rect());
-        paintPage(p, index, page);
+        for (const QRect& r : event->region() - page_) p.fillRect(r, QColor(128, 128, 128));
+        p.setClipRect(page_ & event->rect());
+        pages_.paint(p, index_, page_);
     }
+
+private:
+    const PreviewPages& pages_;
+    QRect page_;
+    int index_ = 0;
 };
 
-// Microseconds of the bare view showing the current page as the preview does.
-double bareUs(BareView& bare, PreviewWindow& window, bool samePlace) {
-    QElapsedTimer clock;
-    clock.start();
-    bare.follow(*window.findChild<PreviewCanvas*>(), window.state().currentPage(), samePlace);
-    QApplication::processEvents();
-    return clock.nsecsElapsed() / 1000.0;
-}
+// Counts the pages painted on each side, to show that every change was repainted within its own
+// measurement.
+struct PaintCount : QObject {
+    QWidget* preview = nullptr;
+    QWidget* bare = nullptr;
+    int previewPaints = 0, barePaints = 0, previewStray = 0, bareStray = 0;
+    bool measuringPreview = false, measuringBare = false;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::Paint) return false;
+        if (watched == preview) ++(measuringPreview ? previewPaints : previewStray);
+        if (watched == bare) ++(measuringBare ? barePaints : bareStray);
+        return false;
+    }
+};
+PaintCount paints;
 
-// Microseconds from the command to the window repainted.
-double changeUs(QAction* command) {
+// Microseconds from the command to the window repainted. Out of line and kept apart, so that
+// callgrind counts each kind by itself.
+[[gnu::noipa]] double previewChange(QAction* command) {
     QElapsedTimer clock;
     clock.start();
+    paints.measuringPreview = true;
     command->trigger();
-    QApplication::processEvents();
+    settle();
+    paints.measuringPreview = false;
     return clock.nsecsElapsed() / 1000.0;
 }
+[[gnu::noipa]] double previewPageChange(QAction* command) { return previewChange(command); }
+[[gnu::noipa]] double previewZoomChange(QAction* command) { return previewChange(command); }
+
+// Microseconds of the bare view coming to show what the preview shows.
+[[gnu::noipa]] double bareChange(BareView& bare, PreviewWindow& window, bool samePlace) {
+    QElapsedTimer clock;
+    clock.start();
+    paints.measuringBare = true;
+    bare.follow(*window.findChild<PreviewCanvas*>(), window.state().currentPage(), samePlace);
+    settle();
+    paints.measuringBare = false;
+    return clock.nsecsElapsed() / 1000.0;
+}
+[[gnu::noipa]] double barePageChange(BareView& bare, PreviewWindow& window) { return bareChange(bare, window, true); }
+[[gnu::noipa]] double bareZoomChange(BareView& bare, PreviewWindow& window) { return bareChange(bare, window, false); }
 
 } // namespace
 
@@ -119,50 +156,57 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
 
-    Services services;
-    PreviewPages pages{100, kSheet, paintPage};
-    PreviewWindow window(services, nullptr, pages);
+    bench::PrintBench program;
+    const std::vector<PageDisplayList> laidOut = orderPages(program);
+    const PreviewPages pages = previewPages(laidOut);
+    PreviewWindow window(program.services, nullptr, pages);
     window.resize(900, 700);
     window.show();
-    BareView bare;
+    BareView bare(pages);
     bare.setFrameShape(QFrame::NoFrame);
     bare.resize(window.findChild<PreviewCanvas*>()->size());
     bare.show();
     for (int i = 0; i < 20; ++i) QApplication::processEvents();
+    paints.preview = window.findChild<PreviewCanvas*>()->viewport();
+    paints.bare = bare.viewport();
+    app.installEventFilter(&paints);
 
     auto* next = window.findChild<QAction*>(QStringLiteral("actionNext"));
     auto* previous = window.findChild<QAction*>(QStringLiteral("actionPrevious"));
+    auto zoomRow = [&](int row) { return window.findChild<QAction*>(QStringLiteral("actionZoom%1").arg(row)); };
     // Through all the pages and back, fitted to the height and to the width.
-    std::vector<double> pageChange[2], pageAlone[2], pageBare[2];
+    std::vector<double> pageChange[2], pageBare[2];
     for (int fit = 0; fit < 2; ++fit) {
-        window.findChild<QAction*>(QStringLiteral("actionZoom%1").arg(fit))->trigger();
-        for (int r = 0; r < rounds; ++r)
-            for (int i = 0; i < 99; ++i) {
-                pageChange[fit].push_back(changeUs(r % 2 ? previous : next));
-                pageAlone[fit].push_back(pagePaintUs(window));
-                pageBare[fit].push_back(bareUs(bare, window, true));
-            }
+        zoomRow(fit)->trigger();
+        settle();
+        bool forward = true; // turning back at either end, so that every step changes the page
+        for (int i = 0; i < rounds * (kPages - 1); ++i) {
+            if (forward ? !window.state().canNext() : !window.state().canPrevious()) forward = !forward;
+            pageChange[fit].push_back(previewPageChange(forward ? next : previous));
+            pageBare[fit].push_back(barePageChange(bare, window));
+        }
     }
 
-    // The zoom rows in turn; each change is compared with one page painted at the zoom it came to.
-    std::vector<double> zoomChange[7], zoomAlone[7], zoomBare[7];
+    // The zoom rows in turn, each change against the bare view coming to the same zoom.
+    std::vector<double> zoomChange[7], zoomBare[7];
     for (int r = 0; r < rounds * 15; ++r)
         for (int row = 0; row < 7; ++row) {
-            zoomChange[row].push_back(changeUs(window.findChild<QAction*>(QStringLiteral("actionZoom%1").arg(row))));
-            zoomAlone[row].push_back(pagePaintUs(window));
-            zoomBare[row].push_back(bareUs(bare, window, false));
+            zoomChange[row].push_back(previewZoomChange(zoomRow(row)));
+            zoomBare[row].push_back(bareZoomChange(bare, window));
         }
 
-    std::printf("preview of 100 pages, window %dx%d, medians in microseconds\n", window.width(), window.height());
-    std::printf("%-20s %8s %11s %6s %12s %6s\n", "change", "preview", "page alone", "ratio", "bare view", "ratio");
-    auto line = [](const char* what, const std::vector<double>& change, const std::vector<double>& alone,
-                   const std::vector<double>& bareWidget) {
-        const double c = median(change), a = median(alone), b = median(bareWidget);
-        std::printf("%-20s %8.0f %11.0f %6.2f %12.0f %6.2f\n", what, c, a, c / a, b, c / b);
+    std::printf("preview of %d printed orders, window %dx%d, medians in microseconds\n", kPages, window.width(), window.height());
+    std::printf("%-20s %8s %10s %6s\n", "change", "preview", "bare view", "ratio");
+    auto line = [](const char* what, const std::vector<double>& change, const std::vector<double>& floor) {
+        const double c = median(change), b = median(floor);
+        std::printf("%-20s %8.0f %10.0f %6.2f\n", what, c, b, c / b);
     };
-    line("page, fit height", pageChange[0], pageAlone[0], pageBare[0]);
-    line("page, fit width", pageChange[1], pageAlone[1], pageBare[1]);
+    line("page, fit height", pageChange[0], pageBare[0]);
+    line("page, fit width", pageChange[1], pageBare[1]);
     const char* rows[] = {"to fit height", "to fit width", "to 50%", "to 75%", "to 100%", "to 200%", "to 300%"};
-    for (int row = 0; row < 7; ++row) line(rows[row], zoomChange[row], zoomAlone[row], zoomBare[row]);
+    for (int row = 0; row < 7; ++row) line(rows[row], zoomChange[row], zoomBare[row]);
+    std::printf("goal: every ratio at most 1.2\n");
+    std::printf("pages painted: preview %d, bare view %d; outside their measurements %d, %d\n", paints.previewPaints,
+                paints.barePaints, paints.previewStray, paints.bareStray);
     return 0;
 }

@@ -79,18 +79,23 @@ std::optional<PagePoint> PreviewCanvas::pageAt(QPoint viewportPos) const {
     return std::nullopt;
 }
 
+void PreviewCanvas::setPolicies(Qt::ScrollBarPolicy across, Qt::ScrollBarPolicy down) {
+    // Setting a policy lays the bars out again even when it is the one they have.
+    if (horizontalScrollBarPolicy() != across) setHorizontalScrollBarPolicy(across);
+    if (verticalScrollBarPolicy() != down) setVerticalScrollBarPolicy(down);
+}
+
 void PreviewCanvas::relayout() {
     if (state_.inCells()) {
-        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setPolicies(Qt::ScrollBarAlwaysOff, Qt::ScrollBarAlwaysOff);
         horizontalScrollBar()->setRange(0, 0);
         verticalScrollBar()->setRange(0, 0);
     } else {
         // Fitted to the width the page always runs taller than the window: a bar that came and
         // went would change the width it is fitted to.
         const bool fitWidth = state_.zoom() == ZoomFitWidth;
-        setHorizontalScrollBarPolicy(fitWidth ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
-        setVerticalScrollBarPolicy(fitWidth ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAsNeeded);
+        setPolicies(fitWidth ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded,
+                    fitWidth ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAsNeeded);
         const QSize size = zoomedPageSize();
         const QSize view = viewport()->size();
         horizontalScrollBar()->setPageStep(view.width());

@@ -44,6 +44,7 @@ protected:
     void scrollContentsBy(int dx, int dy) override;
 
 private:
+    void setPolicies(Qt::ScrollBarPolicy across, Qt::ScrollBarPolicy down);
     QSize zoomedPageSize() const; // the current page's size outside the cells
     QRect cellPageRect(int cell) const;
     std::pair<int, int> shownRange() const; // first and last page on the screen

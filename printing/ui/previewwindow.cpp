@@ -252,14 +252,30 @@ void PreviewWindow::buildStatusBar() {
     auto zone = [&](const char* name, int width) {
         auto* label = new QLabel(statusBar());
         label->setObjectName(QString::fromLatin1(name));
-        label->setFixedWidth(du.x(width));
         label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        // Fixed both ways, as high as the bar makes its row: a new text then repaints the zone
+        // alone instead of laying out and repainting the whole bar.
+        label->setFixedSize(du.x(width), std::max(label->sizeHint().height(), statusBar()->fontMetrics().height()));
         statusBar()->addPermanentWidget(label);
         return label;
     };
     pageZone_ = zone("pageZone", 90);
     zoomZone_ = zone("zoomZone", 70);
 }
+
+namespace {
+
+// A spin box repaints on setValue() and a label relayouts its parent on setText() even when the
+// value is the one shown: set only what changed.
+void setIfChanged(QSpinBox* box, int value) {
+    if (box->value() != value) box->setValue(value);
+}
+
+void setIfChanged(QLabel* label, const QString& text) {
+    if (label->text() != text) label->setText(text);
+}
+
+} // namespace
 
 void PreviewWindow::refresh() {
     const bool several = state_.severalPages();
@@ -277,14 +293,16 @@ void PreviewWindow::refresh() {
         w->setEnabled(state_.gridEditable());
     {
         const QSignalBlocker page(pageSpin_), across(acrossSpin_), down(downSpin_), zoom(zoomList_);
-        pageSpin_->setValue(state_.currentPage());
-        acrossSpin_->setValue(state_.across());
-        downSpin_->setValue(state_.down());
-        zoomList_->setCurrentIndex(zoomList_->findData(state_.zoom()));
-        zoomList_->setEditText(zoomMenuText(state_.zoom()));
+        setIfChanged(pageSpin_, state_.currentPage());
+        setIfChanged(acrossSpin_, state_.across());
+        setIfChanged(downSpin_, state_.down());
+        const int row = zoomList_->findData(state_.zoom());
+        if (zoomList_->currentIndex() != row) zoomList_->setCurrentIndex(row);
+        const QString zoomText = zoomMenuText(state_.zoom());
+        if (zoomList_->currentText() != zoomText) zoomList_->setEditText(zoomText);
     }
-    pageZone_->setText(state_.pageStatus());
-    zoomZone_->setText(state_.zoomStatus());
+    setIfChanged(pageZone_, state_.pageStatus());
+    setIfChanged(zoomZone_, state_.zoomStatus());
     canvas_->relayout();
 }
 

@@ -108,19 +108,6 @@ private:
     std::optional<PageRow<DorvenkiRecord>> current_;
 };
 
-PreviewPages previewPages(const std::vector<PageDisplayList>& pages) {
-    PreviewPages p;
-    p.count = static_cast<int>(pages.size());
-    p.sheet = QSizeF(kSheetWidth, kSheetHeight);
-    p.paint = [&pages](QPainter& painter, int index, const QRectF& target) {
-        painter.fillRect(target, Qt::white);
-        PageDevice device{target.width() * kUnitsPerInch / kSheetWidth, target.height() * kUnitsPerInch / kSheetHeight,
-                          -target.topLeft()};
-        renderPage(painter, pages[static_cast<std::size_t>(index)], device);
-    };
-    return p;
-}
-
 void printPages(Services& services, QPrinter& printer, const std::vector<PageDisplayList>& pages, const std::vector<int>& chosen) {
     QPainter painter;
     bool ok = painter.begin(&printer);

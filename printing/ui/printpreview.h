@@ -5,12 +5,14 @@
 #include <QSizeF>
 #include <QString>
 #include <functional>
+#include <vector>
 
 class QPainter;
 class QWidget;
 
 namespace dorv {
 
+struct PageDisplayList;
 struct Services;
 
 // The laid-out pages as the preview sees them.
@@ -26,6 +28,9 @@ struct PreviewOutcome {
     bool print = false;
     QString pagesToPrint; // the page list text as the user left it (see selectedPages)
 };
+
+// The laid-out pages as the preview paints them, each on a white sheet; pages must outlive the result.
+PreviewPages previewPages(const std::vector<PageDisplayList>& pages);
 
 // Shows the preview modal to the whole program and returns when it closes. With no pages nothing
 // is shown and nothing is printed.

@@ -1,4 +1,4 @@
-// The splash: size and place over the frame's client area, and each way it closes.
+// The splash: size and place over the frame's client area, its colours, and each way it closes.
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QPointer>
@@ -43,6 +43,20 @@ private Q_SLOTS:
         QVERIFY2(delta.manhattanLength() <= 2, qPrintable(QStringLiteral("%1,%2").arg(delta.x()).arg(delta.y())));
         QCOMPARE(QString::fromStdString(s->task().procedureName()), QStringLiteral("SplashWindow"));
         test::saveScreenshot(s, QStringLiteral("splash"));
+        s->close();
+        QTRY_VERIFY(s.isNull());
+    }
+
+    // The splash is painted from an image composed once; a new palette composes it again.
+    void followsAPaletteChange() {
+        auto s = open();
+        QVERIFY(s);
+        const QPoint caption = DialogUnits(windowFont()).rect(6, 30, 1, 1).topLeft() + QPoint(1, 1); // the box, beside the texts
+        QCOMPARE(QColor(s->grab().toImage().pixel(caption)), s->palette().color(QPalette::Active, QPalette::Highlight));
+        QPalette changed = s->palette();
+        changed.setColor(QPalette::Highlight, QColor(200, 30, 40));
+        s->setPalette(changed);
+        QCOMPARE(QColor(s->grab().toImage().pixel(caption)), QColor(200, 30, 40));
         s->close();
         QTRY_VERIFY(s.isNull());
     }

@@ -1,5 +1,5 @@
 // The print preview: enabling rules with one page and several, status zones, paging, zooms, cells,
-// the small windows, the pages to print, modality and the places kept.
+// the small windows, the pages to print, modality, the places kept and what a change repaints.
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
@@ -10,6 +10,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
@@ -96,6 +97,29 @@ void altLetter(QWidget* window, char16_t upper) {
 }
 
 QRect page(PreviewWindow& w, int number) { return canvas(w)->pageRect(number); }
+
+
+// The part of a window that was painted while it ran, in the window's coordinates, whichever of
+// its widgets painted it.
+class PaintWatch : public QObject {
+public:
+    explicit PaintWatch(QWidget& window) : window_(window) { qApp->installEventFilter(this); }
+    ~PaintWatch() override { qApp->removeEventFilter(this); }
+    const QRegion& painted() const { return painted_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::Paint || !watched->isWidgetType()) return false;
+        auto* w = static_cast<QWidget*>(watched);
+        if (w->window() == &window_)
+            painted_ += static_cast<QPaintEvent*>(event)->region().translated(w->mapTo(&window_, QPoint(0, 0)));
+        return false;
+    }
+
+private:
+    QWidget& window_;
+    QRegion painted_;
+};
 
 } // namespace
 
@@ -213,6 +237,52 @@ private Q_SLOTS:
             QCOMPARE(list->currentText(), QStringLiteral("По высоте"));
             QCOMPARE(list->maxVisibleItems(), 10);
             test::saveScreenshot(&w, QStringLiteral("preview-fit-height"));
+        });
+    }
+
+
+    // A change repaints the controls whose values it changes and nothing else of the window: the
+    // other toolbar controls and status zones stay as they were painted.
+    void aChangeRepaintsOnlyWhatItChanges_data() {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("repainted"); // the pages, a toolbar control with its prompt, a zone
+        QTest::newRow("next page in the cells") << QString() << QStringLiteral("PgDn") << QStringLiteral("pages page pageZone");
+        QTest::newRow("next page at 100%") << QStringLiteral("zoom:4") << QStringLiteral("PgDn") << QStringLiteral("pages page pageZone");
+        QTest::newRow("page typed") << QStringLiteral("page:2") << QStringLiteral("page:4") << QStringLiteral("pages page pageZone");
+        QTest::newRow("100% to 200%") << QStringLiteral("zoom:4") << QStringLiteral("zoom:5") << QStringLiteral("pages zoomList zoomZone");
+        QTest::newRow("200% to fit width") << QStringLiteral("zoom:5") << QStringLiteral("zoom:1") << QStringLiteral("pages zoomList zoomZone");
+        QTest::newRow("cells to 100%: no grid") << QString() << QStringLiteral("zoom:4")
+                                                << QStringLiteral("pages zoomList zoomZone across down");
+        QTest::newRow("two across") << QStringLiteral("across:1") << QStringLiteral("across:2") << QStringLiteral("pages across pageZone");
+    }
+    void aChangeRepaintsOnlyWhatItChanges() {
+        QFETCH(QString, before);
+        QFETCH(QString, change);
+        QFETCH(QString, repainted);
+        preview(5, [&](PreviewWindow& w) {
+            perform(w, before);
+            QTest::qWait(50);
+            QRegion allowed;
+            std::vector<std::pair<QString, QRect>> expected;
+            for (const QString& name : repainted.split(QLatin1Char(' '))) {
+                QWidget* control = w.findChild<QWidget*>(name);
+                QVERIFY2(control, qPrintable(name));
+                if (control->parentWidget()->parentWidget()->objectName() == QStringLiteral("toolbar"))
+                    control = control->parentWidget(); // with its prompt
+                const QRect r(control->mapTo(&w, QPoint(0, 0)), control->size());
+                expected.emplace_back(name, r);
+                allowed += r;
+            }
+            PaintWatch watch(w);
+            perform(w, change);
+            QTest::qWait(50);
+            const QRegion stray = watch.painted() - allowed;
+            QVERIFY2(stray.isEmpty(), qPrintable(QStringLiteral("painted beyond the changed controls at %1,%2 %3x%4")
+                                                     .arg(stray.boundingRect().x()).arg(stray.boundingRect().y())
+                                                     .arg(stray.boundingRect().width()).arg(stray.boundingRect().height())));
+            for (const auto& [name, r] : expected)
+                QVERIFY2(watch.painted().intersects(r), qPrintable(name + QStringLiteral(" not repainted")));
         });
     }
 
@@ -410,6 +480,7 @@ private Q_SLOTS:
                 QCOMPARE(r.width(), expected);
                 QVERIFY(canvas(w)->verticalScrollBar()->maximum() > 0);
             }
+            QTest::qWait(50);
             test::saveScreenshot(&w, QStringLiteral("preview-zoom-%1").arg(QString::fromLatin1(QTest::currentDataTag())).replace(QLatin1Char(' '), QLatin1Char('-')));
         });
     }
@@ -418,6 +489,7 @@ private Q_SLOTS:
         preview(3, [&](PreviewWindow& w) {
             for (int row = 1; row < 7; ++row) {
                 action(w, ("actionZoom" + std::to_string(row)).c_str())->trigger();
+                QTest::qWait(50); // the scroll bars follow the new range once the events have run
                 test::saveScreenshot(&w, QStringLiteral("preview-row-%1").arg(row));
             }
             // Fitted to the width: the page spans the window less its gaps.
