@@ -129,6 +129,10 @@ void printOn(Services& services, const std::vector<PageDisplayList>& pages, cons
     PrinterChoice printer = choosePrinter(services.printer);
     if (printer.errorCode)
         notice(services, "Печать", QStringLiteral("Unexpected error opening printer device : %1").arg(printer.errorCode));
+    // Without a word the user would take the job for printed.
+    if (!printer.printer && !printer.errorCode)
+        notice(services, "Печать", QStringLiteral("Принтер не установлен, ничего не напечатано. Принтер или печать в файл "
+                                                  "выбираются в меню \"Файл\" командой \"Выбор принтера...\"."));
     if (!printer.printer) return;
     setUpSheet(*printer.printer);
     printPages(services, *printer.printer, pages, chosen);

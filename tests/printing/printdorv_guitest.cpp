@@ -10,6 +10,7 @@
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
@@ -277,6 +278,16 @@ private Q_SLOTS:
         QCOMPARE(int(run.answerer.asked.size()), 1);
         QVERIFY(run.answerer.asked.front().text.find(toCp1251(target).value()) != std::string::npos);
         QVERIFY(!QFile::exists(target));
+    }
+
+    void noPrinterAtAllIsSaid() {
+        if (!QPrinterInfo::availablePrinters().isEmpty()) QSKIP("this machine has a printer");
+        Run run;
+        run.addOrderFor(run.addPayee("А"));
+        run.outcome = {true, u("1-1")};
+        run.print();
+        QCOMPARE(int(run.answerer.asked.size()), 1);
+        QVERIFY(run.answerer.asked.front().text.find(toCp1251(u("Принтер не установлен")).value()) != std::string::npos);
     }
 
     // Printed to a PDF and read back: every text where the layout put it, on an A4 portrait sheet.
