@@ -479,10 +479,22 @@ inline FloorView* showFloor(QMdiArea* mdi, const FloorShape& shape, std::vector<
     return floor;
 }
 
-// records: how many the list's key holds. shot: where to save the list beside the floor, if anywhere.
+// What a seek shows on the floor: the row highlighted at the top.
+inline void showAtTop(FloorView* floor, int row) {
+    floor->showAtTop(row);
+    paintPending();
+}
+
+// Where a bench saves its picture of the list beside the floor: nowhere without a folder.
+inline std::string shotPath(const std::string& folder, const char* list, int count) {
+    return folder.empty() ? std::string() : folder + "/" + list + "-" + std::to_string(count) + ".png";
+}
+
+// The keys on the floor, and in *seek what a seek shows there: the middle row at the top, from the
+// top. records: how many the list's key holds. shot: where to save the list beside the floor, if
+// anywhere.
 inline Keys timeFloorView(int runs, PageTableView* table, QMdiSubWindow* listWindow, std::vector<QString> cells,
-                          std::int64_t records, const std::function<void(FloorView*)>& alsoTime = {},
-                          const std::string& shot = {}) {
+                          std::int64_t records, double* seek, const std::string& shot = {}) {
     FloorView* floor = showFloor(listWindow->mdiArea(), shapeOf(table), std::move(cells), records,
                                  listWindow->pos() + table->mapTo(listWindow, QPoint()));
     QMdiSubWindow* holder = static_cast<QMdiSubWindow*>(floor->parentWidget());
@@ -496,16 +508,12 @@ inline Keys timeFloorView(int runs, PageTableView* table, QMdiSubWindow* listWin
         saveSideBySide(table, floor, shot);
     }
     Keys k = timeFloorKeys(runs, floor);
-    if (alsoTime) alsoTime(floor);
+    *seek = bestOf<Side::Floor, Part::Seek>(
+        runs, [&] { key(floor, Qt::Key_Home); }, [&] { showAtTop(floor, floor->rows() / 2); });
     delete holder;
     settle();
     return k;
 }
 
-// What a seek shows on the floor: the row highlighted at the top.
-inline void showAtTop(FloorView* floor, int row) {
-    floor->showAtTop(row);
-    paintPending();
-}
 
 } // namespace dorv::bench

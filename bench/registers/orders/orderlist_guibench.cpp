@@ -253,13 +253,8 @@ Sides measure(const Prepared& prepared, int count, int runs, const std::string& 
                 runs, [&] { bench::key(t, Qt::Key_Home); }, [&] { bench::showAtTop(t, row); });
         });
         bare.dateSeek = bare.numberSeek;
-        floor.keys = bench::timeFloorView(
-            runs, table, w->subWindow(), std::move(cells), count,
-            [&](bench::FloorView* v) {
-                floor.numberSeek = bench::bestOf<bench::Side::Floor, bench::Part::Seek>(
-                    runs, [&] { bench::key(v, Qt::Key_Home); }, [&] { bench::showAtTop(v, v->rows() / 2); });
-            },
-            shots.empty() ? std::string() : shots + "/orders-" + std::to_string(count) + ".png");
+        floor.keys = bench::timeFloorView(runs, table, w->subWindow(), std::move(cells), count, &floor.numberSeek,
+                                          bench::shotPath(shots, "orders", count));
         floor.dateSeek = floor.numberSeek;
     }
     mdi->closeAllSubWindows();

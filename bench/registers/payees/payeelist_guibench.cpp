@@ -171,14 +171,8 @@ Figures measure(const std::string& folder, int count, int runs, const std::strin
             for (const auto& c : d.columns) cells.push_back(cellText(Picture::parse(c.picture)->display(row.record.fieldText(c.field))));
         files.CloseAfterUse(task, FileId::DataFile);
         f.bare = bench::timeBareView(runs, table, w->subWindow(), cells);
-        // The floor's seek: a row it already knows, shown at the top, from the top.
-        f.floor = bench::timeFloorView(
-            runs, table, w->subWindow(), std::move(cells), count,
-            [&](bench::FloorView* v) {
-                f.floorSeek = bench::bestOf<bench::Side::Floor, bench::Part::Seek>(
-                    runs, [&] { bench::key(v, Qt::Key_Home); }, [&] { bench::showAtTop(v, v->rows() / 2); });
-            },
-            shots.empty() ? std::string() : shots + "/payees-" + std::to_string(count) + ".png");
+        f.floor = bench::timeFloorView(runs, table, w->subWindow(), std::move(cells), count, &f.floorSeek,
+                                       bench::shotPath(shots, "payees", count));
     }
 
     w->findChild<QTabWidget*>(QStringLiteral("sheet"))->setCurrentIndex(1);
