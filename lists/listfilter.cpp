@@ -27,6 +27,23 @@ std::string_view trimRight(std::string_view s) {
     return s.substr(0, n);
 }
 
+// In UTF-8 every Cyrillic letter begins with one of two bytes: a needle beginning with a letter is
+// looked for by its second byte, which stops the search far less often.
+bool contains(std::string_view text, std::string_view needle) {
+    if (needle.empty()) return true;
+    const std::size_t at = needle.size() > 1 && static_cast<unsigned char>(needle[0]) >= 0xC0 ? 1 : 0;
+    const char* end = text.data() + text.size();
+    for (const char* p = text.data() + at; p < end;) {
+        p = static_cast<const char*>(std::memchr(p, needle[at], static_cast<std::size_t>(end - p)));
+        if (!p) return false;
+        const char* start = p - at;
+        if (static_cast<std::size_t>(end - start) < needle.size()) return false;
+        if (std::memcmp(start, needle.data(), needle.size()) == 0) return true;
+        ++p;
+    }
+    return false;
+}
+
 // The longest field is 200 bytes; upper-casing into a stack buffer keeps the per-row test free of
 // allocations.
 constexpr std::size_t kMaxField = 256;
@@ -74,6 +91,10 @@ std::optional<ValueMatcher> ValueMatcher::make(const Picture& picture, FilterOpe
     else if (begins || op == FilterOperator::BeginsWith) m.mode_ = Mode::BeginsWith;
     m.needle_ = m.noCase_ ? upper1251(value) : std::string(value);
     if (m.mode_ == Mode::Compare) m.needle_.resize(trimRight(m.needle_).size());
+    // Equal texts are equal in either encoding, and so are a text and its part; "?" is left to the
+    // converted text, where it also stands for any character the code page lacks.
+    const bool byBytes = m.mode_ != Mode::Compare || op == FilterOperator::Equal || op == FilterOperator::NotEqual;
+    if (!m.noCase_ && !amount && byBytes && m.needle_.find('?') == std::string::npos) m.storedNeedle_ = toUtf8(m.needle_);
     if (m.mode_ == Mode::Compare && amount) {
         AmountReading sum = readAmount(value);
         if (!sum) return std::nullopt;
@@ -114,15 +135,19 @@ bool ValueMatcher::matchString(std::string_view text) const {
         for (std::size_t i = 0; i < n; ++i) buf[i] = static_cast<char>(toUpper1251(static_cast<unsigned char>(text[i])));
         text = std::string_view(buf, n);
     }
+    // The collation weights are a permutation of the codes: equal texts are equal bytes.
+    if (mode_ != Mode::Compare || op_ == FilterOperator::Equal || op_ == FilterOperator::NotEqual)
+        return matchBytes(text, needle_);
+    return compared(compare1251(text, needle_));
+}
+
+bool ValueMatcher::matchBytes(std::string_view text, std::string_view needle) const {
     switch (mode_) {
-    case Mode::Contains: return text.find(needle_) != std::string_view::npos;
-    case Mode::BeginsWith: return text.starts_with(needle_);
+    case Mode::Contains: return contains(text, needle);
+    case Mode::BeginsWith: return text.starts_with(needle);
     case Mode::Compare: break;
     }
-    // The collation weights are a permutation of the codes: equal texts are equal bytes.
-    if (op_ == FilterOperator::Equal || op_ == FilterOperator::NotEqual)
-        return (text == std::string_view(needle_)) == (op_ == FilterOperator::Equal);
-    return compared(compare1251(text, needle_));
+    return (text == needle) == (op_ == FilterOperator::Equal);
 }
 
 bool ValueMatcher::matchText(std::string_view text) const {

@@ -44,12 +44,30 @@ public:
                                             const Ymd& today, bool amount = false);
 
     bool matchText(std::string_view text) const;
+    // The same test on the text as the file keeps it (UTF-8) for a field of width bytes, where that
+    // gives what matchText gives on the field read from it; nullopt where it might not.
+    // In line: it runs inside the store's scan, for every row a filter leaves out.
+    std::optional<bool> matchStored(std::string_view utf8, std::size_t width) const {
+        // Each character is at least one byte in UTF-8 and exactly one in the field: a text this
+        // short is read whole. Blanks are the same byte in both.
+        if (!storedNeedle_ || utf8.size() > width) return std::nullopt;
+        while (!utf8.empty() && utf8.back() == ' ') utf8.remove_suffix(1);
+        const std::string_view needle = *storedNeedle_;
+        if (mode_ != Mode::Compare) return matchBytes(utf8, needle);
+        // Byte by byte: the values compared are short, shorter than a call of memcmp.
+        bool same = utf8.size() == needle.size();
+        for (std::size_t i = 0; same && i < needle.size(); ++i) same = utf8[i] == needle[i];
+        return same == (op_ == FilterOperator::Equal);
+    }
+    bool testsStored() const { return storedNeedle_.has_value(); }
     bool matchNumber(std::int64_t number) const; // numbers and dates (StandardDate)
 
 private:
     enum class Mode { Contains, BeginsWith, Compare };
     explicit ValueMatcher(const Picture& picture) : picture_(picture) {}
     bool matchString(std::string_view text) const;
+    // Containing, beginning, equal or not: byte for byte.
+    bool matchBytes(std::string_view text, std::string_view needle) const;
     bool compared(int cmp) const;
 
     Picture picture_;
@@ -58,6 +76,9 @@ private:
     bool noCase_ = false;
     bool amount_ = false;
     std::string needle_; // upper-cased when noCase_
+    // The needle in UTF-8 where the stored text can be tested as it is: case kept, no "?" (which
+    // stands for whatever Windows-1251 cannot hold), no collation order, no sum.
+    std::optional<std::string> storedNeedle_;
     std::int64_t number_ = 0;
 };
 
@@ -88,9 +109,11 @@ public:
     using NumberOf = std::function<std::int64_t(const Record&)>;
 
     // field: the record field read, numbered as Record::fieldText numbers them; -1 when unknown.
-    void addText(std::string header, Picture picture, TextOf text, int field = -1, bool amount = false) {
+    // width: the bytes the field holds, for a field the store may hand over as stored; 0 when none.
+    void addText(std::string header, Picture picture, TextOf text, int field = -1, bool amount = false,
+                 std::size_t width = 0) {
         fields_.push_back({std::move(header), std::move(picture), amount});
-        access_.push_back({std::move(text), {}, field});
+        access_.push_back({std::move(text), {}, field, width});
     }
     void addNumber(std::string header, Picture picture, NumberOf number, int field = -1) {
         fields_.push_back({std::move(header), std::move(picture)});
@@ -101,7 +124,7 @@ public:
     void add(std::string header, Picture picture, FixedString<N> Record::*member, int field = -1, bool amount = false) {
         // With its padding: the matcher drops trailing blanks itself.
         addText(std::move(header), std::move(picture), [member](const Record& r) { return (r.*member).raw(); }, field,
-                amount);
+                amount, N);
     }
     template <typename Number>
         requires std::is_integral_v<Number>
@@ -143,6 +166,22 @@ public:
             tests.push_back({access_[i], *ValueMatcher::make(fields_[i].picture, c.op, c.value, today, fields_[i].amount)});
         }
         if (tests.empty()) return Predicate();
+        // Every condition on a text the store can hand over as it keeps it: rows are tested unconverted,
+        // and converted only where that cannot decide.
+        const bool stored = std::all_of(tests.begin(), tests.end(), [](const Test& t) {
+            return t.access.text && t.access.field >= 0 && t.access.width > 0 && t.matcher.testsStored();
+        });
+        typename Predicate::StoredTextTest storedTest;
+        if (stored)
+            storedTest = [tests](const std::string_view* texts) -> std::optional<bool> {
+                bool sure = true;
+                for (const Test& t : tests) {
+                    std::optional<bool> ok = t.matcher.matchStored(texts[t.access.field], t.access.width);
+                    if (ok && !*ok) return false;
+                    sure = sure && ok;
+                }
+                return sure ? std::optional<bool>(true) : std::nullopt;
+            };
         typename Predicate::Test test = [tests = std::move(tests)](const Record& r) {
             for (const Test& t : tests) {
                 bool ok = t.access.text ? t.matcher.matchText(t.access.text(r)) : t.matcher.matchNumber(t.access.number(r));
@@ -151,7 +190,8 @@ public:
             return true;
         };
         // Naming the fields lets the store decode only them for the rows the filter leaves out.
-        if (auto fields = fieldsRead(conditions)) return Predicate(std::move(*fields), std::move(test));
+        if (auto fields = fieldsRead(conditions))
+            return Predicate(std::move(*fields), std::move(test), std::move(storedTest));
         return Predicate(std::move(test));
     }
 
@@ -160,6 +200,7 @@ private:
         TextOf text;
         NumberOf number;
         int field = -1;
+        std::size_t width = 0;
     };
     // Kept beside fields_, same index.
     std::vector<Access> access_;

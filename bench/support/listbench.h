@@ -6,7 +6,11 @@
 #include <QAbstractScrollArea>
 #include <QAbstractTableModel>
 #include <QApplication>
+#include <QDataStream>
+#include <QFile>
 #include <QHeaderView>
+#include <QImage>
+#include <QPixmap>
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -20,21 +24,27 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "app/ui/frame.h"
+#include "lists/ui/pagemodel.h"
 #include "lists/ui/pagetableview.h"
+#include "widgets/dialogunits.h"
 
 namespace dorv::bench {
 
-// What a list bench takes from its command line: [large size [runs per figure [rounds of both sizes]]].
+// What a list bench takes from its command line: [large size [runs per figure [rounds of both sizes
+// [folder for the pictures of the list beside the floor]]]].
 struct ListBenchArgs {
     int large = 1000000;
     // Fewer runs for a profiler, which counts instructions and needs no best of many.
     int runs = 31;
     // Rounds of both sizes in turn (1 000, large, 1 000, large...), so neither takes Qt's first-use costs.
     int rounds = 2;
+    std::string shots;
 };
 
 inline ListBenchArgs listBenchArgs(int argc, char** argv) {
@@ -42,7 +52,20 @@ inline ListBenchArgs listBenchArgs(int argc, char** argv) {
     if (argc > 1) a.large = std::atoi(argv[1]);
     if (argc > 2) a.runs = std::max(1, std::atoi(argv[2]));
     if (argc > 3) a.rounds = std::max(1, std::atoi(argv[3]));
+    if (argc > 4) a.shots = argv[4];
     return a;
+}
+
+// The list and the floor drawn side by side into one picture, to see that they show the same.
+inline void saveSideBySide(QWidget* list, QWidget* floor, const std::string& path) {
+    const QPixmap a = list->grab(), b = floor->grab();
+    QImage both(a.width() + b.width() + 8, std::max(a.height(), b.height()), QImage::Format_RGB32);
+    both.fill(Qt::white);
+    QPainter p(&both);
+    p.drawPixmap(0, 0, a);
+    p.drawPixmap(a.width() + 8, 0, b);
+    p.end();
+    both.save(QString::fromStdString(path));
 }
 
 // Measures the small and the large size in turn, rounds times, and keeps the best of each.
@@ -76,7 +99,7 @@ inline void showFrame(MainFrame& frame) {
 inline double bestMs(int runs, const std::function<void()>& setup, const std::function<void()>& f) {
     std::vector<double> t;
     for (int i = 0; i < runs; ++i) {
-        setup();
+        if (setup) setup();
         auto a = std::chrono::steady_clock::now();
         f();
         t.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - a).count());
@@ -112,27 +135,41 @@ inline Keys best(const Keys& a, const Keys& b) {
             std::min(a.home, b.home)};
 }
 
+// What is timed, each in a function of its own for each side, so that callgrind counts every figure
+// apart (run with --dump-after='*measure*' for a profile per size and round): the inclusive cost of
+// timed<Side::List, Part::PageDowns> against timed<Side::Floor, Part::PageDowns>, and so on.
+enum class Side { List, Bare, Floor };
+enum class Part { PageDowns, Downs, End, Home, Seek, DateSeek, Open };
+template <Side S, Part P>
+[[gnu::noipa]] void timed(const std::function<void()>& f) {
+    f();
+}
+template <Side S, Part P>
+double bestOf(int runs, const std::function<void()>& setup, const std::function<void()>& f) {
+    return bestMs(runs, setup, [&] { timed<S, P>(f); });
+}
+
 // Every timed key moves the highlight or the page, on both sides and at every size: 100 x Page Down as
 // twice 50 from the top (1 000 records hold about 60 pages), 100 x Down from the top (down the first
 // page, then a record at a time), End from the top, Home from the end.
-inline Keys timeKeys(int runs, QWidget* target) {
+template <Side S>
+Keys timeKeys(int runs, QWidget* target) {
     Keys k;
     auto home = [&] { key(target, Qt::Key_Home); };
     auto end = [&] { key(target, Qt::Key_End); };
-    k.pageDowns = 2 * bestMs(runs, home, [&] {
+    k.pageDowns = 2 * bestOf<S, Part::PageDowns>(runs, home, [&] {
         for (int i = 0; i < 50; ++i) key(target, Qt::Key_PageDown);
     });
-    k.downs = bestMs(runs, home, [&] {
+    k.downs = bestOf<S, Part::Downs>(runs, home, [&] {
         for (int i = 0; i < 100; ++i) key(target, Qt::Key_Down);
     });
-    k.end = bestMs(runs, home, end);
-    k.home = bestMs(runs, end, home);
+    k.end = bestOf<S, Part::End>(runs, home, end);
+    k.home = bestOf<S, Part::Home>(runs, end, home);
     return k;
 }
-// Apart, so that a profiler can take either side alone.
-[[gnu::noipa]] inline Keys timeListKeys(int runs, QWidget* target) { return timeKeys(runs, target); }
-[[gnu::noipa]] inline Keys timeBareKeys(int runs, QWidget* target) { return timeKeys(runs, target); }
-[[gnu::noipa]] inline Keys timeFloorKeys(int runs, QWidget* target) { return timeKeys(runs, target); }
+inline Keys timeListKeys(int runs, QWidget* target) { return timeKeys<Side::List>(runs, target); }
+inline Keys timeBareKeys(int runs, QWidget* target) { return timeKeys<Side::Bare>(runs, target); }
+inline Keys timeFloorKeys(int runs, QWidget* target) { return timeKeys<Side::Floor>(runs, target); }
 
 // The best a plain table can do: the same texts and headers, already in memory.
 class BareModel : public QAbstractTableModel {
@@ -156,19 +193,30 @@ private:
     int columns_;
 };
 
-// The floor of a list key: the visible rows painted once per key, in the list's font, row height
-// and column widths, from texts already prepared as the list shows them; a header, a scroll bar, no
-// model, no delegate, no selection model.
+// A column as the list shows it: header text and its alignment, the cells' alignment and indent.
+struct FloorColumn {
+    QString header;
+    int headerAlign = Qt::AlignLeft;
+    int cellAlign = Qt::AlignLeft;
+    int cellIndent = 0; // pixels on either side
+    int width = 0;
+};
+
+// The floor of a list key: the visible rows painted once per key, in the list's font, row height,
+// columns and alignments, from texts already prepared as the list shows them; a header, both scroll
+// bars, no model, no delegate, no selection model. Its thumb stands over as many records as the
+// list's key holds, so that it moves when the list's does (the rows it has are only those the keys
+// reach).
 class FloorView : public QAbstractScrollArea {
 public:
-    FloorView(std::vector<QString> cells, std::vector<QString> headers, std::vector<int> widths, int rowHeight,
-              int headerHeight, int shownRows)
-        : cells_(std::move(cells)), headers_(std::move(headers)), widths_(std::move(widths)), rowHeight_(rowHeight),
-          headerHeight_(headerHeight), shownRows_(shownRows),
-          columns_(static_cast<int>(headers_.size())), rows_(static_cast<int>(cells_.size()) / columns_) {
+    FloorView(std::vector<QString> cells, std::vector<FloorColumn> columns, int rowHeight, int headerHeight,
+              int shownRows, std::int64_t records)
+        : cells_(std::move(cells)), columnsOf_(std::move(columns)), rowHeight_(rowHeight),
+          headerHeight_(headerHeight), shownRows_(shownRows), columns_(static_cast<int>(columnsOf_.size())),
+          rows_(static_cast<int>(cells_.size()) / columns_), records_(std::max<std::int64_t>(records, rows_)) {
         setFocusPolicy(Qt::StrongFocus);
         setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         header_ = new Header(this);
     }
     int rows() const { return rows_; }
@@ -199,6 +247,10 @@ protected:
         header_->setGeometry(viewport()->x(), viewport()->y() - h, viewport()->width(), h);
         // The thumb in percent, as the list's page bar shows it.
         verticalScrollBar()->setRange(0, 100);
+        int total = 0;
+        for (const FloorColumn& c : columnsOf_) total += c.width;
+        horizontalScrollBar()->setRange(0, std::max(0, total - viewport()->width()));
+        horizontalScrollBar()->setPageStep(viewport()->width());
     }
     // Only the rows the update asked for.
     void paintEvent(QPaintEvent* e) override {
@@ -216,10 +268,11 @@ protected:
             p.setPen(on ? pal.highlightedText().color() : pal.text().color());
             int x = 0;
             for (int c = 0; c < columns_; ++c) {
-                const int w = widths_[static_cast<std::size_t>(c)];
-                p.drawText(QRect(x + 3, line.y(), w - 6, rowHeight_), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                const FloorColumn& col = columnsOf_[static_cast<std::size_t>(c)];
+                p.drawText(QRect(x + col.cellIndent, line.y(), col.width - 2 * col.cellIndent, rowHeight_),
+                           col.cellAlign | Qt::AlignVCenter | Qt::TextSingleLine,
                            cells_[static_cast<std::size_t>(row * columns_ + c)]);
-                x += w;
+                x += col.width;
             }
         }
         // Only whole rows, as the list shows: the rest of the height stays blank.
@@ -235,11 +288,12 @@ private:
         void paintEvent(QPaintEvent*) override {
             QPainter p(this);
             int x = 0;
-            for (int c = 0; c < view_->columns_; ++c) {
+            for (const FloorColumn& c : view_->columnsOf_) {
                 QStyleOptionHeader o;
                 o.initFrom(this);
-                o.rect = QRect(x, 0, view_->widths_[static_cast<std::size_t>(c)], height());
-                o.text = view_->headers_[static_cast<std::size_t>(c)];
+                o.rect = QRect(x, 0, c.width, height());
+                o.text = c.header;
+                o.textAlignment = static_cast<Qt::Alignment>(c.headerAlign) | Qt::AlignVCenter;
                 style()->drawControl(QStyle::CE_Header, &o, &p, this);
                 x += o.rect.width();
             }
@@ -254,8 +308,10 @@ private:
         const int oldCurrent = current_, oldTop = top_;
         current_ = std::clamp(current, 0, rows_ - 1);
         top_ = std::clamp(top, 0, std::max(0, rows_ - pageRows()));
-        const int span = std::max(1, rows_ - pageRows());
-        verticalScrollBar()->setValue(static_cast<int>(100LL * top_ / span));
+        // The top row's place among the key's records: the end of the rows is the end of the key.
+        const std::int64_t span = std::max<std::int64_t>(1, records_ - pageRows());
+        const std::int64_t place = top_ >= rows_ - pageRows() ? span : top_;
+        verticalScrollBar()->setValue(static_cast<int>(100 * place / span));
         const int shift = top_ - oldTop;
         if (std::abs(shift) >= pageRows()) {
             viewport()->update();
@@ -270,13 +326,13 @@ private:
         if (r >= 0 && r < pageRows()) viewport()->update(0, r * rowHeight_, viewport()->width(), rowHeight_);
     }
     std::vector<QString> cells_;
-    std::vector<QString> headers_;
-    std::vector<int> widths_;
+    std::vector<FloorColumn> columnsOf_;
     int rowHeight_;
     int headerHeight_;
     int shownRows_;
     int columns_;
     int rows_;
+    std::int64_t records_;
     int current_ = 0, top_ = 0;
     Header* header_;
 };
@@ -361,33 +417,66 @@ inline void showAtTop(QTableView* bare, int row) {
 
 // The keys on the floor view over the same cells, placed over the list's table at its size; then
 // whatever else the caller times on it.
-inline Keys timeFloorView(int runs, PageTableView* table, QMdiSubWindow* listWindow, std::vector<QString> cells,
-                          const std::function<void(FloorView*)>& alsoTime = {}) {
-    std::vector<QString> headers;
-    std::vector<int> widths;
-    for (int c = 0; c < table->model()->columnCount(); ++c) {
-        headers.push_back(table->model()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString());
-        widths.push_back(table->columnWidth(c));
+// What the floor copies of a list's table: its size, font, rows and columns; kept in a file for a
+// process that shows the floor without ever opening the list.
+struct FloorShape {
+    QSize size;
+    QFont font;
+    int rowHeight = 0, headerHeight = 0, rows = 0;
+    std::vector<FloorColumn> columns;
+};
+
+inline FloorShape shapeOf(PageTableView* table) {
+    FloorShape f{table->size(), table->font(), table->verticalHeader()->defaultSectionSize(),
+                 table->horizontalHeader()->height(), table->visibleRows(), {}};
+    const QAbstractItemModel* m = table->model();
+    for (int c = 0; c < m->columnCount(); ++c) {
+        const QModelIndex cell = m->index(0, c);
+        f.columns.push_back({m->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString(),
+                             m->headerData(c, Qt::Horizontal, Qt::TextAlignmentRole).toInt() & Qt::AlignHorizontal_Mask,
+                             m->data(cell, Qt::TextAlignmentRole).toInt() & Qt::AlignHorizontal_Mask,
+                             m->data(cell, PageModel::IndentRole).toInt() * DialogUnits(table->font()).baseWidth() / 4,
+                             table->columnWidth(c)});
     }
-    auto* floor = new FloorView(std::move(cells), std::move(headers), std::move(widths),
-                                table->verticalHeader()->defaultSectionSize(), table->horizontalHeader()->height(),
-                                table->visibleRows());
-    floor->setFont(table->font());
-    QMdiSubWindow* holder = listWindow->mdiArea()->addSubWindow(floor);
+    return f;
+}
+
+inline void writeShape(const FloorShape& f, const std::string& path) {
+    QFile out(QString::fromStdString(path));
+    if (!out.open(QIODevice::WriteOnly)) return;
+    QDataStream d(&out);
+    d << f.size << f.font << f.rowHeight << f.headerHeight << f.rows << static_cast<int>(f.columns.size());
+    for (const FloorColumn& c : f.columns) d << c.header << c.headerAlign << c.cellAlign << c.cellIndent << c.width;
+}
+
+inline std::optional<FloorShape> readShape(const std::string& path) {
+    QFile in(QString::fromStdString(path));
+    if (!in.open(QIODevice::ReadOnly)) return std::nullopt;
+    QDataStream d(&in);
+    FloorShape f;
+    int columns = 0;
+    d >> f.size >> f.font >> f.rowHeight >> f.headerHeight >> f.rows >> columns;
+    for (int i = 0; i < columns; ++i) {
+        FloorColumn c;
+        d >> c.header >> c.headerAlign >> c.cellAlign >> c.cellIndent >> c.width;
+        f.columns.push_back(c);
+    }
+    if (d.status() != QDataStream::Ok) return std::nullopt;
+    return f;
+}
+
+// The floor over cells in an MDI child of mdi, at the table's size, its viewport at at (in the area's
+// coordinates) when given; records: how many the list's key holds.
+inline FloorView* showFloor(QMdiArea* mdi, const FloorShape& shape, std::vector<QString> cells, std::int64_t records,
+                            std::optional<QPoint> at = {}) {
+    auto* floor = new FloorView(std::move(cells), shape.columns, shape.rowHeight, shape.headerHeight, shape.rows, records);
+    floor->setFont(shape.font);
+    QMdiSubWindow* holder = mdi->addSubWindow(floor);
     holder->show();
-    holder->resize(holder->size() - floor->size() + table->size());
-    holder->move(listWindow->pos() + table->mapTo(listWindow, QPoint()) - floor->mapTo(holder, QPoint()));
-    settle();
-    if (floor->size() != table->size() || floor->pageRows() != table->visibleRows())
-        std::fprintf(stderr, "floor %dx%d, %d rows; list %dx%d, %d rows\n", floor->width(), floor->height(),
-                     floor->pageRows(), table->width(), table->height(), table->visibleRows());
+    holder->resize(holder->size() - floor->size() + shape.size);
+    if (at) holder->move(*at - floor->mapTo(holder, QPoint()));
     floor->setFocus();
-    settle();
-    Keys k = timeFloorKeys(runs, floor);
-    if (alsoTime) alsoTime(floor);
-    delete holder;
-    settle();
-    return k;
+    return floor;
 }
 
 // What a seek shows on the floor: the row highlighted at the top.
@@ -395,5 +484,36 @@ inline void showAtTop(FloorView* floor, int row) {
     floor->showAtTop(row);
     paintPending();
 }
+
+// Where a bench saves its picture of the list beside the floor: nowhere without a folder.
+inline std::string shotPath(const std::string& folder, const char* list, int count) {
+    return folder.empty() ? std::string() : folder + "/" + list + "-" + std::to_string(count) + ".png";
+}
+
+// The keys on the floor, and in *seek what a seek shows there: the middle row at the top, from the
+// top. records: how many the list's key holds. shot: where to save the list beside the floor, if
+// anywhere.
+inline Keys timeFloorView(int runs, PageTableView* table, QMdiSubWindow* listWindow, std::vector<QString> cells,
+                          std::int64_t records, double* seek, const std::string& shot = {}) {
+    FloorView* floor = showFloor(listWindow->mdiArea(), shapeOf(table), std::move(cells), records,
+                                 listWindow->pos() + table->mapTo(listWindow, QPoint()));
+    QMdiSubWindow* holder = static_cast<QMdiSubWindow*>(floor->parentWidget());
+    settle();
+    if (floor->size() != table->size() || floor->pageRows() != table->visibleRows())
+        std::fprintf(stderr, "floor %dx%d, %d rows; list %dx%d, %d rows\n", floor->width(), floor->height(),
+                     floor->pageRows(), table->width(), table->height(), table->visibleRows());
+    settle();
+    if (!shot.empty()) {
+        key(table, Qt::Key_Home);
+        saveSideBySide(table, floor, shot);
+    }
+    Keys k = timeFloorKeys(runs, floor);
+    *seek = bestOf<Side::Floor, Part::Seek>(
+        runs, [&] { key(floor, Qt::Key_Home); }, [&] { showAtTop(floor, floor->rows() / 2); });
+    delete holder;
+    settle();
+    return k;
+}
+
 
 } // namespace dorv::bench

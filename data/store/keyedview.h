@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -24,14 +25,24 @@ public:
         requires(!std::is_same_v<std::remove_cvref_t<F>, FieldFilter> && std::is_invocable_r_v<bool, const F&, const Record&>)
     FieldFilter(F test) : test_(std::move(test)) {}
     FieldFilter(std::vector<int> fields, Test test) : test_(std::move(test)), fields_(std::move(fields)), named_(true) {}
+    // A shortcut over the named fields' texts as the file keeps them (UTF-8, indexed by field number):
+    // true or false when it decides the row as the test would, nullopt when the test must decide.
+    using StoredTextTest = std::function<std::optional<bool>(const std::string_view* storedTexts)>;
+    FieldFilter(std::vector<int> fields, Test test, StoredTextTest stored)
+        : FieldFilter(std::move(fields), std::move(test)) {
+        stored_ = std::move(stored);
+    }
 
     explicit operator bool() const { return static_cast<bool>(test_); }
     bool operator()(const Record& r) const { return test_(r); }
     // The fields the test reads; nullptr when it may read any.
     const std::vector<int>* fields() const { return named_ ? &fields_ : nullptr; }
+    // Empty when the filter offers no shortcut: a store then always converts the fields and tests.
+    const StoredTextTest& storedTextTest() const { return stored_; }
 
 private:
     Test test_;
+    StoredTextTest stored_;
     std::vector<int> fields_;
     bool named_ = false;
 };

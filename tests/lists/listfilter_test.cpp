@@ -1,15 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 #include "base/cp1251.h"
 #include "base/localetexts.h"
 #include "data/datepicture.h"
 #include "data/records.h"
+#include "data/store/sqlite/sqlitestore.h"
 #include "data/task.h"
 #include "lists/filterfields.h"
 #include "lists/listfilter.h"
 #include "registers/orders/orderlist.h"
 #include "support/standardtexts.h"
 #include "support/storefixture.h"
+#include "support/tempdir.h"
 
 using namespace dorv;
 
@@ -267,4 +271,87 @@ TEST(FilterFields, TheOrderSumComparesAsMoney) {
         {Op::AtLeast, "-1", {"refused"}},
     };
     for (const Case& c : cases) EXPECT_EQ(passing(c.op, c.value), c.expected) << toUtf8(filterOperatorName(c.op)) << c.value;
+}
+
+// A filter on texts may test them as the file keeps them (UTF-8) instead of the field read from them:
+// wherever it decides, it decides as the field would. Texts another tool stored are where the two
+// could part: characters the code page lacks (read as "?"), broken bytes, texts longer than the field.
+TEST(FilterFields, StoredTextsDecideAsTheFieldReadFromThem) {
+    ListFilter<DorvenkiRecord> filter;
+    constexpr int kKind = 6; // VID_OPL, 10 bytes
+    ASSERT_TRUE(addFilterField(filter, "kind", *Picture::parse("@s10"), kKind));
+    using namespace std::literals;
+    const std::string_view stored[] = {""sv, "01"sv, "01   "sv, " 01"sv, "Вид"sv, "вид 1"sv, "ВИД 1"sv, "Вид?"sv,
+                                       "Вид€"sv, "Видé"sv, "日本"sv, "Вид\xD0"sv, "\xC0\x80"sv, "\xE2\x84\x96 1"sv,
+                                       "Видовой 12345"sv, "ВидВидВид"sv, "Вид\xC2\xA0"sv, "\xF0\x9F\x98\x80"sv,
+                                       "Вид\x00"sv, "ВидВидВидВ"sv};
+    const char* values[] = {"01", "01 ", "Вид", "вид", "^вид", "Вид?", "?", "*?", "Вид*", "*1", "№ 1", "", "Видовой 1",
+                            "ВидВидВид", "Вид€", "*Вид", "Видовой 12345"};
+    int decided = 0;
+    for (int op = 0; op < 6; ++op)
+        for (const char* value : values) {
+            const std::vector<FilterCondition> c = {{"kind", static_cast<FilterOperator>(op), cp1251(value)}};
+            auto predicate = *filter.predicate(c, kToday);
+            const auto& shortcut = predicate.storedTextTest();
+            for (std::string_view text : stored) {
+                std::string_view texts[DorvenkiRecord::fieldCount];
+                texts[kKind] = text;
+                DorvenkiRecord r;
+                r.VID_OPL = cp1251(text);
+                const auto got = shortcut ? shortcut(texts) : std::nullopt;
+                decided += got.has_value();
+                if (got) {
+                    EXPECT_EQ(*got, predicate(r))
+                        << toUtf8(filterOperatorName(c[0].op)) << " '" << value << "' on '" << text << "'";
+                }
+            }
+        }
+    EXPECT_GT(decided, 0);
+    // Case, order and sums need the field itself.
+    for (auto [op, value] : {std::pair{FilterOperator::Equal, "^01"}, {FilterOperator::AtMost, "01"}, {FilterOperator::AtLeast, "01"}})
+        EXPECT_FALSE(filter.predicate({{"kind", op, value}}, kToday)->storedTextTest()) << value;
+}
+
+// Through a real file holding texts another tool left, a filter testing the stored texts passes the
+// rows that testing the fields read from them passes.
+TEST(FilterFields, TheStoreTestsStoredTextsAsTheirFieldsWould) {
+    test::TempDir dir;
+    SqliteStore store(FileId::Dorvenki, "DORVENKI.DAT");
+    ASSERT_TRUE(store.create());
+    ASSERT_EQ(store.open(true), StoreOpen::Ok);
+    const char* kinds[] = {"01", "01 ", "02", "Вид€", "x日本", "0", "?"};
+    for (int i = 0; i < 28; ++i) {
+        DorvenkiRecord r;
+        r.PL_ID = static_cast<std::uint32_t>(i + 1);
+        std::int64_t position = 0;
+        ASSERT_TRUE(store.insert(r, position));
+        sqlite3_stmt* st = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(store.handle(), "UPDATE DORVENKI SET VID_OPL = ?1 WHERE rowid = ?2", -1, &st, nullptr), SQLITE_OK);
+        if (i % 8 == 7) sqlite3_bind_int(st, 1, i); // a number in a text column
+        else if (i % 8 == 6) sqlite3_bind_text(st, 1, "ВидВидВидВид", -1, SQLITE_STATIC); // longer than the field
+        else sqlite3_bind_text(st, 1, kinds[i % 7], -1, SQLITE_STATIC);
+        sqlite3_bind_int64(st, 2, position);
+        EXPECT_EQ(sqlite3_step(st), SQLITE_DONE);
+        sqlite3_finalize(st);
+    }
+    ListFilter<DorvenkiRecord> filter;
+    ASSERT_TRUE(addFilterField(filter, "kind", *Picture::parse("@s10"), 6));
+    const struct {
+        FilterOperator op;
+        const char* value;
+    } conditions[] = {{FilterOperator::Equal, "01"}, {FilterOperator::NotEqual, "01"}, {FilterOperator::Contains, "日"},
+                      {FilterOperator::Contains, "?"}, {FilterOperator::BeginsWith, "ВидВид"}, {FilterOperator::Equal, "15"},
+                      {FilterOperator::Equal, ""}, {FilterOperator::Contains, "Вид"}};
+    for (const auto& c : conditions) {
+        auto predicate = *filter.predicate({{"kind", c.op, cp1251(c.value)}}, kToday);
+        const FieldFilter<DorvenkiRecord> converted(*predicate.fields(), [&](const DorvenkiRecord& r) { return predicate(r); });
+        std::vector<StoredRow<DorvenkiRecord>> got, expected;
+        EXPECT_EQ(store.fetch(KeyId::DOR_ONID, Seek::First, {}, 0, 100, predicate, got), StoreStatus::Done);
+        EXPECT_EQ(store.fetch(KeyId::DOR_ONID, Seek::First, {}, 0, 100, converted, expected), StoreStatus::Done);
+        std::vector<std::int64_t> gotAt, expectedAt;
+        for (const auto& row : got) gotAt.push_back(row.position);
+        for (const auto& row : expected) expectedAt.push_back(row.position);
+        EXPECT_EQ(gotAt, expectedAt) << toUtf8(filterOperatorName(c.op)) << " '" << c.value << "'";
+        EXPECT_FALSE(expectedAt.empty() && c.op != FilterOperator::Equal) << c.value;
+    }
 }

@@ -4,12 +4,16 @@
 // other, against a bare QTableView over an in-memory model that shows the same cells at the same size,
 // and against the floor: a scroll area that paints the same rows once per key from prepared texts,
 // measured in the same run. The sizes take turns, so that neither alone pays Qt's first-use costs.
-// Prints the best of several runs and the ratios; asserts nothing.
+// Prints the best of several runs and the ratios; asserts nothing. With --first, one first opening in
+// a fresh process, of the list or of the floor (see firstOpening). Under callgrind, see
+// bench/support/timedcounts.sh.
 #include <QApplication>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QTabWidget>
 #include <algorithm>
+#include <chrono>
+#include <optional>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -18,6 +22,7 @@
 #include <utility>
 #include <vector>
 
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include "app/ui/startup.h"
@@ -25,6 +30,7 @@
 #include "base/localetexts.h"
 #include "base/messagerequest.h"
 #include "bench/support/listbench.h"
+#include "bench/support/orderfile.h"
 #include "data/datepicture.h"
 #include "data/errormanager.h"
 #include "data/fileaccess.h"
@@ -45,7 +51,8 @@ struct DefaultAnswers : MessageAnswerer {
     ButtonRole ask(const MessageBoxRequest& box) override { return box.defaultButton; }
 };
 
-const StandardDate kFirstDay = dateFromYmd({2001, 1, 9});
+// Made when asked: a date made during static start-up could come before the epoch it counts from.
+StandardDate firstDay() { return dateFromYmd({2001, 1, 9}); }
 
 struct Generator {
     std::uint32_t seed = 11;
@@ -55,7 +62,7 @@ struct Generator {
     }
 };
 
-// 1 000 payees and count orders, 200 to 400 a day from kFirstDay on; the last day of the file.
+// 1 000 payees and count orders, 200 to 400 a day from firstDay() on; the last day of the file.
 StandardDate makeFiles(const std::string& folder, int count) {
     {
         SqliteStore payees(FileId::DataFile, folder + "/DATAFILE.DAT");
@@ -82,7 +89,7 @@ StandardDate makeFiles(const std::string& folder, int count) {
     r.NAZN_PL = cp1251("Оплата по счету за услуги связи");
     r.VID_OPL = "01";
     r.OHER_PL = "5";
-    StandardDate date = kFirstDay;
+    StandardDate date = firstDay();
     int leftToday = 200 + static_cast<int>(g.next() % 201);
     for (int i = 1; i <= count; ++i) {
         if (leftToday-- == 0) {
@@ -100,6 +107,30 @@ StandardDate makeFiles(const std::string& folder, int count) {
     orders.commit();
     return date;
 }
+
+// What start-up makes before a list opens, in the bench's folder: the services and the frame, shown.
+struct Program : bench::StandardLocale {
+    DefaultAnswers answers;
+    ErrorManager errors{locale, answers, [] { std::exit(2); }};
+    FileAccess files;
+    LongDateMask longDate{cp1251("d MMMM yyyy"), DateOrder::DayMonthYear, locale};
+    Services services;
+    MainFrame frame;
+    explicit Program(const std::string& folder) : files(errors, folder), services(made(*this)), frame(services) {
+        bench::showFrame(frame);
+    }
+
+private:
+    static Services made(Program& p) {
+        Services s;
+        s.locale = &p.locale;
+        s.answerer = &p.answers;
+        s.errors = &p.errors;
+        s.files = &p.files;
+        s.longDate = &p.longDate;
+        return s;
+    }
+};
 
 struct Figures {
     double open = 0, numberSeek = 0, dateSeek = 0;
@@ -132,30 +163,19 @@ Prepared prepare(int count) {
     return {folder, lastDay};
 }
 
-Sides measure(const Prepared& prepared, int count, int runs) {
+Sides measure(const Prepared& prepared, int count, int runs, const std::string& shots) {
     const std::string& folder = prepared.folder;
     const StandardDate lastDay = prepared.lastDay;
-
-    LocaleTexts locale;
-    locale.installStandard();
-    DefaultAnswers answers;
-    ErrorManager errors(locale, answers, [] { std::exit(2); });
-    FileAccess files(errors, folder);
-    LongDateMask longDate(cp1251("d MMMM yyyy"), DateOrder::DayMonthYear, locale);
-    Services services;
-    services.locale = &locale;
-    services.answerer = &answers;
-    services.errors = &errors;
-    services.files = &files;
-    services.longDate = &longDate;
-    MainFrame frame(services);
-    bench::showFrame(frame);
-    QMdiArea* mdi = frame.mdiArea();
+    Program program(folder);
+    Services& services = program.services;
+    FileAccess& files = program.files;
+    const LongDateMask& longDate = program.longDate;
+    QMdiArea* mdi = program.frame.mdiArea();
 
     // The middle order, or the deepest one the four-digit number locator takes.
     const std::uint32_t middleId = static_cast<std::uint32_t>(std::min(count / 2, 9999));
     const QString middleNumber = QString::number(middleId);
-    const StandardDate middleDay = kFirstDay + (lastDay - kFirstDay) / 2;
+    const StandardDate middleDay = firstDay() + (lastDay - firstDay()) / 2;
     const Ymd middle = ymdFromDate(middleDay);
     const QString middleDate = QString::asprintf("%02d.%02d.%04d", middle.day, middle.month, middle.year);
     auto noPrint = [](Services&, Task&) {};
@@ -166,7 +186,7 @@ Sides measure(const Prepared& prepared, int count, int runs) {
     bench::settle();
     mdi->closeAllSubWindows();
     bench::settle();
-    win.open = bench::bestMs(runs, [&] {
+    win.open = bench::bestOf<bench::Side::List, bench::Part::Open>(runs, {}, [&] {
         openBrowseDorvenki(services, noPrint);
         bench::settle();
         mdi->closeAllSubWindows();
@@ -183,7 +203,9 @@ Sides measure(const Prepared& prepared, int count, int runs) {
     // Each seek from the top: a second seek to the same place would change nothing on the screen.
     auto seek = [&](const char* locatorName, const QString& text, const std::function<bool(const DorvenkiRecord&)>& found) {
         auto* locator = w->findChild<QLineEdit*>(QString::fromLatin1(locatorName));
-        double ms = bench::bestMs(
+        auto timedSeek = locatorName == std::string("dateLocator") ? bench::bestOf<bench::Side::List, bench::Part::DateSeek>
+                                                                  : bench::bestOf<bench::Side::List, bench::Part::Seek>;
+        double ms = timedSeek(
             runs, [&] { bench::key(table, Qt::Key_Home); },
             [&] {
                 locator->setText(text);
@@ -219,7 +241,7 @@ Sides measure(const Prepared& prepared, int count, int runs) {
         // Opening: a view over cells already in memory, placed and painted.
         {
             bench::BareModel model = bench::bareModel(table, cells);
-            bare.open = bench::bestMs(runs, [&] {
+            bare.open = bench::bestOf<bench::Side::Bare, bench::Part::Open>(runs, {}, [&] {
                 delete bench::placeBareView(table, w->subWindow(), model);
                 bench::settle();
             });
@@ -227,14 +249,12 @@ Sides measure(const Prepared& prepared, int count, int runs) {
         // A seek on a table that knows its rows: the middle one shown at the top, from the top.
         bare.keys = bench::timeBareView(runs, table, w->subWindow(), cells, [&](QTableView* t) {
             const int row = t->model()->rowCount() / 2;
-            bare.numberSeek =
-                bench::bestMs(runs, [&] { bench::key(t, Qt::Key_Home); }, [&] { bench::showAtTop(t, row); });
+            bare.numberSeek = bench::bestOf<bench::Side::Bare, bench::Part::Seek>(
+                runs, [&] { bench::key(t, Qt::Key_Home); }, [&] { bench::showAtTop(t, row); });
         });
         bare.dateSeek = bare.numberSeek;
-        floor.keys = bench::timeFloorView(runs, table, w->subWindow(), std::move(cells), [&](bench::FloorView* v) {
-            floor.numberSeek = bench::bestMs(runs, [&] { bench::key(v, Qt::Key_Home); },
-                                             [&] { bench::showAtTop(v, v->rows() / 2); });
-        });
+        floor.keys = bench::timeFloorView(runs, table, w->subWindow(), std::move(cells), count, &floor.numberSeek,
+                                          bench::shotPath(shots, "orders", count));
         floor.dateSeek = floor.numberSeek;
     }
     mdi->closeAllSubWindows();
@@ -247,17 +267,80 @@ Sides measure(const Prepared& prepared, int count, int runs) {
     return {win, bare, floor};
 }
 
+// The first page of the number key as plain SQLite reads it, formatted by the list's pictures.
+std::vector<QString> firstPageByPlainSqlite(const std::string& file, int rows, const LongDateMask& longDate) {
+    const auto columns = orderListDescription().columns;
+    std::string names;
+    for (const auto& c : columns)
+        names += (names.empty() ? "" : ", ") + std::string(DorvenkiRecord::fields[static_cast<std::size_t>(c.field)].name);
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    sqlite3_stmt* st = nullptr;
+    const std::string sql = "SELECT " + names + " FROM DORVENKI INDEXED BY DOR_ONID WHERE PL_ID <> 0 ORDER BY PL_ID, rowid LIMIT ?1";
+    bench::check(sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr), db);
+    sqlite3_bind_int(st, 1, rows);
+    std::vector<QString> cells;
+    while (sqlite3_step(st) == SQLITE_ROW)
+        for (int c = 0; c < static_cast<int>(columns.size()); ++c) {
+            DorvenkiRecord r;
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, c));
+            const int field = columns[static_cast<std::size_t>(c)].field;
+            r.setFieldText(field, cp1251(text ? text : ""));
+            cells.push_back(cellText(Picture::parse(columns[static_cast<std::size_t>(c)].picture, &longDate)
+                                         ->display(r.fieldText(field))));
+        }
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return cells;
+}
+
+// The first opening in a fresh process: the list window opened and painted, or the floor showing the
+// same first page, read by plain SQLite and painted, in an MDI child of the same frame at the list's
+// size. The list's run leaves that size in the folder; run it first. Prints the milliseconds.
+int firstOpening(const std::string& folder, int count, const std::string& side) {
+    namespace fs = std::filesystem;
+    if (!fs::exists(folder + "/DORVENKI.DAT")) {
+        fs::create_directories(folder);
+        makeFiles(folder, count);
+    }
+    const std::string shapeFile = folder + "/floor-shape";
+    Program program(folder);
+    QMdiArea* mdi = program.frame.mdiArea();
+    std::optional<bench::FloorShape> shape;
+    if (side == "floor" && !(shape = bench::readShape(shapeFile))) {
+        std::fprintf(stderr, "no %s: run the list's first opening first\n", shapeFile.c_str());
+        return 1;
+    }
+    const auto t0 = std::chrono::steady_clock::now();
+    if (side == "list") {
+        auto* w = openBrowseDorvenki(program.services, [](Services&, Task&) {});
+        bench::paintPending();
+        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        bench::writeShape(bench::shapeOf(w->table()), shapeFile);
+        std::printf("first opening of the list, %d orders: %.2f ms\n", count, ms);
+    } else {
+        bench::showFloor(mdi, *shape, firstPageByPlainSqlite(folder + "/DORVENKI.DAT", shape->rows, program.longDate), count);
+        bench::paintPending();
+        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        std::printf("first showing of the floor, %d orders: %.2f ms\n", count, ms);
+    }
+    return 0;
+}
+
 } // namespace
 
+//   orderlist_guibench [large size [runs [rounds [folder for pictures]]]]
+//   orderlist_guibench --first FOLDER COUNT list|floor
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", QByteArray("offscreen"));
     QApplication app(argc, argv);
     installProgramFonts();
-    const auto [large, runs, rounds] = bench::listBenchArgs(argc, argv);
+    if (argc == 5 && argv[1] == std::string("--first")) return firstOpening(argv[2], std::atoi(argv[3]), argv[4]);
+    const auto [large, runs, rounds, shots] = bench::listBenchArgs(argc, argv);
     const Prepared smallFiles = prepare(1000), bigFiles = prepare(large);
     const auto [smallSides, bigSides] = bench::inTurns(
-        rounds, std::function<Sides()>([&] { return measure(smallFiles, 1000, runs); }),
-        std::function<Sides()>([&] { return measure(bigFiles, large, runs); }), [](const Sides& a, const Sides& b) {
+        rounds, std::function<Sides()>([&] { return measure(smallFiles, 1000, runs, shots); }),
+        std::function<Sides()>([&] { return measure(bigFiles, large, runs, shots); }), [](const Sides& a, const Sides& b) {
             return Sides{best(a.win, b.win), best(a.bare, b.bare), best(a.floor, b.floor)};
         });
     std::filesystem::remove_all(smallFiles.folder);
@@ -276,10 +359,10 @@ int main(int argc, char** argv) {
                     goal ? goal : "", goal ? ")" : "");
     };
     const std::string largeName = std::to_string(large);
-    line((largeName + " / 1000").c_str(), big, small, "1.5");
+    line((largeName + " / 1000").c_str(), big, small, "1.2");
     line("window / bare view at 1000", small, smallBare, "1.3");
     line(("window / bare view at " + largeName).c_str(), big, bigBare, "1.3");
-    line("window / floor at 1000", small, smallFloor, nullptr);
-    line(("window / floor at " + largeName).c_str(), big, bigFloor, nullptr);
+    line("window / floor at 1000", small, smallFloor, "1.2");
+    line(("window / floor at " + largeName).c_str(), big, bigFloor, "1.2");
     return 0;
 }

@@ -117,7 +117,7 @@ std::string makeFolder(int count) {
     return folder;
 }
 
-Figures measure(const std::string& folder, int count, int runs) {
+Figures measure(const std::string& folder, int count, int runs, const std::string& shots) {
 
     LocaleTexts locale;
     locale.installStandard();
@@ -145,7 +145,7 @@ Figures measure(const std::string& folder, int count, int runs) {
     bench::settle();
     f.rssBefore = rssKb();
 
-    f.open = bench::bestMs(runs, [&] {
+    f.open = bench::bestOf<bench::Side::List, bench::Part::Open>(runs, {}, [&] {
         BrowseDataFile(services);
         bench::settle();
         mdi->closeAllSubWindows();
@@ -171,17 +171,14 @@ Figures measure(const std::string& folder, int count, int runs) {
             for (const auto& c : d.columns) cells.push_back(cellText(Picture::parse(c.picture)->display(row.record.fieldText(c.field))));
         files.CloseAfterUse(task, FileId::DataFile);
         f.bare = bench::timeBareView(runs, table, w->subWindow(), cells);
-        // The floor's seek: a row it already knows, shown at the top, from the top.
-        f.floor = bench::timeFloorView(runs, table, w->subWindow(), std::move(cells), [&](bench::FloorView* v) {
-            f.floorSeek = bench::bestMs(runs, [&] { bench::key(v, Qt::Key_Home); },
-                                        [&] { bench::showAtTop(v, v->rows() / 2); });
-        });
+        f.floor = bench::timeFloorView(runs, table, w->subWindow(), std::move(cells), count, &f.floorSeek,
+                                       bench::shotPath(shots, "payees", count));
     }
 
     w->findChild<QTabWidget*>(QStringLiteral("sheet"))->setCurrentIndex(1);
     auto* locator = w->findChild<QLineEdit*>(QStringLiteral("nameLocator"));
     // From the top each time: a second seek to the same place would change nothing on the screen.
-    f.seek = bench::bestMs(
+    f.seek = bench::bestOf<bench::Side::List, bench::Part::Seek>(
         runs, [&] { bench::key(table, Qt::Key_Home); },
         [&] {
             locator->setText(QStringLiteral("мина"));
@@ -206,16 +203,16 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", QByteArray("offscreen"));
     QApplication app(argc, argv);
     installProgramFonts();
-    const auto [large, runs, rounds] = bench::listBenchArgs(argc, argv);
+    const auto [large, runs, rounds, shots] = bench::listBenchArgs(argc, argv);
     const std::string smallFolder = makeFolder(1000), bigFolder = makeFolder(large);
     const auto [small, big] = bench::inTurns(
-        rounds, std::function<Figures()>([&] { return measure(smallFolder, 1000, runs); }),
-        std::function<Figures()>([&] { return measure(bigFolder, large, runs); }), best);
+        rounds, std::function<Figures()>([&] { return measure(smallFolder, 1000, runs, shots); }),
+        std::function<Figures()>([&] { return measure(bigFolder, large, runs, shots); }), best);
     std::filesystem::remove_all(smallFolder);
     std::filesystem::remove_all(bigFolder);
     auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
     std::printf("ratio %d / 1000: open %.2f, 100 x PgDn %.2f, 100 x Down %.2f, End %.2f, Home %.2f, seek %.2f "
-                "(goal <= 1.5)\n",
+                "(goal <= 1.2)\n",
                 large, ratio(big.open, small.open), ratio(big.list.pageDowns, small.list.pageDowns),
                 ratio(big.list.downs, small.list.downs), ratio(big.list.end, small.list.end),
                 ratio(big.list.home, small.list.home), ratio(big.seek, small.seek));
@@ -224,7 +221,8 @@ int main(int argc, char** argv) {
                     f == &small ? 1000 : large, ratio(f->list.pageDowns, f->bare.pageDowns),
                     ratio(f->list.downs, f->bare.downs), ratio(f->list.end, f->bare.end), ratio(f->list.home, f->bare.home));
     for (const auto* f : {&small, &big})
-        std::printf("ratio window / floor at %d: 100 x PgDn %.2f, 100 x Down %.2f, End %.2f, Home %.2f, seek %.2f\n",
+        std::printf("ratio window / floor at %d: 100 x PgDn %.2f, 100 x Down %.2f, End %.2f, Home %.2f, seek %.2f "
+                    "(goal <= 1.2)\n",
                     f == &small ? 1000 : large, ratio(f->list.pageDowns, f->floor.pageDowns),
                     ratio(f->list.downs, f->floor.downs), ratio(f->list.end, f->floor.end),
                     ratio(f->list.home, f->floor.home), ratio(f->seek, f->floorSeek));

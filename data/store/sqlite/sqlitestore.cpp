@@ -172,10 +172,22 @@ class NamedFieldsCondition final : public RowCondition {
 public:
     NamedFieldsCondition(const FieldFilter<Record>& filter, std::uint32_t mask) : filter_(filter) {
         for (int i = 0; i < Record::fieldCount; ++i)
-            if (mask >> i & 1) readers_[static_cast<std::size_t>(count_++)] = readers[static_cast<std::size_t>(i)];
+            if (mask >> i & 1) {
+                fields_[static_cast<std::size_t>(count_)] = i;
+                readers_[static_cast<std::size_t>(count_++)] = readers[static_cast<std::size_t>(i)];
+            }
     }
     // The values come in field order, as namedColumns names them.
     bool passes(int count, sqlite3_value** values) override {
+        if (const auto& stored = filter_.storedTextTest()) {
+            for (int i = 0; i < count && i < count_; ++i) {
+                const ArgumentValue v{values[i]};
+                const auto* p = reinterpret_cast<const char*>(v.text());
+                texts_[static_cast<std::size_t>(fields_[static_cast<std::size_t>(i)])] =
+                    std::string_view(p ? p : "", static_cast<std::size_t>(v.bytes()));
+            }
+            if (auto decided = stored(texts_.data())) return *decided;
+        }
         for (int i = 0; i < count && i < count_; ++i) readers_[static_cast<std::size_t>(i)](ArgumentValue{values[i]}, probe_);
         return filter_(probe_);
     }
@@ -196,13 +208,21 @@ private:
 
     const FieldFilter<Record>& filter_;
     std::array<Reader, Record::fieldCount> readers_{};
+    std::array<int, Record::fieldCount> fields_{};
     int count_ = 0;
+    std::array<std::string_view, Record::fieldCount> texts_{};
     // Fields the filter does not name keep their empty values, row after row.
     Record probe_;
 };
 
 void conditionFunction(sqlite3_context* context, int count, sqlite3_value** values) {
-    auto* condition = count > 0 ? static_cast<RowCondition*>(sqlite3_value_pointer(values[0], kConditionType)) : nullptr;
+    // Kept beside the bound argument while SQLite keeps it (until the statement's run ends): looking the
+    // pointer up by its type on every row costs more than many a condition.
+    auto* condition = count > 0 ? static_cast<RowCondition*>(sqlite3_get_auxdata(context, 0)) : nullptr;
+    if (!condition && count > 0) {
+        condition = static_cast<RowCondition*>(sqlite3_value_pointer(values[0], kConditionType));
+        if (condition) sqlite3_set_auxdata(context, 0, condition, nullptr);
+    }
     if (!condition) return sqlite3_result_error(context, "dorv_passes: no condition bound", -1);
     // Nothing may unwind through SQLite's frames.
     try {
