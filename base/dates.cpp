@@ -6,7 +6,7 @@ namespace dorv {
 namespace {
 
 // Days since 1970-01-01 of a proleptic Gregorian date.
-long daysFromCivil(long y, long m, long d) {
+constexpr long daysFromCivil(long y, long m, long d) {
     y -= m <= 2;
     long era = (y >= 0 ? y : y - 399) / 400;
     long yoe = y - era * 400;
@@ -15,7 +15,8 @@ long daysFromCivil(long y, long m, long d) {
     return era * 146097 + doe - 719468;
 }
 
-const long kEpoch = daysFromCivil(1800, 12, 28);
+// Known at compile time: a date made during another file's static start-up must not read it unset.
+constexpr long kEpoch = daysFromCivil(1800, 12, 28);
 
 } // namespace
 
