@@ -71,9 +71,9 @@ PayeeImport importPayees(FileAccess& files, Task& task, const ExchangeFile& file
     return r;
 }
 
-std::string importSummary(const PayeeImport& r) {
-    std::string text = "Добавлено получателей: " + std::to_string(r.added) + ".\nУже были в списке: " +
-                       std::to_string(r.present) + ".";
+std::string importSummary(const PayeeImport& r, std::string_view fileName) {
+    std::string text = "Из файла " + toUtf8(fileName) + "\nдобавлено получателей: " + std::to_string(r.added) +
+                       ".\nУже были в списке: " + std::to_string(r.present) + ".";
     if (r.failed) text += "\n\nЗагрузка прервана: остальные получатели не добавлены.";
     return cp1251(text);
 }

@@ -2,6 +2,7 @@
 // "&Загрузить получателей...": the payees of an exchange file's documents added to the payee file,
 // each numbered as a new payee is.
 #include <string>
+#include <string_view>
 
 #include "data/fileaccess.h"
 #include "exchange/clientbank.h"
@@ -23,7 +24,7 @@ struct PayeeImport {
 // none. The task has registered its use of the payee file; its payee buffer is used for the writes.
 PayeeImport importPayees(FileAccess& files, Task& task, const ExchangeFile& file);
 
-// The box after the import, Windows-1251.
-std::string importSummary(const PayeeImport& result);
+// The box after the import from the file named, Windows-1251.
+std::string importSummary(const PayeeImport& result, std::string_view fileName);
 
 } // namespace dorv

@@ -259,7 +259,7 @@ TEST_F(ExchangeFiles, PayeesOfAFileAddedOnceEach) {
     EXPECT_FALSE(r.failed);
     EXPECT_EQ(r.added, 2);
     EXPECT_EQ(r.present, 1);
-    EXPECT_EQ(u(importSummary(r)), "Добавлено получателей: 2.\nУже были в списке: 1.");
+    EXPECT_EQ(u(importSummary(r, "kl_to_1c.txt")), "Из файла kl_to_1c.txt\nдобавлено получателей: 2.\nУже были в списке: 1.");
     const auto all = payees();
     ASSERT_EQ(all.size(), 3u);
     EXPECT_EQ(all[1].POLUCH_ID, 2);

@@ -48,7 +48,7 @@ void importPayeesFrom(BrowseDataFileWindow& window) {
     }
     window.list().reread();
     window.updateButtons();
-    say(importSummary(imported), imported.failed ? BoxIcon::Exclamation : BoxIcon::Information);
+    say(importSummary(imported, shown), imported.failed ? BoxIcon::Exclamation : BoxIcon::Information);
 }
 
 } // namespace

@@ -74,8 +74,10 @@ private Q_SLOTS:
                                                        document("ООО Лютик", "7105000001", "40702810000000000003") +
                                                        document("ООО Лютик", "7105000001", "40702810000000000003") +
                                                        document("ООО Василек", "7105000002", "40702810000000000004")));
-        importFrom(w, QString::fromStdString(run.dir.file("kl_to_1c.txt")));
-        QCOMPARE(box(run), std::string("Загрузка получателей|Добавлено получателей: 2.\nУже были в списке: 1."));
+        const QString file = QString::fromStdString(run.dir.file("kl_to_1c.txt"));
+        importFrom(w, file);
+        QCOMPARE(box(run), "Загрузка получателей|Из файла " + file.toStdString() +
+                               "\nдобавлено получателей: 2.\nУже были в списке: 1.");
         const auto payees = run.payees();
         QCOMPARE(payees.size(), std::size_t(3));
         QCOMPARE(u(toUtf8(payees[1].NAME.str()).c_str()), u("ООО Лютик"));
