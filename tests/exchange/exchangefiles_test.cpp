@@ -206,12 +206,6 @@ int writeAsUser(const std::string& path, const std::string& bytes) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-std::size_t entriesIn(const std::string& folder) {
-    std::size_t n = 0;
-    for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(folder)) ++n;
-    return n;
-}
-
 } // namespace
 
 // Nothing written unless all of it is; a file that cannot be made leaves the old one as it was.
@@ -224,14 +218,14 @@ TEST_F(ExchangeFiles, TheFileIsReplacedWholeOrLeftAsItWas) {
     dir.writeFile("out/kl_to_1c.txt", "old");
     ASSERT_EQ(writeWholeFile(path, "newer").number, 0);
     EXPECT_EQ(dir.readFile("out/kl_to_1c.txt"), "newer");
-    EXPECT_EQ(entriesIn(dir.file("out")), 1u); // no temporary file left beside it
+    EXPECT_EQ(filesIn(dir.file("out")), 1u); // no temporary file left beside it
 
     ::chmod(dir.path().c_str(), 0755);
     ::chmod(dir.file("out").c_str(), 0755); // root's: another user may not make files there
     EXPECT_EQ(writeAsUser(path, "theirs"), kErrorDenied);
     EXPECT_EQ(writeAsUser(dir.file("out/new.txt"), "theirs"), kErrorDenied);
     EXPECT_EQ(dir.readFile("out/kl_to_1c.txt"), "newer");
-    EXPECT_EQ(entriesIn(dir.file("out")), 1u);
+    EXPECT_EQ(filesIn(dir.file("out")), 1u);
 
     std::string bytes;
     EXPECT_EQ(readWholeFile(dir.file("none.txt"), bytes).number, kErrorFileMissing);

@@ -1,14 +1,13 @@
 // "&Выгрузить в банк..." in the order list, driven as a user does over real data files: the file
 // window answered, the file read back as a bank-client program would, the boxes that follow.
-#include <QAction>
 #include <QDir>
-#include <QMenu>
 #include <QTabWidget>
 
 #include "base/dates.h"
 #include "exchange/clientbank.h"
 #include "lists/listfilter.h"
 #include "registers/orders/orderrun.h"
+#include "support/popupchoice.h"
 
 using namespace dorv;
 using namespace dorv::test;
@@ -18,17 +17,7 @@ namespace {
 StandardDate day(int y, int m, int d) { return dateFromYmd({y, m, d}); }
 
 // The popup's export chosen, the file window answered with file (empty: cancelled).
-FileDialogSeen exportTo(BrowseDorvenkiWindow* w, const QString& file) {
-    FileDialogAnswer answer(file);
-    QMenu* menu = w->popup()->menu();
-    QTest::mouseClick(w->table()->viewport(), Qt::RightButton, {}, QPoint(20, 10));
-    OrderRun::settle();
-    QAction* a = menu->findChild<QAction*>(QStringLiteral("exportToBank"));
-    if (a && a->isEnabled()) a->trigger();
-    menu->close();
-    OrderRun::settle();
-    return answer.seen;
-}
+FileDialogSeen exportTo(BrowseDorvenkiWindow* w, const QString& file) { return chooseWithFile(w, "exportToBank", file); }
 
 // The one box asked since the last call, as "title|text".
 std::string box(OrderRun& run) {

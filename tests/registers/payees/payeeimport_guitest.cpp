@@ -1,12 +1,11 @@
 // "&Загрузить получателей..." in the payee list, driven as a user does: a bank-client file chosen in
 // the file window, the payees it names added once each, a damaged file refused whole.
-#include <QAction>
-#include <QMenu>
 #include <QTest>
 
 #include "base/cp1251.h"
 #include "registers/payees/payeerun.h"
 #include "support/guisupport.h"
+#include "support/popupchoice.h"
 
 using namespace dorv;
 using namespace dorv::test;
@@ -33,17 +32,9 @@ std::string document(const char* name, const char* inn, const char* account) {
 
 // The popup's import chosen, the file window answered with file.
 void importFrom(BrowseDataFileWindow* w, const QString& file) {
-    FileDialogAnswer answer(file);
-    QMenu* menu = w->popup()->menu();
-    QTest::mouseClick(w->table()->viewport(), Qt::RightButton, {}, QPoint(20, 10));
-    PayeeRun::settle();
-    QAction* a = menu->findChild<QAction*>(QStringLiteral("importPayees"));
-    QVERIFY(a && a->isEnabled());
-    a->trigger();
-    menu->close();
-    PayeeRun::settle();
-    QVERIFY(answer.seen.shown);
-    QCOMPARE(answer.seen.title, u("Загрузка получателей"));
+    const FileDialogSeen seen = chooseWithFile(w, "importPayees", file);
+    QVERIFY(seen.shown);
+    QCOMPARE(seen.title, u("Загрузка получателей"));
 }
 
 std::string box(PayeeRun& run) {
