@@ -5,12 +5,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <fstream>
 #include <sstream>
 #include <utility>
 
 #include "base/collation.h"
+#include "base/replacefile.h"
 
 namespace dorv {
 
@@ -36,46 +36,6 @@ std::string normalName(std::string_view name) {
 }
 
 bool hasLineBreak(std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; }
-
-bool writeAll(int fd, const std::string& bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-enum class Replaced { Done, NotHere, Failed };
-
-// The whole file lands or nothing does: a temporary file beside it is renamed over it. NotHere when
-// the folder takes no new file or no rename, so the caller may still write the file itself.
-Replaced replaceFile(const std::string& path, const std::string& bytes, mode_t mode) {
-    static std::atomic<unsigned> counter{0};
-    auto refused = [] { return errno == EACCES || errno == EPERM || errno == EROFS; };
-    std::string temp;
-    int fd = -1;
-    for (int attempt = 0; attempt < 20 && fd < 0; ++attempt) {
-        temp = path + ".~" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
-        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-        if (fd < 0 && errno != EEXIST) return refused() ? Replaced::NotHere : Replaced::Failed;
-    }
-    if (fd < 0) return Replaced::Failed;
-    bool ok = ::fchmod(fd, mode) == 0 && writeAll(fd, bytes) && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    if (!ok) {
-        ::unlink(temp.c_str());
-        return Replaced::Failed;
-    }
-    if (::rename(temp.c_str(), path.c_str()) == 0) return Replaced::Done;
-    const Replaced result = refused() ? Replaced::NotHere : Replaced::Failed;
-    ::unlink(temp.c_str());
-    return result;
-}
 
 // Not atomic: used only where the folder allows no replacement. The new text goes over the old
 // before the file is cut to length, so a failure never leaves it empty.

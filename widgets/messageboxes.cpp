@@ -88,4 +88,13 @@ ButtonRole QtMessageAnswerer::ask(const MessageBoxRequest& box) {
     return static_cast<ButtonRole>(chosen->property("role").toInt());
 }
 
+void tell(MessageAnswerer& answerer, std::string title, std::string text, BoxIcon icon, std::string procedure) {
+    MessageBoxRequest box;
+    box.title = std::move(title);
+    box.text = std::move(text);
+    box.icon = icon;
+    box.procedure = std::move(procedure);
+    answerer.ask(box);
+}
+
 } // namespace dorv

@@ -3,6 +3,7 @@
 // letters), the icon and the default button of the request; Escape or closing the box gives Cancel
 // when the box has one.
 #include <memory>
+#include <string>
 
 #include "base/messagerequest.h"
 
@@ -24,5 +25,8 @@ public:
 private:
     const LocaleTexts& locale_;
 };
+
+// A notice with one OK button: title and text Windows-1251, the procedure whose code raises it.
+void tell(MessageAnswerer& answerer, std::string title, std::string text, BoxIcon icon, std::string procedure);
 
 } // namespace dorv

@@ -20,6 +20,8 @@ enum NavigationCommand {
     CmdHelp = 2012,
     // Beyond the navigation: the active list's totals, for a list that has them.
     CmdTotals = 2013,
+    // The active order list's export to the bank (the frame's "&Файл" menu).
+    CmdExport = 2014,
 };
 
 // Implemented by the frame: the lists set its buttons when they are refreshed or gain the focus.

@@ -161,8 +161,16 @@ void MainFrame::buildMenus() {
     QMenuBar* bar = menuBar();
 
     QMenu* file = bar->addMenu(QStringLiteral("&Файл"));
-    add(file, "actionPrinter", QStringLiteral("&Выбор принтера..."), [this] { choosePrinter(); });
+    QAction* printer = add(file, "actionPrinter", QStringLiteral("&Выбор принтера..."), [this] { choosePrinter(); });
     add(file, "actionExit", QStringLiteral("Вы&ход"), [this] { close(); });
+    // In the menu only while the list that offers it is active; "&В" is the printer's already.
+    exportAction_ = new QAction(QStringLiteral("Выгрузить в &банк..."), this);
+    exportAction_->setObjectName(QStringLiteral("actionExport"));
+    connect(exportAction_, &QAction::triggered, this, [this] { run([this] { forwardCommand(CmdExport); }); });
+    connect(file, &QMenu::aboutToShow, this, [this, file, printer] {
+        if (exportList_ && exportList_ == mdi_->activeSubWindow()) file->insertAction(printer, exportAction_);
+        else file->removeAction(exportAction_);
+    });
 
     QMenu* edit = bar->addMenu(QStringLiteral("&Правка"));
     add(edit, "actionCut", QStringLiteral("В&ырезать"), [this] { clipboardCommand("cut"); });
@@ -311,6 +319,7 @@ bool MainFrame::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void MainFrame::setCommandState(int command, bool enabled, const QString& tooltip) {
+    if (command == CmdExport) exportList_ = enabled ? mdi_->activeSubWindow() : nullptr;
     QAbstractButton* b = buttons_.value(command);
     if (!b) return;
     b->setEnabled(enabled);

@@ -100,6 +100,8 @@ class MainFrame : public QMainWindow, public NavigationBar {
     QPointer<QWidget> splash_; // the SplashWindow while it is known to be open
     bool splashStarted_ = false;
     std::unique_ptr<QPrinter> printer_;
+    QAction* exportAction_ = nullptr;
+    QPointer<QMdiSubWindow> exportList_; // the active list that offers the export, when one does
 };
 
 // The procedure `Main`: opens the frame, restores its position, runs it and returns when it has closed.

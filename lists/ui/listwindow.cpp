@@ -43,6 +43,7 @@ void setListNavigation(NavigationBar* bar, bool hasRows) {
         {CmdPrevious, "Перейти к предыдущей записи", 1}, {CmdFind, "Фильтр", 1},
         {CmdDitto, "Предыдущее значение", 0},          {CmdHelp, "Получить справку", 0},
         {CmdTotals, "", 0}, // a list that has totals enables it itself
+        {CmdExport, "", 0}, // likewise the export
     };
     for (const auto& e : table)
         bar->setCommandState(e.command, e.enabled == 1 || (e.enabled == 2 && hasRows), QString::fromUtf8(e.tooltip));

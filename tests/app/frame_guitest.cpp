@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -25,6 +26,8 @@
 #include "data/records.h"
 #include "payer/ui/dorvwindow.h"
 #include "printing/printedform.h"
+#include "registers/orders/ui/browsedorvenki.h"
+#include "registers/payees/ui/browsedatafile.h"
 #include "support/guisupport.h"
 #include "support/programrun.h"
 #include "widgets/dialogunits.h"
@@ -141,6 +144,38 @@ class FrameTest : public QObject {
         frame_->action(QStringLiteral("actionEarlierForm"))->trigger();
         QCOMPARE(printedForm(run_->ini.get()), PrintedForm::Earlier);
         QVERIFY(!frame_->action(QStringLiteral("actionCurrentForm"))->isChecked());
+    }
+
+    // "&Файл" offers the export while an order list is the active window, and it acts on that list.
+    void theFileMenuOffersTheExportOfTheActiveOrderList() {
+        QMenu* file = frame_->menuBar()->actions().value(0)->menu();
+        auto texts = [file] {
+            Q_EMIT file->aboutToShow();
+            QStringList t;
+            for (QAction* a : file->actions()) t << a->text();
+            return t.join(QLatin1Char('|'));
+        };
+        const QString plain = QStringLiteral("&Выбор принтера...|Вы&ход");
+        QCOMPARE(texts(), plain);
+        run_->addPayee("Петров");
+        run_->addOrder([](DorvenkiRecord& o) { o.SUMMA = "100"; });
+        auto* orders = openBrowseDorvenki(run_->services, {});
+        QTRY_COMPARE(frame_->mdiArea()->activeSubWindow(), orders->subWindow());
+        QCOMPARE(texts(), QStringLiteral("Выгрузить в &банк...|") + plain);
+        {
+            test::FileDialogAnswer cancel{QString()};
+            frame_->action(QStringLiteral("actionExport"))->trigger();
+            QTRY_VERIFY(cancel.seen.shown);
+            QCOMPARE(cancel.seen.title, QStringLiteral("Выгрузка в банк"));
+        }
+        BrowseDataFile(run_->services);
+        QTRY_VERIFY(frame_->mdiArea()->activeSubWindow() != orders->subWindow());
+        QCOMPARE(texts(), plain);
+        frame_->mdiArea()->setActiveSubWindow(orders->subWindow());
+        QCOMPARE(texts(), QStringLiteral("Выгрузить в &банк...|") + plain);
+        for (QMdiSubWindow* sub : frame_->mdiArea()->subWindowList()) sub->close();
+        test::ProgramRun::settle();
+        QCOMPARE(texts(), plain);
     }
 
     void toolbarPositionsAndStates() {

@@ -14,16 +14,7 @@
 
 using namespace dorv;
 using dorv::test::TempDir;
-
-namespace {
-
-std::size_t filesIn(const std::string& dir) {
-    std::size_t n = 0;
-    for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(dir)) ++n;
-    return n;
-}
-
-} // namespace
+using dorv::test::filesIn;
 
 TEST(IniFile, ReadsEntriesLikeThePrivateProfileFunctions) {
     TempDir dir;

@@ -233,7 +233,7 @@ private Q_SLOTS:
         Program p;
         p.addPayees({"Альфа", "Бета", "Вега"});
         auto* w = p.openList();
-        const QString plain = u("&Добавить,&Изменить,&Удалить,-,&Фильтр,-,&Панель");
+        const QString plain = u("&Добавить,&Изменить,&Удалить,-,&Загрузить получателей...,-,&Фильтр,-,&Панель");
         rightClickRow(w, 2);
         QCOMPARE(highlightedName(w), u("Вега"));
         QVERIFY(w->popup()->menu()->isVisible());
@@ -275,7 +275,7 @@ private Q_SLOTS:
         Program::settle();
         w = p.openList();
         QCOMPARE(shape(w->popup()->menu()),
-                 u("&Добавить,&Изменить,&Удалить,-,Просмотр[Ега,На Б,-,&Очистить],-,&Фильтр,-,&Панель"));
+                 u("&Добавить,&Изменить,&Удалить,-,&Загрузить получателей...,-,Просмотр[Ега,На Б,-,&Очистить],-,&Фильтр,-,&Панель"));
         // Items act through their buttons: "&Фильтр" opens the filter window.
         item(w->popup()->menu(), "&Фильтр")->trigger();
         QVERIFY(w->filterWindow());
@@ -323,7 +323,7 @@ private Q_SLOTS:
     void emptyListDisablesItemsAndToolButtonsUntilItHasRows() {
         Program p;
         auto* w = p.openList();
-        QCOMPARE(shape(w->popup()->menu()), u("&Добавить,&Изменить(off),&Удалить(off),-,&Фильтр,-,&Панель"));
+        QCOMPARE(shape(w->popup()->menu()), u("&Добавить,&Изменить(off),&Удалить(off),-,&Загрузить получателей...,-,&Фильтр,-,&Панель"));
         item(w->popup()->menu(), "&Панель")->trigger();
         QPointer<QWidget> tools = w->findChild<QWidget*>(QStringLiteral("ListToolWindow"));
         QVERIFY(tools);

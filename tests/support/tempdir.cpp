@@ -37,4 +37,10 @@ void TempDir::writeFile(const std::string& name, const std::string& bytes) const
     out << bytes;
 }
 
+std::size_t filesIn(const std::string& folder) {
+    std::size_t n = 0;
+    for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(folder)) ++n;
+    return n;
+}
+
 } // namespace dorv::test

@@ -1,6 +1,7 @@
 #pragma once
 // A fresh temporary folder made the current directory for the lifetime of the object, so each test
 // sees its own data files and settings file.
+#include <cstddef>
 #include <string>
 
 namespace dorv::test {
@@ -21,5 +22,8 @@ private:
     std::string path_;
     std::string previous_;
 };
+
+// How many entries a folder holds (a temporary file left behind shows up here).
+std::size_t filesIn(const std::string& folder);
 
 } // namespace dorv::test

@@ -1,15 +1,24 @@
 #include "registers/orders/ui/browsedorvenki.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QPointer>
 #include <QtGlobal>
 
 #include "base/busyscope.h"
 #include "base/cp1251.h"
 #include "base/messagerequest.h"
+#include "data/errormanager.h"
+#include "exchange/exchangefile.h"
+#include "exchange/orderexport.h"
 #include "printing/ui/printdorv.h"
 #include "registers/orders/orderlist.h"
 #include "registers/orders/ordertotals.h"
 #include "registers/orders/ui/updatedorvenki.h"
+#include "widgets/filedialog.h"
+#include "widgets/messageboxes.h"
+#include "widgets/qtcp1251.h"
 
 static void initOrderResources() { Q_INIT_RESOURCE(orders); }
 
@@ -71,6 +80,54 @@ void showTotals(BrowseDorvenkiWindow& window) {
     window.table()->setFocus(Qt::OtherFocusReason);
 }
 
+// "&Выгрузить в банк...": the orders the list shows, in the order of its tab, written for a
+// bank-client program to a file the user names.
+void exportToBank(BrowseDorvenkiWindow& window) {
+    Services& services = window.services();
+    const std::string procedure = window.task().procedureName();
+    const char* const title = "Выгрузка в банк";
+    auto say = [&](const std::string& text, BoxIcon icon) {
+        tell(*services.answerer, cp1251(title), text, icon, procedure);
+        window.table()->setFocus(Qt::OtherFocusReason);
+    };
+    if (window.list().empty()) return say(cp1251("Нет записей доступных процессу."), BoxIcon::Exclamation);
+    const QString path = askFileName(&window, FileDialogMode::Save, QString::fromUtf8(title), QDir::current().filePath(QStringLiteral("kl_to_1c.txt")),
+                                     QStringLiteral("Файлы обмена с банком (*.txt);;Все файлы (*)"));
+    if (path.isEmpty()) return;
+    const std::string shown = toCp1251(QDir::toNativeSeparators(path)).value_or(cp1251(path.toStdString()));
+    if (QFileInfo::exists(path)) {
+        MessageBoxRequest box;
+        box.title = cp1251(title);
+        box.text = cp1251("Файл ") + shown + cp1251(" уже есть. Заменить его?");
+        box.icon = BoxIcon::Question;
+        box.buttons = {ButtonRole::Yes, ButtonRole::No};
+        box.defaultButton = ButtonRole::Yes;
+        box.procedure = procedure;
+        if (services.answerer->ask(box) != ButtonRole::Yes) return;
+    }
+    OrderExport exported;
+    FileError written;
+    {
+        BusyScope busy(services.busy);
+        const KeyId key = orderListDescription().orders[static_cast<std::size_t>(window.list().order())].key;
+        auto orders = services.files->orderView(window.task(), key);
+        auto payees = services.files->payeeView(window.task(), KeyId::DTF_KEYCUST_ID);
+        if (!orders || !payees) return;
+        const PayerDetails none;
+        exported = collectOrders(*orders, *payees, window.currentFilter(), services.payer ? *services.payer : none,
+                                 ExchangeStamp::now());
+        if (exported.failed) return;
+        if (!exported.file.documents.empty())
+            written = writeWholeFile(QFile::encodeName(path).toStdString(), writeExchange(exported.file));
+    }
+    if (written.number != 0)
+        return say(cp1251("Файл ") + shown + cp1251(" не записан: ") + services.errors->errorText(written) +
+                       cp1251(".\nПрежний файл, если он был, остался как был."),
+                   BoxIcon::Exclamation);
+    const bool all = exported.unreadable == 0 && exported.payeeless == 0;
+    say(exportSummary(exported, shown), all ? BoxIcon::Information : BoxIcon::Exclamation);
+}
+
 } // namespace
 
 BrowseDorvenkiWindow* openBrowseDorvenki(Services& services, PrintProcedure print, ListPrintProcedure printAll) {
@@ -86,6 +143,7 @@ BrowseDorvenkiWindow* openBrowseDorvenki(Services& services, PrintProcedure prin
     handlers.items.push_back({"&Итоги", "totals", {}, false, CmdTotals, "Итоги списка", showTotals});
     handlers.items.push_back({"Печать &списка", "printList", {}, false, 0, "",
                               [printAll = std::move(printAll)](BrowseDorvenkiWindow& w) { printList(w, printAll); }});
+    handlers.items.push_back({"&Выгрузить в банк...", "exportToBank", {}, false, CmdExport, "Выгрузить в банк", exportToBank});
     return openListWindow(services, orderListDescription(), std::move(handlers));
 }
 

@@ -1,0 +1,51 @@
+#pragma once
+// "&Выгрузить в банк...": the orders a list shows, with their payees and the payer, as documents of
+// the exchange file a bank-client program loads.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/dates.h"
+#include "data/records.h"
+#include "data/store/keyedview.h"
+#include "exchange/clientbank.h"
+
+namespace dorv {
+
+// When the file is made.
+struct ExchangeStamp {
+    StandardDate date = 0;
+    int hour = 0, minute = 0, second = 0;
+    static ExchangeStamp now(); // by the local clock
+};
+
+// dd.mm.yyyy; empty for no date.
+std::string exchangeDate(StandardDate date);
+// Rubles, a point, two digits of kopecks: "1500.50".
+std::string exchangeAmount(std::int64_t kopecks);
+
+// One order's document: its sum read as kopecks, the payee from its record, the payer from the details.
+ExchangeDocument orderDocument(const DorvenkiRecord& order, std::int64_t kopecks, const DataFileRecord& payee,
+                               const PayerDetails& payer);
+
+struct OrderExport {
+    static constexpr std::size_t kNamed = 20; // numbers named per reason
+
+    ExchangeFile file;
+    std::int64_t unreadable = 0, payeeless = 0;            // orders left out, by reason
+    std::vector<std::uint32_t> unreadableSum, missingPayee; // the first kNamed of each, in the list's order
+    bool failed = false; // a read failed; its message has been shown
+};
+
+// The orders of view (in its key's order) that pass filter, all for an empty one. An order whose sum is
+// no amount, or whose payee is not in the payee file, is left out and counted. The view's own filter is
+// replaced.
+OrderExport collectOrders(KeyedView<DorvenkiRecord>& orders, KeyedView<DataFileRecord>& payees,
+                          const FieldFilter<DorvenkiRecord>& filter, const PayerDetails& payer,
+                          const ExchangeStamp& created);
+
+// The box after the export, Windows-1251: how many were written to the file, and which were not, and why.
+std::string exportSummary(const OrderExport& e, std::string_view fileName);
+
+} // namespace dorv
