@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMainWindow>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -77,9 +78,26 @@ std::unique_ptr<QMessageBox> QtMessageAnswerer::build(const MessageBoxRequest& b
     return mb;
 }
 
+namespace {
+
+// The window a box belongs to. A box of no window is not kept above the program's windows by the window
+// manager: it can open behind the frame and leave the program waiting for an answer nobody sees.
+QWidget* ownerOfBox() {
+    if (QWidget* modal = QApplication::activeModalWidget()) return modal;
+    if (QWidget* active = QApplication::activeWindow()) return active;
+    QWidget* any = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (!w->isVisible() || w->windowType() == Qt::ToolTip || w->windowType() == Qt::Popup) continue;
+        if (qobject_cast<QMainWindow*>(w)) return w;
+        if (!any) any = w;
+    }
+    return any;
+}
+
+} // namespace
+
 ButtonRole QtMessageAnswerer::ask(const MessageBoxRequest& box) {
-    QWidget* parent = QApplication::activeModalWidget();
-    if (!parent) parent = QApplication::activeWindow();
+    QWidget* parent = ownerOfBox();
     auto mb = build(box, parent);
     mb->exec();
     QAbstractButton* chosen = mb->clickedButton();

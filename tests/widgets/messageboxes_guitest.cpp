@@ -1,5 +1,6 @@
 // Message boxes: Russian captions with their Alt letters, icon, default button, Escape.
 #include <QApplication>
+#include <QMainWindow>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -109,6 +110,22 @@ private Q_SLOTS:
         });
         QCOMPARE(int(got), expected);
         QCOMPARE(stayed_, stays);
+    }
+
+    // With no window active (one closing, the focus on its way), the box still belongs to the frame,
+    // so the window manager keeps it above the frame instead of letting it open behind.
+    void boxWithNoActiveWindowBelongsToTheFrame() {
+        QMainWindow frame;
+        frame.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&frame));
+        QApplication::setActiveWindow(nullptr);
+        QWidget* owner = nullptr;
+        QtMessageAnswerer answerer(locale_);
+        askAndAct(answerer, question(true), [&](QMessageBox* box) {
+            owner = box->parentWidget();
+            QTest::keyClick(box->windowHandle(), Qt::Key_Escape);
+        });
+        QCOMPARE(owner, &frame);
     }
 
     // A fatal message: its box with OK, then "Halt" repeating its title, then the program's end.
