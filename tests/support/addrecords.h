@@ -24,17 +24,6 @@ inline int addPayee(FileAccess& files, const std::string& name,
     return t.DTF.POLUCH_ID;
 }
 
-// The payee of the single tax payment, as the treasury gives its details.
-inline void fillTreasury(DataFileRecord& p) {
-    p.INN = "7727406020";
-    p.KPP = "770701001";
-    p.BANK = cp1251("ОТДЕЛЕНИЕ ТУЛА БАНКА РОССИИ//УФК по Тульской области, г Тула");
-    p.BIK = "017003983";
-    p.KORR_SHET = "40102810445370000059";
-    p.SHET = "03100643000000018500";
-}
-inline constexpr const char* kTreasuryName = "Казначейство России (ФНС России)";
-
 // An order; the record as it was stored.
 inline DorvenkiRecord addOrder(FileAccess& files, const std::function<void(DorvenkiRecord&)>& fill) {
     Task t("Setup");

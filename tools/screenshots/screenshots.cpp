@@ -13,6 +13,7 @@
 #include "registers/orders/orderrun.h"
 #include "registers/payees/payeerun.h"
 #include "support/guisupport.h"
+#include "support/singletaxpayment.h"
 
 using namespace dorv;
 
@@ -43,7 +44,7 @@ bool listAndForm(Run& run, const QDir& folder, const char* list, const char* for
 
 bool payees(const QDir& folder) {
     test::PayeeRun run;
-    run.addPayee(test::kTreasuryName, test::fillTreasury);
+    run.addPayee("", test::fillTreasuryPayee);
     run.addPayee("ООО \"Ромашка\"", "7701234567");
     run.addPayee("ЗАО Вектор", "5001002003");
     run.addPayee("ИП Сидоров Пётр Иванович", "");
@@ -58,7 +59,7 @@ bool orders(const QDir& folder) {
         run.addOrder(dateFromYmd({2024, 3, 1 + i % 28}), i % 2 ? a : b, i % 3 ? "1500,50" : "20000");
     bool ok = listAndForm(run, folder, "order-list", "order-form");
     // A new order to the treasury by "ЕНП", then its budget tab.
-    run.addPayee(test::kTreasuryName, test::fillTreasury);
+    run.addPayee("", test::fillTreasuryPayee);
     test::button(run.openList(), "insert")->click();
     auto* sum = run.field<QLineEdit>("sum");
     sum->setFocus();

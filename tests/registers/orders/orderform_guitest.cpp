@@ -13,6 +13,7 @@
 #include "base/dates.h"
 #include "lists/ui/keyeddroplist.h"
 #include "registers/orders/orderrun.h"
+#include "support/singletaxpayment.h"
 #include "widgets/dialogunits.h"
 #include "widgets/helpviewer.h"
 
@@ -24,7 +25,7 @@ namespace {
 StandardDate day(int y, int m, int d) { return dateFromYmd({y, m, d}); }
 
 // The payee of the single tax payment; its number.
-int addTreasury(OrderRun& run) { return run.addPayee(kTreasuryName, fillTreasury); }
+int addTreasury(OrderRun& run) { return run.addPayee("", fillTreasuryPayee); }
 
 std::string text(const auto& field) { return toUtf8(field.text()); }
 
