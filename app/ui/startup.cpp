@@ -12,6 +12,7 @@
 #include "app/fatalend.h"
 #include "app/settingsend.h"
 #include "app/storechoice.h"
+#include "app/ui/endrequests.h"
 #include "app/ui/frame.h"
 #include "base/inifile.h"
 #include "base/localetexts.h"
@@ -134,8 +135,11 @@ int runProgram(QApplication& app, const ProgramHooks& hooks) {
         if (hooks.onOpened) hooks.onOpened(frame);
     };
 
-    // 8. The frame, until it has closed.
-    Main(services, starters, opened);
+    // 8. The frame, until it has closed, by the user or at the system's request.
+    {
+        EndRequests endRequests;
+        Main(services, starters, opened);
+    }
 
     // 9, 10. The payer details, changed or not, and the index of saved filters; then the settings
     // file is released.

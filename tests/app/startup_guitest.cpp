@@ -6,6 +6,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <csignal>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -97,6 +98,24 @@ class StartupTest : public QObject {
         // The size is measured as the designed one: below the menu bar.
         QCOMPARE(main.mid(3), (QStringList{QStringLiteral("Height=298"), QStringLiteral("Width=427")}));
         QCOMPARE(section(ini, QStringLiteral("__Dont_Touch_Me__")), QStringList{QStringLiteral("Sectors=0")});
+    }
+
+    // The session ending (SIGTERM, SIGHUP, Ctrl+C) closes the frame as "Вы&ход" does: the payer
+    // details typed meanwhile are written, and the system's own handling is back afterwards.
+    void endRequestedBySystemKeepsThePayerDetails() {
+        for (int sig : {SIGTERM, SIGHUP, SIGINT}) {
+            test::TempDir dir;
+            ProgramHooks hooks;
+            hooks.onOpened = [sig](MainFrame& frame) {
+                frame.services().payer->Name = cp1251("ООО Ромашка");
+                QTimer::singleShot(30, [sig] { ::raise(sig); });
+            };
+            QCOMPARE(runProgram(*qApp, hooks), 0);
+            QVERIFY(dir.readFile("Dorvenka.ini").find(cp1251("[Preserved]\r\nCNST:Name=ООО Ромашка\r\n")) != std::string::npos);
+            struct sigaction now = {};
+            sigaction(sig, nullptr, &now);
+            QVERIFY(now.sa_handler == SIG_DFL);
+        }
     }
 
     void listWindowsOpenInTheFrameAndCloseWithIt() {
