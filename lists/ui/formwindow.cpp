@@ -215,7 +215,16 @@ void FormWindowBase::build(const FormDescription& d, FieldAccess access, const F
             behind.push_back(w = sheet);
             break;
         }
-        case FormControlKind::GroupBox: behind.push_back(w = new QGroupBox(text, this)); break;
+        case FormControlKind::GroupBox: {
+            // The title sits on the frame's top line, as the designed boxes expect: the controls
+            // placed just below the box's top would otherwise lie across its line.
+            auto* group = new QGroupBox(text, this);
+            group->setStyleSheet(QStringLiteral(
+                "QGroupBox { border: 1px solid palette(mid); border-radius: 2px; margin-top: 0.5em; }"
+                "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left; left: 6px; padding: 0 2px; }"));
+            behind.push_back(w = group);
+            break;
+        }
         case FormControlKind::Prompt: {
             auto* l = new QLabel(text, this);
             buddies.push_back({l, c.buddy});
