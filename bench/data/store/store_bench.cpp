@@ -285,13 +285,28 @@ void printPages(const char* title, const std::vector<PageFigures>& figures) {
 // INSERT of the whole record in one transaction, with the store's durability (rollback journal, full
 // sync). The order file's connection attaches nothing (only the payee file attaches the orders), so
 // neither does this one.
+// The user waits twice, each time for one commit: when the form opens (the number reserved) and at OK
+// (the record stored); each wait is also set against the one INSERT.
 void measureNewRecord(FileAccess& files, Task& task, const std::string& file) {
     const int batches = 9, per = 10;
-    double store = medianMicros(batches, per, [&](int i) {
-        files.PrepareNew(task, FileId::Dorvenki);
-        task.DOR.SUMMA = std::to_string(i);
-        files.AddNew(task, FileId::Dorvenki);
-    });
+    std::vector<double> reserveTimes, storeTimes;
+    int n = 0;
+    for (int b = 0; b < batches; ++b) {
+        double reserve = 0, stored = 0;
+        for (int k = 0; k < per; ++k) {
+            auto start = Clock::now();
+            files.PrepareNew(task, FileId::Dorvenki);
+            auto reserved = Clock::now();
+            task.DOR.SUMMA = std::to_string(n++);
+            files.AddNew(task, FileId::Dorvenki);
+            reserve += std::chrono::duration<double, std::micro>(reserved - start).count();
+            stored += std::chrono::duration<double, std::micro>(Clock::now() - reserved).count();
+        }
+        reserveTimes.push_back(reserve / per);
+        storeTimes.push_back(stored / per);
+    }
+    const double reserve = median(reserveTimes), stored = median(storeTimes);
+    const double store = reserve + stored;
     sqlite3* db = nullptr;
     sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     sqlite3_busy_timeout(db, 2000);
@@ -320,8 +335,10 @@ void measureNewRecord(FileAccess& files, Task& task, const std::string& file) {
     sqlite3_finalize(commit);
     sqlite3_close(db);
     std::printf("\nnew record (reserve + store): store %.0f us, raw insert in one transaction %.0f us, "
-                "store / raw %.2f (goal <= 2)\n",
+                "store / raw %.2f\n",
                 store, raw, store / raw);
+    std::printf("  each wait / raw (goal <= 1.3): form opens (reserve) %.2f, OK (store) %.2f\n", reserve / raw,
+                stored / raw);
 }
 
 // Resident memory in kB: the heap's part and the mapped files' part.
