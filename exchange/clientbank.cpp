@@ -77,30 +77,42 @@ bool ExchangeDocument::hasBudget() const {
     return false;
 }
 
-std::string writeExchange(const ExchangeFile& file) {
-    std::string out;
-    auto line = [&out](std::string_view keyUtf8, std::string_view value) {
-        out += cp1251(keyUtf8);
-        out += '=';
-        out += oneLine(value);
-        out += "\r\n";
-    };
-    out += kFirstLine;
+namespace {
+
+void putLine(std::string& out, std::string_view keyUtf8, std::string_view value) {
+    out += cp1251(keyUtf8);
+    out += '=';
+    out += oneLine(value);
     out += "\r\n";
-    line("ВерсияФормата", file.header.version);
-    line("Кодировка", "Windows");
-    for (const HeaderKey& k : kHeaderKeys) line(k.key, file.header.*k.field);
-    line("Документ", cp1251(kPaymentOrder));
-    const std::vector<DocumentKey> keys = documentKeys();
-    for (const ExchangeDocument& d : file.documents) {
-        line("СекцияДокумент", d.kind);
-        const bool budget = d.hasBudget();
-        for (const DocumentKey& k : keys)
-            if (!k.budget || budget) line(k.key, valueOf(d, k));
-        out += cp1251("КонецДокумента\r\n");
-    }
-    out += cp1251("КонецФайла\r\n");
+}
+
+} // namespace
+
+std::string exchangeHead(const ExchangeHeader& header) {
+    std::string out = kFirstLine;
+    out += "\r\n";
+    putLine(out, "ВерсияФормата", header.version);
+    putLine(out, "Кодировка", "Windows");
+    for (const HeaderKey& k : kHeaderKeys) putLine(out, k.key, header.*k.field);
+    putLine(out, "Документ", cp1251(kPaymentOrder));
     return out;
+}
+
+void appendDocument(std::string& out, const ExchangeDocument& d) {
+    static const std::vector<DocumentKey> keys = documentKeys(); // a constant table, built once
+    putLine(out, "СекцияДокумент", d.kind);
+    const bool budget = d.hasBudget();
+    for (const DocumentKey& k : keys)
+        if (!k.budget || budget) putLine(out, k.key, valueOf(d, k));
+    out += cp1251("КонецДокумента\r\n");
+}
+
+std::string exchangeEnd() { return cp1251("КонецФайла\r\n"); }
+
+std::string writeExchange(const ExchangeFile& file) {
+    std::string out = exchangeHead(file.header);
+    for (const ExchangeDocument& d : file.documents) appendDocument(out, d);
+    return out + exchangeEnd();
 }
 
 namespace {
