@@ -121,36 +121,29 @@ void prepare(const std::string& folder, int count) {
     std::printf("filled %d orders in %.1f s\n", count, std::chrono::duration<double>(Clock::now() - t0).count());
 }
 
-// The export as the window runs it.
-Run ours(const std::string& folder) {
+// The export as the window runs it, or the former way: every document kept, the whole text made, then
+// written.
+Run exportRun(const std::string& folder, bool keepAll) {
     BenchFiles f(folder);
     Run r;
     r.startKb = statusKb("VmHWM:");
     const auto t0 = Clock::now();
     auto orders = f.files.orderView(f.task, KeyId::DOR_ONID);
     auto payees = f.files.payeeView(f.task, KeyId::DTF_KEYCUST_ID);
-    const OrderExport e = exportOrders(folder + "/ours.txt", *orders, *payees, {}, payer(), kStamp);
-    r.ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-    r.peakKb = statusKb("VmHWM:");
-    r.written = e.fileError.number == 0 && !e.failed ? e.written : -1;
-    return r;
-}
-
-// The former way: every document kept, the whole text made, then written.
-Run former(const std::string& folder) {
-    BenchFiles f(folder);
-    Run r;
-    r.startKb = statusKb("VmHWM:");
-    const auto t0 = Clock::now();
-    auto orders = f.files.orderView(f.task, KeyId::DOR_ONID);
-    auto payees = f.files.payeeView(f.task, KeyId::DTF_KEYCUST_ID);
-    ExchangeFile file;
-    const OrderExport e = eachOrderDocument(*orders, *payees, {}, payer(), kStamp, [&](const ExchangeDocument& d) {
-        file.documents.push_back(d);
-        return true;
-    });
-    file.header = e.header;
-    const bool done = replaceFile(folder + "/former.txt", writeExchange(file), 0644) == Replaced::Done;
+    bool done = false;
+    OrderExport e;
+    if (keepAll) {
+        ExchangeFile file;
+        e = eachOrderDocument(*orders, *payees, {}, payer(), kStamp, [&](const ExchangeDocument& d) {
+            file.documents.push_back(d);
+            return true;
+        });
+        file.header = e.header;
+        done = replaceFile(folder + "/former.txt", writeExchange(file), 0644) == Replaced::Done;
+    } else {
+        e = exportOrders(folder + "/ours.txt", *orders, *payees, {}, payer(), kStamp);
+        done = e.fileError.number == 0 && !e.failed;
+    }
     r.ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
     r.peakKb = statusKb("VmHWM:");
     r.written = done ? e.written : -1;
@@ -290,9 +283,9 @@ int main(int argc, char** argv) {
     for (int count : {100000, kOrders}) {
         const std::string at = (folder / std::to_string(count)).string();
         prepare(at, count);
-        const Run o = inChild([&] { return ours(at); });
+        const Run o = inChild([&] { return exportRun(at, false); });
         const Run f = inChild([&] { return floorRun(at); });
-        const Run k = inChild([&] { return former(at); });
+        const Run k = inChild([&] { return exportRun(at, true); });
         const bool same = sameBytes(at + "/ours.txt", at + "/floor.txt") && sameBytes(at + "/ours.txt", at + "/former.txt");
         std::printf("export of %d orders, key DOR:ONID, %d payees, %.0f MB file (%lld written), same bytes: %s\n", count,
                     kPayees, static_cast<double>(fs::file_size(at + "/ours.txt")) / (1 << 20), o.written,
