@@ -16,6 +16,7 @@ struct DocumentKey {
     ExchangeParty ExchangeDocument::* side = nullptr;
     std::string ExchangeParty::* of = nullptr;
     bool budget = false;
+    std::string written = {}; // the key and "=", in Windows-1251
 };
 
 std::vector<DocumentKey> documentKeys() {
@@ -37,6 +38,7 @@ std::vector<DocumentKey> documentKeys() {
         {"ПоказательОснования", &D::basis},  {"ПоказательПериода", &D::period}, {"ПоказательНомера", &D::docNumber},
         {"ПоказательДаты", &D::docDate},     {"ПоказательТипа", &D::payKind}};
     for (auto [key, field] : budget) keys.push_back({key, field, nullptr, nullptr, true});
+    for (DocumentKey& k : keys) k.written = cp1251(k.key) + "=";
     return keys;
 }
 
@@ -59,14 +61,16 @@ constexpr HeaderKey kHeaderKeys[] = {
 constexpr const char* kFirstLine = "1CClientBankExchange";
 constexpr const char* kPaymentOrder = "Платежное поручение";
 
-// A value on one line: each line break (CRLF counts as one) becomes a blank.
-std::string oneLine(std::string_view v) {
-    std::string out;
+// A value on one line, added to out: each line break (CRLF counts as one) becomes a blank.
+void appendOneLine(std::string& out, std::string_view v) {
+    if (v.find_first_of("\r\n") == std::string_view::npos) {
+        out += v;
+        return;
+    }
     for (std::size_t i = 0; i < v.size(); ++i) {
         if (v[i] == '\r' && i + 1 < v.size() && v[i + 1] == '\n') continue;
         out += (v[i] == '\r' || v[i] == '\n') ? ' ' : v[i];
     }
-    return out;
 }
 
 } // namespace
@@ -77,30 +81,46 @@ bool ExchangeDocument::hasBudget() const {
     return false;
 }
 
-std::string writeExchange(const ExchangeFile& file) {
-    std::string out;
-    auto line = [&out](std::string_view keyUtf8, std::string_view value) {
-        out += cp1251(keyUtf8);
-        out += '=';
-        out += oneLine(value);
-        out += "\r\n";
-    };
-    out += kFirstLine;
+namespace {
+
+void putLine(std::string& out, std::string_view keyUtf8, std::string_view value) {
+    out += cp1251(keyUtf8);
+    out += '=';
+    appendOneLine(out, value);
     out += "\r\n";
-    line("ВерсияФормата", file.header.version);
-    line("Кодировка", "Windows");
-    for (const HeaderKey& k : kHeaderKeys) line(k.key, file.header.*k.field);
-    line("Документ", cp1251(kPaymentOrder));
-    const std::vector<DocumentKey> keys = documentKeys();
-    for (const ExchangeDocument& d : file.documents) {
-        line("СекцияДокумент", d.kind);
-        const bool budget = d.hasBudget();
-        for (const DocumentKey& k : keys)
-            if (!k.budget || budget) line(k.key, valueOf(d, k));
-        out += cp1251("КонецДокумента\r\n");
-    }
-    out += cp1251("КонецФайла\r\n");
+}
+
+} // namespace
+
+std::string exchangeHead(const ExchangeHeader& header) {
+    std::string out = kFirstLine;
+    out += "\r\n";
+    putLine(out, "ВерсияФормата", header.version);
+    putLine(out, "Кодировка", "Windows");
+    for (const HeaderKey& k : kHeaderKeys) putLine(out, k.key, header.*k.field);
+    putLine(out, "Документ", cp1251(kPaymentOrder));
     return out;
+}
+
+void appendDocument(std::string& out, const ExchangeDocument& d) {
+    static const std::vector<DocumentKey> keys = documentKeys(); // a constant table, built once
+    putLine(out, "СекцияДокумент", d.kind);
+    const bool budget = d.hasBudget();
+    for (const DocumentKey& k : keys)
+        if (!k.budget || budget) {
+            out += k.written;
+            appendOneLine(out, valueOf(d, k));
+            out += "\r\n";
+        }
+    out += cp1251("КонецДокумента\r\n");
+}
+
+std::string exchangeEnd() { return cp1251("КонецФайла\r\n"); }
+
+std::string writeExchange(const ExchangeFile& file) {
+    std::string out = exchangeHead(file.header);
+    for (const ExchangeDocument& d : file.documents) appendDocument(out, d);
+    return out + exchangeEnd();
 }
 
 namespace {

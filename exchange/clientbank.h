@@ -56,6 +56,11 @@ struct ExchangeFile {
 // The whole file as a bank-client program reads it: Windows-1251, CRLF, no byte-order mark. A line
 // break inside a value (a purpose typed on two lines) becomes a blank.
 std::string writeExchange(const ExchangeFile& file);
+// The same in pieces, for a file written as its documents are made: the lines before the first
+// document, one document's section added to out, the last line.
+std::string exchangeHead(const ExchangeHeader& header);
+void appendDocument(std::string& out, const ExchangeDocument& d);
+std::string exchangeEnd();
 
 struct ExchangeReading {
     bool ok = false;

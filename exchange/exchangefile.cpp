@@ -6,7 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "base/replacefile.h"
+#include <utility>
 
 namespace dorv {
 namespace {
@@ -51,20 +51,61 @@ FileError readWholeFile(const std::string& path, std::string& bytes) {
     return {};
 }
 
-FileError writeWholeFile(const std::string& path, const std::string& bytes) {
+ExchangeFileWriter::ExchangeFileWriter(std::string path, ExchangeHeader roomy)
+    : path_(std::move(path)), roomy_(std::move(roomy)) {}
+
+ExchangeFileWriter::~ExchangeFileWriter() = default;
+
+bool ExchangeFileWriter::fail() {
+    error_ = errorOf(file_ ? file_->error() : errno, false);
+    file_.reset();
+    return false;
+}
+
+bool ExchangeFileWriter::open() {
     mode_t mode;
     struct stat st {};
-    if (::stat(path.c_str(), &st) == 0) {
+    if (::stat(path_.c_str(), &st) == 0) {
         // Replacing it by a rename would pass over the file's own protection.
-        if (::access(path.c_str(), W_OK) != 0) return errorOf(errno, false);
+        if (::access(path_.c_str(), W_OK) != 0) return fail();
         mode = st.st_mode & 07777;
     } else {
         const mode_t mask = ::umask(0);
         ::umask(mask);
         mode = 0666 & ~mask;
     }
-    if (replaceFile(path, bytes, mode) != Replaced::Done) return errorOf(errno, false);
-    return {};
+    file_ = std::make_unique<ReplacingFile>(path_, mode);
+    if (file_->opened() != Replaced::Done) return fail();
+    pending_ = exchangeHead(roomy_);
+    room_ = pending_.size();
+    return true;
+}
+
+bool ExchangeFileWriter::flush() {
+    if (!file_->append(pending_)) return fail();
+    pending_.clear();
+    return true;
+}
+
+bool ExchangeFileWriter::add(const ExchangeDocument& d) {
+    constexpr std::size_t kBlock = 1 << 16;
+    if (error_.number != 0 || (!file_ && !open())) return false;
+    appendDocument(pending_, d);
+    ++added_;
+    return pending_.size() < kBlock || flush();
+}
+
+FileError ExchangeFileWriter::finish(const ExchangeHeader& header) {
+    if (error_.number != 0 || !file_) return error_;
+    pending_ += exchangeEnd();
+    const std::string head = exchangeHead(header);
+    const auto room = static_cast<off_t>(room_);
+    if (!flush()) return error_;
+    if (!file_->moveTail(room, static_cast<off_t>(head.size())) || !file_->writeAt(0, head) ||
+        file_->replace() != Replaced::Done)
+        fail();
+    file_.reset();
+    return error_;
 }
 
 } // namespace dorv

@@ -6,6 +6,7 @@
 
 #include "base/cp1251.h"
 #include "base/money.h"
+#include "exchange/exchangefile.h"
 
 namespace dorv {
 namespace {
@@ -97,18 +98,30 @@ ExchangeDocument orderDocument(const DorvenkiRecord& order, std::int64_t kopecks
     return d;
 }
 
-OrderExport collectOrders(KeyedView<DorvenkiRecord>& orders, KeyedView<DataFileRecord>& payees,
-                          const FieldFilter<DorvenkiRecord>& filter, const PayerDetails& payer,
-                          const ExchangeStamp& created) {
-    constexpr int kChunk = 256;
-    OrderExport e;
-    ExchangeHeader& h = e.file.header;
+namespace {
+
+// The header before the dates are known.
+ExchangeHeader undatedHeader(const PayerDetails& payer, const ExchangeStamp& created) {
+    ExchangeHeader h;
     h.sender = cp1251("Дорвенка");
     h.createdDate = exchangeDate(created.date);
     h.createdTime = twoDigits(created.hour) + ":" + twoDigits(created.minute) + ":" + twoDigits(created.second);
     h.account = payer.shet.str();
+    return h;
+}
+
+} // namespace
+
+OrderExport eachOrderDocument(KeyedView<DorvenkiRecord>& orders, KeyedView<DataFileRecord>& payees,
+                              const FieldFilter<DorvenkiRecord>& filter, const PayerDetails& payer,
+                              const ExchangeStamp& created, const DocumentSink& take,
+                              const std::function<void()>& step) {
+    constexpr int kChunk = 256;
+    OrderExport e;
+    e.header = undatedHeader(payer, created);
     StandardDate first = 0, last = 0;
     Payees known(payees);
+    bool stopped = false;
     orders.setFilter(filter);
     for (auto rows = orders.first(kChunk); !rows.empty(); rows = orders.after(rows.back(), kChunk)) {
         for (const auto& row : rows) {
@@ -119,23 +132,42 @@ OrderExport collectOrders(KeyedView<DorvenkiRecord>& orders, KeyedView<DataFileR
             if (!sum) leftOut(e.unreadableSum, e.unreadable, o.PL_ID);
             else if (!payee) leftOut(e.missingPayee, e.payeeless, o.PL_ID);
             if (!sum || !payee) continue;
-            e.file.documents.push_back(orderDocument(o, sum.kopecks, *payee, payer));
+            if (!take(orderDocument(o, sum.kopecks, *payee, payer))) {
+                stopped = true;
+                break;
+            }
+            ++e.written;
             if (o.PL_DATA != 0 && (first == 0 || o.PL_DATA < first)) first = o.PL_DATA;
             if (o.PL_DATA > last) last = o.PL_DATA;
         }
-        if (orders.failed() || known.failed() || static_cast<int>(rows.size()) < kChunk) break;
+        if (stopped || orders.failed() || known.failed() || static_cast<int>(rows.size()) < kChunk) break;
+        if (step) step();
     }
     e.failed = orders.failed() || known.failed();
     orders.setFilter({});
-    h.firstDate = exchangeDate(first);
-    h.lastDate = exchangeDate(last);
+    e.header.firstDate = exchangeDate(first);
+    e.header.lastDate = exchangeDate(last);
+    return e;
+}
+
+OrderExport exportOrders(const std::string& path, KeyedView<DorvenkiRecord>& orders,
+                         KeyedView<DataFileRecord>& payees, const FieldFilter<DorvenkiRecord>& filter,
+                         const PayerDetails& payer, const ExchangeStamp& created, const std::function<void()>& step) {
+    // Room for two dates dd.mm.yyyy, the longest exchangeDate gives.
+    ExchangeHeader roomy = undatedHeader(payer, created);
+    roomy.firstDate = roomy.lastDate = "00.00.0000";
+    ExchangeFileWriter file(path, roomy);
+    OrderExport e = eachOrderDocument(orders, payees, filter, payer, created,
+                                      [&file](const ExchangeDocument& d) { return file.add(d); }, step);
+    if (file.error().number != 0) e.fileError = file.error();
+    else if (!e.failed && e.written > 0) e.fileError = file.finish(e.header);
     return e;
 }
 
 std::string exportSummary(const OrderExport& e, std::string_view fileName) {
-    std::string text = e.file.documents.empty()
+    std::string text = e.written == 0
                            ? std::string("Ни одно платежное поручение не выгружено, файл не записан.")
-                           : "Выгружено платежных поручений: " + std::to_string(e.file.documents.size()) + "\nв файл " +
+                           : "Выгружено платежных поручений: " + std::to_string(e.written) + "\nв файл " +
                                  toUtf8(fileName) + ".";
     if (e.unreadable || e.payeeless) text += "\n\nНе выгружены:";
     if (e.unreadable) text += "\n" + numbers(e.unreadableSum, e.unreadable) + " — сумма не читается как число;";

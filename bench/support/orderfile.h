@@ -36,7 +36,7 @@ inline void check(int rc, sqlite3* db) {
 }
 
 // Orders as a year of typing leaves them: ~550 a day, 1 000 payees, every text column filled.
-inline void fillOrders(const std::string& file) {
+inline void fillOrders(const std::string& file, int count = kOrders) {
     sqlite3* db = nullptr;
     check(sqlite3_open(file.c_str(), &db), db);
     check(sqlite3_exec(db, "PRAGMA cache_size = -200000; BEGIN", nullptr, nullptr, nullptr), db);
@@ -49,7 +49,7 @@ inline void fillOrders(const std::string& file) {
                              -1, &st, nullptr),
           db);
     std::mt19937 rng(42);
-    for (int i = 1; i <= kOrders; ++i) {
+    for (int i = 1; i <= count; ++i) {
         sqlite3_bind_int64(st, 1, i);
         sqlite3_bind_int64(st, 2, 73000 + i / 550);
         sqlite3_bind_int64(st, 3, 1 + rng() % 1000);

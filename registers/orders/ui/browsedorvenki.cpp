@@ -1,6 +1,8 @@
 #include "registers/orders/ui/browsedorvenki.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
@@ -10,7 +12,6 @@
 #include "base/cp1251.h"
 #include "base/messagerequest.h"
 #include "data/errormanager.h"
-#include "exchange/exchangefile.h"
 #include "exchange/orderexport.h"
 #include "printing/ui/printdorv.h"
 #include "registers/orders/orderlist.h"
@@ -106,22 +107,28 @@ void exportToBank(BrowseDorvenkiWindow& window) {
         if (services.answerer->ask(box) != ButtonRole::Yes) return;
     }
     OrderExport exported;
-    FileError written;
     {
         BusyScope busy(services.busy);
+        // Drawn again where the file window was, and kept drawn, while a long export runs; what the
+        // user types meanwhile waits for its end.
+        QElapsedTimer since;
+        auto keepDrawn = [&since] {
+            if (since.isValid() && since.elapsed() < 100) return;
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            since.start();
+        };
+        keepDrawn();
         const KeyId key = orderListDescription().orders[static_cast<std::size_t>(window.list().order())].key;
         auto orders = services.files->orderView(window.task(), key);
         auto payees = services.files->payeeView(window.task(), KeyId::DTF_KEYCUST_ID);
         if (!orders || !payees) return;
         const PayerDetails none;
-        exported = collectOrders(*orders, *payees, window.currentFilter(), services.payer ? *services.payer : none,
-                                 ExchangeStamp::now());
+        exported = exportOrders(QFile::encodeName(path).toStdString(), *orders, *payees, window.currentFilter(),
+                                services.payer ? *services.payer : none, ExchangeStamp::now(), keepDrawn);
         if (exported.failed) return;
-        if (!exported.file.documents.empty())
-            written = writeWholeFile(QFile::encodeName(path).toStdString(), writeExchange(exported.file));
     }
-    if (written.number != 0)
-        return say(cp1251("Файл ") + shown + cp1251(" не записан: ") + services.errors->errorText(written) +
+    if (exported.fileError.number != 0)
+        return say(cp1251("Файл ") + shown + cp1251(" не записан: ") + services.errors->errorText(exported.fileError) +
                        cp1251(".\nПрежний файл, если он был, остался как был."),
                    BoxIcon::Exclamation);
     const bool all = exported.unreadable == 0 && exported.payeeless == 0;

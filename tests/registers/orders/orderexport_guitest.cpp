@@ -60,8 +60,16 @@ private Q_SLOTS:
         w->findChild<QTabWidget*>(QStringLiteral("sheet"))->setCurrentIndex(1); // "по Дате"
         OrderRun::settle();
 
+        // The busy pointer for the export itself, not for the file window or the box after it.
+        std::vector<bool> busy;
+        run.busy.setShow([&busy](bool on) {
+            busy.push_back(on);
+            showBusyCursor(on);
+        });
         const QString file = QString::fromStdString(run.dir.file("kl_to_1c.txt"));
         const FileDialogSeen seen = exportTo(w, file);
+        QCOMPARE(busy, (std::vector<bool>{true, false}));
+        QVERIFY(!run.busy.shown());
         QVERIFY(seen.shown);
         QCOMPARE(seen.title, u("Выгрузка в банк"));
         QCOMPARE(seen.offered, QDir::current().filePath(QStringLiteral("kl_to_1c.txt")));
