@@ -421,8 +421,10 @@ void PreviewWindow::closeEvent(QCloseEvent* event) {
 PreviewOutcome PreviewWindow::run() {
     if (QScreen* s = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen())
         move(s->availableGeometry().center() - QPoint(width() / 2, height() / 2));
-    show();
+    // Placed before it is shown: once the window manager has framed it, a move would place its
+    // client area where the frame was saved, a title bar higher each time.
     restoreWindowPlacement(services_, kSection, this);
+    show();
     QEventLoop loop;
     loop_ = &loop;
     loop.exec();
