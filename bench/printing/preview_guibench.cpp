@@ -2,8 +2,8 @@
 // a bare scroll area at the same size and place showing the same page, painted by the same
 // renderer, with the same scroll bars and the same grey around it, repaint included.
 //   preview_guibench [rounds]      prints the medians and the ratios (goal: at most 1.2)
-// Under callgrind, compare the inclusive counts of previewPageChange with barePageChange, and of
-// previewZoomChange with bareZoomChange. Without a display it runs on the offscreen platform.
+// Under callgrind (bench/support/callgrindcount.h) each kind of change is counted on its own, as
+// "preview <change>" and "bare <change>". Without a display it runs on the offscreen platform.
 #include <QAbstractScrollArea>
 #include <QAction>
 #include <QApplication>
@@ -20,6 +20,7 @@
 
 #include "base/dates.h"
 #include "base/money.h"
+#include "bench/support/callgrindcount.h"
 #include "bench/support/printbench.h"
 #include "data/records.h"
 #include "printing/orderlayout.h"
@@ -122,32 +123,44 @@ struct PaintCount : QObject {
 };
 PaintCount paints;
 
-// Microseconds from the command to the window repainted. Out of line and kept apart, so that
-// callgrind counts each kind by itself.
-[[gnu::noipa]] double previewChange(QAction* command) {
+// The kinds of change, each counted under its own name on either side.
+const char* const kChanges[] = {"page, fit height", "page, fit width", "to fit height", "to fit width",
+                                "to 50%", "to 75%", "to 100%", "to 200%", "to 300%"};
+struct CountNames {
+    std::string preview, bare;
+};
+const std::vector<CountNames> kCountNames = [] {
+    std::vector<CountNames> names;
+    for (const char* change : kChanges) names.push_back({std::string("preview ") + change, std::string("bare ") + change});
+    return names;
+}();
+
+// Microseconds from the command to the window repainted.
+double previewChange(QAction* command, int change) {
     QElapsedTimer clock;
     clock.start();
+    bench::countFrom();
     paints.measuringPreview = true;
     command->trigger();
     settle();
     paints.measuringPreview = false;
+    bench::countTo(kCountNames[std::size_t(change)].preview.c_str());
     return clock.nsecsElapsed() / 1000.0;
 }
-[[gnu::noipa]] double previewPageChange(QAction* command) { return previewChange(command); }
-[[gnu::noipa]] double previewZoomChange(QAction* command) { return previewChange(command); }
 
 // Microseconds of the bare view coming to show what the preview shows.
-[[gnu::noipa]] double bareChange(BareView& bare, PreviewWindow& window, bool samePlace) {
+double bareChange(BareView& bare, PreviewWindow& window, int change) {
+    const bool samePlace = change < 2; // a page change leaves the page where it was
     QElapsedTimer clock;
     clock.start();
+    bench::countFrom();
     paints.measuringBare = true;
     bare.follow(*window.findChild<PreviewCanvas*>(), window.state().currentPage(), samePlace);
     settle();
     paints.measuringBare = false;
+    bench::countTo(kCountNames[std::size_t(change)].bare.c_str());
     return clock.nsecsElapsed() / 1000.0;
 }
-[[gnu::noipa]] double barePageChange(BareView& bare, PreviewWindow& window) { return bareChange(bare, window, true); }
-[[gnu::noipa]] double bareZoomChange(BareView& bare, PreviewWindow& window) { return bareChange(bare, window, false); }
 
 } // namespace
 
@@ -182,8 +195,8 @@ int main(int argc, char** argv) {
         bool forward = true; // turning back at either end, so that every step changes the page
         for (int i = 0; i < rounds * (kPages - 1); ++i) {
             if (forward ? !window.state().canNext() : !window.state().canPrevious()) forward = !forward;
-            pageChange[fit].push_back(previewPageChange(forward ? next : previous));
-            pageBare[fit].push_back(barePageChange(bare, window));
+            pageChange[fit].push_back(previewChange(forward ? next : previous, fit));
+            pageBare[fit].push_back(bareChange(bare, window, fit));
         }
     }
 
@@ -191,8 +204,8 @@ int main(int argc, char** argv) {
     std::vector<double> zoomChange[7], zoomBare[7];
     for (int r = 0; r < rounds * 15; ++r)
         for (int row = 0; row < 7; ++row) {
-            zoomChange[row].push_back(previewZoomChange(zoomRow(row)));
-            zoomBare[row].push_back(bareZoomChange(bare, window));
+            zoomChange[row].push_back(previewChange(zoomRow(row), 2 + row));
+            zoomBare[row].push_back(bareChange(bare, window, 2 + row));
         }
 
     std::printf("preview of %d printed orders, window %dx%d, medians in microseconds\n", kPages, window.width(), window.height());
@@ -201,10 +214,8 @@ int main(int argc, char** argv) {
         const double c = median(change), b = median(floor);
         std::printf("%-20s %8.0f %10.0f %6.2f\n", what, c, b, c / b);
     };
-    line("page, fit height", pageChange[0], pageBare[0]);
-    line("page, fit width", pageChange[1], pageBare[1]);
-    const char* rows[] = {"to fit height", "to fit width", "to 50%", "to 75%", "to 100%", "to 200%", "to 300%"};
-    for (int row = 0; row < 7; ++row) line(rows[row], zoomChange[row], zoomBare[row]);
+    for (int fit = 0; fit < 2; ++fit) line(kChanges[fit], pageChange[fit], pageBare[fit]);
+    for (int row = 0; row < 7; ++row) line(kChanges[2 + row], zoomChange[row], zoomBare[row]);
     std::printf("goal: every ratio at most 1.2\n");
     std::printf("pages painted: preview %d, bare view %d; outside their measurements %d, %d\n", paints.previewPaints,
                 paints.barePaints, paints.previewStray, paints.bareStray);

@@ -183,8 +183,7 @@ private:
 
 QString askPagesToPrint(Services& services, QWidget* preview, const QString& text, int pageCount) {
     AskPagesDialog dialog(preview, text, pageCount);
-    dialog.show();
-    restoreWindowPlacement(services, kAskPagesSection, &dialog);
+    restoreWindowPlacement(services, kAskPagesSection, &dialog); // before it is framed, as the preview
     const bool kept = dialog.exec() == QDialog::Accepted;
     saveWindowPlacement(services, kAskPagesSection, &dialog);
     return kept ? dialog.text() : text;

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPixmapCache>
 #include <QScreen>
 #include <QShortcut>
 #include <QSpinBox>
@@ -46,6 +47,13 @@ QChar letterOf(const QKeyEvent* key) {
     return key->text().isEmpty() ? QChar() : key->text().at(0).toUpper();
 }
 
+// Decoded once in the run: Qt's pixmap cache keeps the pictures from one preview to the next.
+QIcon pictureIcon(const QString& path) {
+    QPixmap picture;
+    if (!QPixmapCache::find(path, &picture) && picture.load(path)) QPixmapCache::insert(path, picture);
+    return QIcon(picture);
+}
+
 } // namespace
 
 PreviewWindow::PreviewWindow(Services& services, QWidget* frame, const PreviewPages& pages)
@@ -63,11 +71,10 @@ PreviewWindow::PreviewWindow(Services& services, QWidget* frame, const PreviewPa
     canvas_ = new PreviewCanvas(pages_, state_, this);
     connect(canvas_, &PreviewCanvas::pageClicked, this, &PreviewWindow::pageClicked);
     connect(canvas_, &PreviewCanvas::zoomMenuRequested, this, &PreviewWindow::zoomMenuAt);
+    const DialogUnits du(font());
     buildMenus();
-    buildToolbar();
-    buildStatusBar();
-
-    DialogUnits du(font());
+    buildToolbar(du);
+    buildStatusBar(du);
     resize(du.size(kWidth, kHeight) + QSize(0, menuBar()->sizeHint().height()));
 
     // Escape leaves as "&Выход" does, as in the program's other windows.
@@ -155,8 +162,7 @@ QMenu* PreviewWindow::zoomMenu(QWidget* parent, bool shared) {
     return menu;
 }
 
-void PreviewWindow::buildToolbar() {
-    DialogUnits du(font());
+void PreviewWindow::buildToolbar(const DialogUnits& du) {
     auto* bar = new QWidget;
     bar->setObjectName(QStringLiteral("toolbar"));
     auto* flow = new FlowLayout(bar, du.x(4));
@@ -165,7 +171,7 @@ void PreviewWindow::buildToolbar() {
     auto button = [&](const char* name, const char* picture, const char* tip) {
         auto* b = new QToolButton(bar);
         b->setObjectName(QString::fromLatin1(name));
-        b->setIcon(QIcon(QString::fromLatin1(picture)));
+        b->setIcon(pictureIcon(QString::fromLatin1(picture)));
         b->setToolTip(u(tip));
         b->setStatusTip(u(tip));
         b->setAutoRaise(true);
@@ -247,8 +253,7 @@ void PreviewWindow::buildToolbar() {
     setCentralWidget(central);
 }
 
-void PreviewWindow::buildStatusBar() {
-    DialogUnits du(font());
+void PreviewWindow::buildStatusBar(const DialogUnits& du) {
     auto zone = [&](const char* name, int width) {
         auto* label = new QLabel(statusBar());
         label->setObjectName(QString::fromLatin1(name));
@@ -421,8 +426,10 @@ void PreviewWindow::closeEvent(QCloseEvent* event) {
 PreviewOutcome PreviewWindow::run() {
     if (QScreen* s = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen())
         move(s->availableGeometry().center() - QPoint(width() / 2, height() / 2));
-    show();
+    // Placed before it is shown: once the window manager has framed it, a move would place its
+    // client area where the frame was saved, a title bar higher each time.
     restoreWindowPlacement(services_, kSection, this);
+    show();
     QEventLoop loop;
     loop_ = &loop;
     loop.exec();

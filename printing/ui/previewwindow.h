@@ -16,6 +16,7 @@ class QSpinBox;
 
 namespace dorv {
 
+class DialogUnits;
 class PreviewCanvas;
 struct PagePoint;
 
@@ -36,8 +37,8 @@ protected:
 
 private:
     void buildMenus();
-    void buildToolbar();
-    void buildStatusBar();
+    void buildToolbar(const DialogUnits& du);
+    void buildStatusBar(const DialogUnits& du);
     QMenu* zoomMenu(QWidget* parent, bool withActions);
     void markIfCurrent(QAction* zoomAction) const;
     void followStatus(QMenu* menu); // zone 1 tells the first item's status text too

@@ -650,6 +650,32 @@ private Q_SLOTS:
         run_->mdi->closeAllSubWindows();
     }
 
+    // The next preview in the same run starts as the first did, whatever the last one was left at.
+    void nextPreviewStartsAfresh() {
+        const PreviewOutcome first = preview(12, [&](PreviewWindow& w) {
+            perform(w, QStringLiteral("across:3 down:2 page:9 zoom:5"));
+            QCOMPARE(w.state().zoom(), 200);
+            action(w, "actionPrint")->trigger();
+        });
+        QVERIFY(first.print);
+        const PreviewOutcome second = preview(2, [&](PreviewWindow& w) {
+            QCOMPARE(w.state().currentPage(), 1);
+            QCOMPARE(w.state().across() * w.state().down(), 1);
+            QCOMPARE(w.state().zoom(), ZoomFitHeight);
+            QCOMPARE(spin(w, "page")->maximum(), 2);
+            QCOMPARE(spin(w, "page")->value(), 1);
+            QCOMPARE(spin(w, "page")->statusTip(), QStringLiteral("Введите номер страницы с 1 по 2"));
+            QCOMPARE(zone(w, "pageZone"), QStringLiteral("Стр. 1 из 2"));
+            QCOMPARE(w.findChild<QComboBox*>(QStringLiteral("zoomList"))->currentText(), QStringLiteral("По высоте"));
+            QCOMPARE(canvas(w)->verticalScrollBar()->value(), 0);
+            QVERIFY(canvas(w)->hasFocus());
+            QCOMPARE(zone1(w), QString());
+            action(w, "actionExit")->trigger();
+        });
+        QVERIFY(!second.print);
+        QCOMPARE(second.pagesToPrint, QStringLiteral("1-2"));
+    }
+
     void placesKept() {
         QRect where;
         preview(2, [&](PreviewWindow& w) {
