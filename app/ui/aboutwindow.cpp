@@ -78,8 +78,10 @@ void AboutDialog::run() {
         QRect frameRect = frameGeometry();
         move(s->geometry().center() - QPoint(frameRect.width() / 2, frameRect.height() / 2));
     }
-    show();
+    // Placed before it is shown: moved once the window manager has framed it, its client area would go
+    // where its frame was saved, a title bar higher each time.
     restoreWindowPlacement(services_, QStringLiteral("AboutWindow"), this);
+    show();
     timer_.start(timeoutMs_);
     exec();
     timer_.stop();
