@@ -11,6 +11,7 @@
 #include "lists/ui/pagemodel.h"
 #include "lists/ui/pagetableview.h"
 #include "support/guisupport.h"
+#include "widgets/dialogunits.h"
 
 using namespace dorv;
 
@@ -69,6 +70,72 @@ private Q_SLOTS:
         };
         for (const auto& c : cases) QCOMPARE(cellText(c.text), QString::fromLatin1(c.shown));
         QCOMPARE(cellText("\xcf\xc0\xce \xc1\xe0\xed\xea   "), QStringLiteral("ПАО Банк"));
+    }
+
+    // The table paints its page itself, row by row: what it shows must be what Qt's own table draws
+    // for the same cells through the same delegate, its header as high.
+    void paintsAsQtsOwnTable() {
+        struct Look {
+            const char* name;
+            int highlight;
+            bool focused = true;
+            bool enabled = true;
+            int sideways = 0;
+        };
+        const Look looks[] = {
+            {"the highlight on the first row", 0},
+            {"the highlight inside the page", 5},
+            {"the list without the focus", 5, false},
+            {"the list disabled while a form is open", 5, true, false},
+            {"the columns scrolled sideways", 3, true, true, 70},
+        };
+        for (const Look& look : looks) {
+            QWidget window;
+            window.setFont(windowFont());
+            window.resize(900, 380);
+            auto* view = new PageTableView(&window);
+            auto* model = new PageModel({{80, QStringLiteral("№"), Qt::AlignRight, 2, Qt::AlignRight, 1},
+                                         {90, QStringLiteral("Дата"), Qt::AlignHCenter, 0, Qt::AlignHCenter, 0},
+                                         {90, QStringLiteral("Получатель"), Qt::AlignLeft, 1, Qt::AlignLeft, 1}},
+                                        view);
+            view->setModel(model);
+            view->setItemDelegate(new IndentDelegate(6, view));
+            auto* plain = new QTableView(&window);
+            plain->setModel(model);
+            plain->setItemDelegate(new IndentDelegate(6, plain));
+            plain->setSelectionBehavior(QAbstractItemView::SelectRows);
+            plain->setSelectionMode(QAbstractItemView::SingleSelection);
+            plain->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            plain->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+            plain->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+            plain->setShowGrid(false);
+            plain->setWordWrap(false);
+            plain->verticalHeader()->hide();
+            plain->verticalHeader()->setDefaultSectionSize(view->verticalHeader()->defaultSectionSize());
+            plain->horizontalHeader()->setHighlightSections(false);
+            for (QTableView* t : {static_cast<QTableView*>(view), plain})
+                for (int col = 0; col < kColumns; ++col) t->horizontalHeader()->resizeSection(col, 200);
+            view->setGeometry(0, 0, 440, 360);
+            plain->setGeometry(450, 0, 440, 360);
+            window.show();
+            QVERIFY(QTest::qWaitForWindowActive(&window));
+            view->showPage(page(0, view->visibleRows(), -1));
+            view->highlightRow(look.highlight);
+            plain->selectionModel()->setCurrentIndex(model->index(look.highlight, 0),
+                                                     QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+            QCOMPARE(view->horizontalHeader()->height(), plain->horizontalHeader()->height());
+            QCOMPARE(view->viewport()->size(), plain->viewport()->size());
+            view->horizontalScrollBar()->setValue(look.sideways);
+            plain->horizontalScrollBar()->setValue(look.sideways);
+            window.setEnabled(look.enabled);
+            auto painted = [&](QTableView* t) {
+                if (look.focused) t->setFocus();
+                else window.setFocus();
+                QCoreApplication::processEvents();
+                return t->viewport()->grab().toImage();
+            };
+            QVERIFY2(painted(view) == painted(plain), look.name);
+        }
     }
 
     void newPagesLookAsIfDrawnAfresh() {
