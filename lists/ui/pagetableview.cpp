@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QStyleOptionHeader>
 #include <QWheelEvent>
 #include <algorithm>
 
@@ -14,8 +15,31 @@
 #include "lists/ui/pagemodel.h"
 
 namespace dorv {
+namespace {
+
+// The table takes only the header's height from its size hint, and Qt works that out by measuring
+// every section's text in bold, loading a bold face and its glyphs for a font nothing paints. The
+// page's headers are one line each, with no icon, font or size of their own, so one line of bold
+// text gives the same height.
+class PageHeader : public QHeaderView {
+public:
+    explicit PageHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {}
+    QSize sizeHint() const override {
+        ensurePolished();
+        QStyleOptionHeader opt;
+        initStyleOption(&opt);
+        QFont bold = font();
+        bold.setBold(true);
+        opt.fontMetrics = QFontMetrics(bold);
+        opt.text = QStringLiteral("X");
+        return {length(), style()->sizeFromContents(QStyle::CT_HeaderSection, &opt, QSize(), this).height()};
+    }
+};
+
+} // namespace
 
 PageTableView::PageTableView(QWidget* parent) : QTableView(parent), pageBar_(new PageScrollBar(this)) {
+    setHorizontalHeader(new PageHeader(this));
     // Opaque: a repaint of the list need not paint the sheet and the window behind it.
     setAutoFillBackground(true);
     setSelectionBehavior(SelectRows);
