@@ -9,6 +9,7 @@
 #include <QStyleOptionHeader>
 #include <QWheelEvent>
 #include <algorithm>
+#include <vector>
 
 #include "lists/ui/indentdelegate.h"
 #include "lists/ui/pagekeys.h"
@@ -136,38 +137,42 @@ void PageTableView::paintEvent(QPaintEvent* event) {
     const int left = columnViewportPosition(0);
     const int right = columnViewportPosition(columns - 1) + columnWidth(columns - 1);
     QItemSelectionModel* selection = selectionModel();
-    for (const QRect& area : event->region()) {
-        const int first = std::max(0, area.top() / rh);
-        const int last = std::min(rows - 1, area.bottom() / rh);
-        for (int r = first; r <= last; ++r) {
-            QStyleOptionViewItem opt = base;
-            const QModelIndex start = page->index(r, 0);
-            if (selection && selection->isSelected(start)) opt.state |= QStyle::State_Selected;
-            if (opt.state & QStyle::State_Enabled) opt.palette.setCurrentColorGroup(QPalette::Normal);
-            if (opt.state & QStyle::State_Selected) {
-                opt.rect = QRect(left, r * rh, right - left, rh);
-                style()->drawPrimitive(QStyle::PE_PanelItemViewRow, &opt, &painter, this);
-                style()->drawPrimitive(QStyle::PE_PanelItemViewItem, &opt, &painter, this);
+    // Each row and cell drawn once, however many pieces the update has (text drawn twice over the
+    // same base would come out bolder); the painter keeps it all inside them.
+    std::vector<bool> touched(static_cast<std::size_t>(rows));
+    for (const QRect& piece : event->region())
+        for (int r = std::max(0, piece.top() / rh); r <= std::min(rows - 1, piece.bottom() / rh); ++r)
+            touched[static_cast<std::size_t>(r)] = true;
+    const QRect area = event->rect();
+    for (int r = 0; r < rows; ++r) {
+        if (!touched[static_cast<std::size_t>(r)]) continue;
+        QStyleOptionViewItem opt = base;
+        const QModelIndex start = page->index(r, 0);
+        if (selection && selection->isSelected(start)) opt.state |= QStyle::State_Selected;
+        if (opt.state & QStyle::State_Enabled) opt.palette.setCurrentColorGroup(QPalette::Normal);
+        if (opt.state & QStyle::State_Selected) {
+            opt.rect = QRect(left, r * rh, right - left, rh);
+            style()->drawPrimitive(QStyle::PE_PanelItemViewRow, &opt, &painter, this);
+            style()->drawPrimitive(QStyle::PE_PanelItemViewItem, &opt, &painter, this);
+        }
+        const QColor pen = opt.palette.color(opt.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text);
+        for (int c = 0; c < columns; ++c) {
+            const int x = columnViewportPosition(c), w = columnWidth(c);
+            if (x + w <= area.left() || x > area.right()) continue;
+            const QModelIndex cell = c == 0 ? start : page->index(r, c);
+            opt.rect = QRect(x, r * rh, w, rh);
+            if (focus && cell == current) {
+                QStyleOptionViewItem withFocus = opt;
+                withFocus.state |= QStyle::State_HasFocus;
+                delegate->paint(&painter, withFocus, cell);
+                continue;
             }
-            const QColor pen = opt.palette.color(opt.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text);
-            for (int c = 0; c < columns; ++c) {
-                const int x = columnViewportPosition(c), w = columnWidth(c);
-                if (x + w <= area.left() || x > area.right()) continue;
-                const QModelIndex cell = c == 0 ? start : page->index(r, c);
-                opt.rect = QRect(x, r * rh, w, rh);
-                if (focus && cell == current) {
-                    QStyleOptionViewItem withFocus = opt;
-                    withFocus.state |= QStyle::State_HasFocus;
-                    delegate->paint(&painter, withFocus, cell);
-                    continue;
-                }
-                const ColumnFormat& f = page->columns()[static_cast<std::size_t>(c)];
-                const int indent = delegate->pixels(f.cellIndent);
-                painter.setPen(pen);
-                painter.setFont(opt.font);
-                painter.drawText(opt.rect.adjusted(indent, 0, -indent, 0), static_cast<int>(f.cellAlign | Qt::AlignVCenter),
-                                 page->text(r, c));
-            }
+            const ColumnFormat& f = page->columns()[static_cast<std::size_t>(c)];
+            const int indent = delegate->pixels(f.cellIndent);
+            painter.setPen(pen);
+            painter.setFont(opt.font);
+            painter.drawText(opt.rect.adjusted(indent, 0, -indent, 0), static_cast<int>(f.cellAlign | Qt::AlignVCenter),
+                             page->text(r, c));
         }
     }
 }

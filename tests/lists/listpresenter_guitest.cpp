@@ -138,6 +138,32 @@ private Q_SLOTS:
         }
     }
 
+    // An update in several pieces, such as a scroll leaves, draws each cell once: text drawn twice
+    // over the same base comes out bolder.
+    void anUpdateInPiecesDrawsEachCellOnce() {
+        QWidget window;
+        window.resize(420, 380);
+        auto* view = new PageTableView(&window);
+        view->setGeometry(10, 10, 400, 360);
+        auto* model = new PageModel({{80, QStringLiteral("А")}, {90, QStringLiteral("Б")}, {90, QStringLiteral("В")}}, view);
+        view->setModel(model);
+        view->setItemDelegate(new IndentDelegate(6, view));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        view->showPage(page(0, view->visibleRows(), -1));
+        view->highlightRow(2);
+        QCoreApplication::processEvents();
+        const int rh = view->verticalHeader()->defaultSectionSize();
+        // Two pieces side by side across the rows 1 to 3, apart in the middle of the first column's text.
+        QRegion pieces(QRect(0, rh, 40, 3 * rh));
+        pieces += QRect(44, rh, 300, 3 * rh);
+        view->viewport()->update(pieces);
+        QCoreApplication::processEvents();
+        QImage painted = shown(view);
+        view->viewport()->repaint();
+        QVERIFY(painted == shown(view));
+    }
+
     void newPagesLookAsIfDrawnAfresh() {
         const std::vector<Case> cases = {
             {"down a record at the last row", {{0, -1}, {1, -1}, {2, -1}}},
