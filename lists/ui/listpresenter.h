@@ -193,15 +193,13 @@ private:
                 if (shown_[j].position == row.position) found = j;
             }
             if (found < shown_.size() && shown_[found].record == row.record) {
-                const auto from = shownCells_.begin() + static_cast<std::ptrdiff_t>(found * n);
-                cells.insert(cells.end(), from, from + static_cast<std::ptrdiff_t>(n));
+                for (std::size_t c = 0; c < n; ++c) cells.push_back(model_->text(static_cast<int>(found), static_cast<int>(c)));
                 next = found + 1;
                 continue;
             }
             for (const auto& [picture, field] : pictures_) cells.push_back(cellText(picture.display(row.record.fieldText(field))));
         }
         shown_ = rows;
-        shownCells_ = cells;
         return cells;
     }
 
@@ -216,8 +214,7 @@ private:
     PageTableView* view_;
     PageModel* model_;
     std::vector<std::pair<Picture, int>> pictures_;
-    std::vector<PageRow<Record>> shown_; // the rows of the page shown last, and their texts
-    std::vector<QString> shownCells_;
+    std::vector<PageRow<Record>> shown_; // the rows of the page shown last, whose texts the model holds
     std::vector<SortOrder<Record>> orders_;
     int current_ = -1;
     ListPager<Record> pager_;
