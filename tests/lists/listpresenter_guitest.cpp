@@ -43,6 +43,16 @@ struct Case {
     int sideways = 0; // pixels the columns are scrolled to the right
 };
 
+// A table of three columns in window, as a list window holds it.
+PageTableView* threeColumnTable(QWidget& window) {
+    window.resize(420, 380);
+    auto* view = new PageTableView(&window);
+    view->setGeometry(10, 10, 400, 360);
+    view->setModel(new PageModel({{80, QStringLiteral("А")}, {90, QStringLiteral("Б")}, {90, QStringLiteral("В")}}, view));
+    view->setItemDelegate(new IndentDelegate(6, view));
+    return view;
+}
+
 } // namespace
 
 class ListPresenterTest : public QObject {
@@ -142,12 +152,7 @@ private Q_SLOTS:
     // over the same base comes out bolder.
     void anUpdateInPiecesDrawsEachCellOnce() {
         QWidget window;
-        window.resize(420, 380);
-        auto* view = new PageTableView(&window);
-        view->setGeometry(10, 10, 400, 360);
-        auto* model = new PageModel({{80, QStringLiteral("А")}, {90, QStringLiteral("Б")}, {90, QStringLiteral("В")}}, view);
-        view->setModel(model);
-        view->setItemDelegate(new IndentDelegate(6, view));
+        PageTableView* view = threeColumnTable(window);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         view->showPage(page(0, view->visibleRows(), -1));
@@ -183,12 +188,7 @@ private Q_SLOTS:
         };
         for (const Case& c : cases) {
             QWidget window;
-            window.resize(420, 380);
-            auto* view = new PageTableView(&window);
-            view->setGeometry(10, 10, 400, 360);
-            auto* model = new PageModel({{80, QStringLiteral("А")}, {90, QStringLiteral("Б")}, {90, QStringLiteral("В")}}, view);
-            view->setModel(model);
-            view->setItemDelegate(new IndentDelegate(6, view));
+            PageTableView* view = threeColumnTable(window);
             for (int col = 0; col < kColumns; ++col) view->horizontalHeader()->resizeSection(col, 200);
             window.show();
             QVERIFY(QTest::qWaitForWindowExposed(&window));
