@@ -15,7 +15,7 @@ void IndentDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option
     const QWidget* w = option.widget;
     QStyle* style = w ? w->style() : QApplication::style();
     style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, w);
-    int indent = index.data(PageModel::IndentRole).toInt() * unit_ / 4;
+    int indent = pixels(index.data(PageModel::IndentRole).toInt());
     QRect r = option.rect.adjusted(indent, 0, -indent, 0);
     painter->save();
     painter->setPen(opt.palette.color(opt.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));

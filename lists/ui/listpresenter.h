@@ -148,13 +148,7 @@ public:
 
     // Shows the page: rows, highlight, the scroll bar while the key holds a page, its thumb.
     void refresh() {
-        std::vector<QString> cells;
-        cells.reserve(pager_.rows().size() * pictures_.size());
-        for (const auto& row : pager_.rows())
-            for (const auto& [picture, field] : pictures_) {
-                cells.push_back(cellText(picture.display(row.record.fieldText(field))));
-            }
-        view_->showPage(std::move(cells));
+        view_->showPage(pageCells());
         view_->highlightRow(pager_.highlight());
         bool full = !pager_.empty() && pager_.full();
         view_->setPageBarVisible(full);
@@ -184,6 +178,31 @@ private:
         refresh();
     }
 
+    // The page's texts; a record shown before, unchanged, keeps the texts it had: a move by a record
+    // formats one row, not the page.
+    std::vector<QString> pageCells() {
+        const auto& rows = pager_.rows();
+        const std::size_t n = pictures_.size();
+        std::vector<QString> cells;
+        cells.reserve(rows.size() * n);
+        std::size_t next = 0; // where the previous row was found: the next one likely follows it
+        for (const auto& row : rows) {
+            std::size_t found = shown_.size();
+            for (std::size_t k = 0; k < shown_.size() && found == shown_.size(); ++k) {
+                const std::size_t j = (next + k) % shown_.size();
+                if (shown_[j].position == row.position) found = j;
+            }
+            if (found < shown_.size() && shown_[found].record == row.record) {
+                for (std::size_t c = 0; c < n; ++c) cells.push_back(model_->text(static_cast<int>(found), static_cast<int>(c)));
+                next = found + 1;
+                continue;
+            }
+            for (const auto& [picture, field] : pictures_) cells.push_back(cellText(picture.display(row.record.fieldText(field))));
+        }
+        shown_ = rows;
+        return cells;
+    }
+
     void clearLocator() {
         auto& o = orders_[static_cast<std::size_t>(current_)];
         o.kept.clear();
@@ -195,6 +214,7 @@ private:
     PageTableView* view_;
     PageModel* model_;
     std::vector<std::pair<Picture, int>> pictures_;
+    std::vector<PageRow<Record>> shown_; // the rows of the page shown last, whose texts the model holds
     std::vector<SortOrder<Record>> orders_;
     int current_ = -1;
     ListPager<Record> pager_;

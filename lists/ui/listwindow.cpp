@@ -65,6 +65,9 @@ ListWindowBase::~ListWindowBase() { closing(); }
 
 void ListWindowBase::build(const Layout& layout, const std::function<ListOps&(PageTableView*)>& makeList) {
     setFont(windowFont());
+    // Opaque, in the face the child window gives it: a locator or button drawn again does not draw
+    // the child window's frame and title behind it.
+    setAutoFillBackground(true);
     DialogUnits du(font());
     resize(du.size(layout.frame.width, layout.frame.height));
     auto* resizer = new WindowResizer(this);

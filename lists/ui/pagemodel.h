@@ -21,6 +21,9 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
     const std::vector<ColumnFormat>& columns() const { return columns_; }
+    const QString& text(int row, int column) const {
+        return cells_[static_cast<std::size_t>(row) * columns_.size() + static_cast<std::size_t>(column)];
+    }
     // How far the rows shown now moved in a new page of the same height (new row i is old row
     // i + shift), when every row both pages hold agrees; 0 when none moved or they do not agree.
     int shiftTo(const std::vector<QString>& cells) const;

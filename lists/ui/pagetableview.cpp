@@ -1,17 +1,46 @@
 #include "lists/ui/pagetableview.h"
 
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QStyleOptionHeader>
 #include <QWheelEvent>
 #include <algorithm>
+#include <vector>
 
+#include "lists/ui/indentdelegate.h"
 #include "lists/ui/pagekeys.h"
 #include "lists/ui/pagemodel.h"
 
 namespace dorv {
+namespace {
+
+// The table takes only the header's height from its size hint, and Qt works that out by measuring
+// every section's text in bold, loading a bold face and its glyphs for a font nothing paints. The
+// page's headers are one line each, with no icon, font or size of their own, so one line of bold
+// text gives the same height.
+class PageHeader : public QHeaderView {
+public:
+    explicit PageHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {}
+    QSize sizeHint() const override {
+        ensurePolished();
+        QStyleOptionHeader opt;
+        initStyleOption(&opt);
+        QFont bold = font();
+        bold.setBold(true);
+        opt.fontMetrics = QFontMetrics(bold);
+        opt.text = QStringLiteral("X");
+        return {length(), style()->sizeFromContents(QStyle::CT_HeaderSection, &opt, QSize(), this).height()};
+    }
+};
+
+} // namespace
 
 PageTableView::PageTableView(QWidget* parent) : QTableView(parent), pageBar_(new PageScrollBar(this)) {
+    setHorizontalHeader(new PageHeader(this));
     // Opaque: a repaint of the list need not paint the sheet and the window behind it.
     setAutoFillBackground(true);
     setSelectionBehavior(SelectRows);
@@ -81,6 +110,71 @@ void PageTableView::highlightRow(int row) {
     }
     QModelIndex idx = model()->index(row, 0);
     selectionModel()->setCurrentIndex(idx, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+void PageTableView::setModel(QAbstractItemModel* model) {
+    QTableView::setModel(model);
+    // The header shares the table's selection otherwise, and a new highlighted row repaints it whole.
+    if (model) horizontalHeader()->setSelectionModel(new QItemSelectionModel(model, horizontalHeader()));
+}
+
+// What the table's own paint draws for a page, without its cost per cell: nothing shows behind an
+// unselected cell but the viewport's base, the highlighted row's background is one fill, and only the
+// current cell, which carries the focus frame, goes through the delegate.
+void PageTableView::paintEvent(QPaintEvent* event) {
+    auto* page = qobject_cast<PageModel*>(model());
+    const int rows = page ? page->rowCount() : 0;
+    const int columns = page ? page->columnCount() : 0;
+    auto* delegate = dynamic_cast<IndentDelegate*>(itemDelegate());
+    if (!delegate) return QTableView::paintEvent(event);
+    if (rows == 0 || columns == 0) return;
+    QStyleOptionViewItem base;
+    initViewItemOption(&base);
+    QPainter painter(viewport());
+    const int rh = verticalHeader()->defaultSectionSize();
+    const QModelIndex current = currentIndex();
+    const bool focus = (hasFocus() || viewport()->hasFocus()) && current.isValid();
+    const int left = columnViewportPosition(0);
+    const int right = columnViewportPosition(columns - 1) + columnWidth(columns - 1);
+    QItemSelectionModel* selection = selectionModel();
+    // Each row and cell drawn once, however many pieces the update has (text drawn twice over the
+    // same base would come out bolder); the painter keeps it all inside them.
+    std::vector<bool> touched(static_cast<std::size_t>(rows));
+    for (const QRect& piece : event->region())
+        for (int r = std::max(0, piece.top() / rh); r <= std::min(rows - 1, piece.bottom() / rh); ++r)
+            touched[static_cast<std::size_t>(r)] = true;
+    const QRect area = event->rect();
+    for (int r = 0; r < rows; ++r) {
+        if (!touched[static_cast<std::size_t>(r)]) continue;
+        QStyleOptionViewItem opt = base;
+        const QModelIndex start = page->index(r, 0);
+        if (selection && selection->isSelected(start)) opt.state |= QStyle::State_Selected;
+        if (opt.state & QStyle::State_Enabled) opt.palette.setCurrentColorGroup(QPalette::Normal);
+        if (opt.state & QStyle::State_Selected) {
+            opt.rect = QRect(left, r * rh, right - left, rh);
+            style()->drawPrimitive(QStyle::PE_PanelItemViewRow, &opt, &painter, this);
+            style()->drawPrimitive(QStyle::PE_PanelItemViewItem, &opt, &painter, this);
+        }
+        const QColor pen = opt.palette.color(opt.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text);
+        for (int c = 0; c < columns; ++c) {
+            const int x = columnViewportPosition(c), w = columnWidth(c);
+            if (x + w <= area.left() || x > area.right()) continue;
+            const QModelIndex cell = c == 0 ? start : page->index(r, c);
+            opt.rect = QRect(x, r * rh, w, rh);
+            if (focus && cell == current) {
+                QStyleOptionViewItem withFocus = opt;
+                withFocus.state |= QStyle::State_HasFocus;
+                delegate->paint(&painter, withFocus, cell);
+                continue;
+            }
+            const ColumnFormat& f = page->columns()[static_cast<std::size_t>(c)];
+            const int indent = delegate->pixels(f.cellIndent);
+            painter.setPen(pen);
+            painter.setFont(opt.font);
+            painter.drawText(opt.rect.adjusted(indent, 0, -indent, 0), static_cast<int>(f.cellAlign | Qt::AlignVCenter),
+                             page->text(r, c));
+        }
+    }
 }
 
 void PageTableView::updateGeometries() {

@@ -24,6 +24,7 @@ public:
     // only the others are drawn again.
     void showPage(std::vector<QString> cells);
     void highlightRow(int row);
+    void setModel(QAbstractItemModel* model) override;
     // The view never scrolls vertically: the page is exactly what it shows.
     void scrollTo(const QModelIndex&, ScrollHint = EnsureVisible) override {}
 
@@ -34,6 +35,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void updateGeometries() override;
 
 private:

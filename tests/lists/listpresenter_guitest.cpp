@@ -11,6 +11,7 @@
 #include "lists/ui/pagemodel.h"
 #include "lists/ui/pagetableview.h"
 #include "support/guisupport.h"
+#include "widgets/dialogunits.h"
 
 using namespace dorv;
 
@@ -42,6 +43,16 @@ struct Case {
     int sideways = 0; // pixels the columns are scrolled to the right
 };
 
+// A table of three columns in window, as a list window holds it.
+PageTableView* threeColumnTable(QWidget& window) {
+    window.resize(420, 380);
+    auto* view = new PageTableView(&window);
+    view->setGeometry(10, 10, 400, 360);
+    view->setModel(new PageModel({{80, QStringLiteral("А")}, {90, QStringLiteral("Б")}, {90, QStringLiteral("В")}}, view));
+    view->setItemDelegate(new IndentDelegate(6, view));
+    return view;
+}
+
 } // namespace
 
 class ListPresenterTest : public QObject {
@@ -71,6 +82,93 @@ private Q_SLOTS:
         QCOMPARE(cellText("\xcf\xc0\xce \xc1\xe0\xed\xea   "), QStringLiteral("ПАО Банк"));
     }
 
+    // The table paints its page itself, row by row: what it shows must be what Qt's own table draws
+    // for the same cells through the same delegate, its header as high.
+    void paintsAsQtsOwnTable() {
+        struct Look {
+            const char* name;
+            int highlight;
+            bool focused = true;
+            bool enabled = true;
+            int sideways = 0;
+        };
+        const Look looks[] = {
+            {"the highlight on the first row", 0},
+            {"the highlight inside the page", 5},
+            {"the list without the focus", 5, false},
+            {"the list disabled while a form is open", 5, true, false},
+            {"the columns scrolled sideways", 3, true, true, 70},
+        };
+        for (const Look& look : looks) {
+            QWidget window;
+            window.setFont(windowFont());
+            window.resize(900, 380);
+            auto* view = new PageTableView(&window);
+            auto* model = new PageModel({{80, QStringLiteral("№"), Qt::AlignRight, 2, Qt::AlignRight, 1},
+                                         {90, QStringLiteral("Дата"), Qt::AlignHCenter, 0, Qt::AlignHCenter, 0},
+                                         {90, QStringLiteral("Получатель"), Qt::AlignLeft, 1, Qt::AlignLeft, 1}},
+                                        view);
+            view->setModel(model);
+            view->setItemDelegate(new IndentDelegate(6, view));
+            auto* plain = new QTableView(&window);
+            plain->setModel(model);
+            plain->setItemDelegate(new IndentDelegate(6, plain));
+            plain->setSelectionBehavior(QAbstractItemView::SelectRows);
+            plain->setSelectionMode(QAbstractItemView::SingleSelection);
+            plain->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            plain->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+            plain->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+            plain->setShowGrid(false);
+            plain->setWordWrap(false);
+            plain->verticalHeader()->hide();
+            plain->verticalHeader()->setDefaultSectionSize(view->verticalHeader()->defaultSectionSize());
+            plain->horizontalHeader()->setHighlightSections(false);
+            for (QTableView* t : {static_cast<QTableView*>(view), plain})
+                for (int col = 0; col < kColumns; ++col) t->horizontalHeader()->resizeSection(col, 200);
+            view->setGeometry(0, 0, 440, 360);
+            plain->setGeometry(450, 0, 440, 360);
+            window.show();
+            QVERIFY(QTest::qWaitForWindowActive(&window));
+            view->showPage(page(0, view->visibleRows(), -1));
+            view->highlightRow(look.highlight);
+            plain->selectionModel()->setCurrentIndex(model->index(look.highlight, 0),
+                                                     QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+            QCOMPARE(view->horizontalHeader()->height(), plain->horizontalHeader()->height());
+            QCOMPARE(view->viewport()->size(), plain->viewport()->size());
+            view->horizontalScrollBar()->setValue(look.sideways);
+            plain->horizontalScrollBar()->setValue(look.sideways);
+            window.setEnabled(look.enabled);
+            auto painted = [&](QTableView* t) {
+                if (look.focused) t->setFocus();
+                else window.setFocus();
+                QCoreApplication::processEvents();
+                return t->viewport()->grab().toImage();
+            };
+            QVERIFY2(painted(view) == painted(plain), look.name);
+        }
+    }
+
+    // An update in several pieces, such as a scroll leaves, draws each cell once: text drawn twice
+    // over the same base comes out bolder.
+    void anUpdateInPiecesDrawsEachCellOnce() {
+        QWidget window;
+        PageTableView* view = threeColumnTable(window);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        view->showPage(page(0, view->visibleRows(), -1));
+        view->highlightRow(2);
+        QCoreApplication::processEvents();
+        const int rh = view->verticalHeader()->defaultSectionSize();
+        // Two pieces side by side across the rows 1 to 3, apart in the middle of the first column's text.
+        QRegion pieces(QRect(0, rh, 40, 3 * rh));
+        pieces += QRect(44, rh, 300, 3 * rh);
+        view->viewport()->update(pieces);
+        QCoreApplication::processEvents();
+        QImage painted = shown(view);
+        view->viewport()->repaint();
+        QVERIFY(painted == shown(view));
+    }
+
     void newPagesLookAsIfDrawnAfresh() {
         const std::vector<Case> cases = {
             {"down a record at the last row", {{0, -1}, {1, -1}, {2, -1}}},
@@ -90,12 +188,7 @@ private Q_SLOTS:
         };
         for (const Case& c : cases) {
             QWidget window;
-            window.resize(420, 380);
-            auto* view = new PageTableView(&window);
-            view->setGeometry(10, 10, 400, 360);
-            auto* model = new PageModel({{80, QStringLiteral("А")}, {90, QStringLiteral("Б")}, {90, QStringLiteral("В")}}, view);
-            view->setModel(model);
-            view->setItemDelegate(new IndentDelegate(6, view));
+            PageTableView* view = threeColumnTable(window);
             for (int col = 0; col < kColumns; ++col) view->horizontalHeader()->resizeSection(col, 200);
             window.show();
             QVERIFY(QTest::qWaitForWindowExposed(&window));
