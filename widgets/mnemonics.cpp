@@ -125,7 +125,8 @@ class MnemonicFilter : public QObject {
         const QChar letter = letterOf(key);
         if (letter.isNull() || QApplication::activePopupWidget()) return false;
         QWidget* window = QApplication::activeWindow();
-        if (!window && watched->isWidgetType()) window = static_cast<QWidget*>(watched)->window();
+        // A key handed on from a window that has just closed is for the window it was handed to.
+        if ((!window || !window->isVisible()) && watched->isWidgetType()) window = static_cast<QWidget*>(watched)->window();
         if (!window) return false;
 
         const QList<Target> targets = targetsIn(window, letter);

@@ -1,12 +1,16 @@
 #include "app/ui/splashwindow.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMdiArea>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
+#include <QPointer>
 #include <QScreen>
+#include <QWindow>
 
 #include "widgets/dialogunits.h"
 #include "widgets/helpviewer.h"
@@ -46,6 +50,9 @@ SplashWindow::SplashWindow(Services& services, QWidget* frame, int timeoutMs)
     timer_.setTimerType(Qt::PreciseTimer); // a coarse timer may fire 5 % early
     timer_.setInterval(timeoutMs);
     connect(&timer_, &QTimer::timeout, this, &QWidget::close);
+    // Ahead of the program's other key handling (the Alt letters), which would see the splash as the
+    // window the key is for.
+    qApp->installEventFilter(this);
 }
 
 SplashWindow::~SplashWindow() = default;
@@ -131,6 +138,40 @@ void SplashWindow::closeEvent(QCloseEvent* event) {
     task_.leaveProcedure();
     procedure_.end();
     event->accept();
+}
+
+bool SplashWindow::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (type != QEvent::KeyPress && type != QEvent::ShortcutOverride) return false;
+    // Seen first on its way in, at the window, where the program's other filters would take it.
+    const bool mine = (windowHandle() && watched == windowHandle()) ||
+                      (watched->isWidgetType() && static_cast<QWidget*>(watched)->window() == this);
+    if (!mine) return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    // Alt pressed on its way to Alt+letter closes nothing yet.
+    switch (key->key()) {
+    case Qt::Key_Alt: case Qt::Key_AltGr: case Qt::Key_Shift: case Qt::Key_Control: case Qt::Key_Meta:
+    case Qt::Key_unknown:
+        return false;
+    default: break;
+    }
+    if (type == QEvent::ShortcutOverride) {
+        key->accept();
+        return true;
+    }
+    const int code = key->key();
+    const Qt::KeyboardModifiers modifiers = key->modifiers();
+    const QString text = key->text();
+    QPointer<QWidget> frame = frame_;
+    close();
+    QTimer::singleShot(0, frame, [frame, code, modifiers, text] {
+        if (!frame) return;
+        frame->activateWindow();
+        QWidget* target = frame->focusWidget() ? frame->focusWidget() : frame.data();
+        QKeyEvent press(QEvent::KeyPress, code, modifiers, text);
+        QApplication::sendEvent(target, &press);
+    });
+    return true;
 }
 
 SplashWindow* startSplashWindow(Services& services, QWidget* frame) {

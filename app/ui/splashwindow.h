@@ -1,6 +1,7 @@
 #pragma once
 // The greeting shown over the frame when it opens: closes itself after 4 s, on a mouse click, when it
-// loses the focus, or when the frame calls close(). It deletes itself when closed.
+// loses the focus, or when the frame calls close(). A key typed while it has the focus is meant for the
+// frame: the splash closes and hands it on. It deletes itself when closed.
 #include <QPixmap>
 #include <QTimer>
 #include <QWidget>
@@ -29,6 +30,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QPixmap composeFace() const; // the whole window as it is painted

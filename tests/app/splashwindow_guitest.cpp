@@ -1,5 +1,8 @@
 // The splash: size and place over the frame's client area, its colours, and each way it closes.
+#include <QApplication>
 #include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMdiArea>
 #include <QPointer>
 #include <QTest>
@@ -9,6 +12,7 @@
 #include "support/guisupport.h"
 #include "support/programrun.h"
 #include "widgets/dialogunits.h"
+#include "widgets/mnemonics.h"
 #include "widgets/services.h"
 
 using namespace dorv;
@@ -85,6 +89,23 @@ private Q_SLOTS:
         if (doubleClick) QTest::mouseDClick(s, Qt::MouseButton(button), {}, at);
         else QTest::mouseClick(s, Qt::MouseButton(button), {}, at);
         QTRY_VERIFY_WITH_TIMEOUT(s.isNull(), 500);
+    }
+
+    // Alt+С typed at once after start is for the frame: the splash goes and the menu opens.
+    void aKeyTypedOverItIsForTheFrame() {
+        auto mnemonics = installMnemonics(*qApp);
+        QMenu* list = frame_->menuBar()->addMenu(QStringLiteral("&Список"));
+        list->addAction(QStringLiteral("Список &получателей"));
+        auto s = open();
+        QVERIFY(s);
+        QWindow* w = s->windowHandle();
+        QTest::sendKeyEvent(QTest::Press, w, Qt::Key_Alt, QString(), Qt::AltModifier);
+        QVERIFY(!s.isNull()); // Alt alone is on its way to a letter
+        QTest::sendKeyEvent(QTest::Press, w, Qt::Key(QChar(u'С').unicode()), QStringLiteral("с"), Qt::AltModifier);
+        QTRY_VERIFY_WITH_TIMEOUT(s.isNull(), 500);
+        QTRY_COMPARE(QApplication::activePopupWidget(), static_cast<QWidget*>(list));
+        list->close();
+        frame_->menuBar()->clear();
     }
 
     void closesWhenTheFrameTakesTheFocus() {
