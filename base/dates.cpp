@@ -54,6 +54,13 @@ Ymd ymdFromDate(StandardDate sd) {
     return {static_cast<int>(y + (m <= 2)), static_cast<int>(m), static_cast<int>(d)};
 }
 
+std::string dateInDigits(StandardDate date) {
+    const Ymd d = ymdFromDate(date);
+    if (d.year == 0) return {};
+    auto twoDigits = [](int n) { return std::string{static_cast<char>('0' + n / 10 % 10), static_cast<char>('0' + n % 10)}; };
+    return twoDigits(d.day) + "." + twoDigits(d.month) + "." + std::to_string(d.year);
+}
+
 StandardDate today() {
     std::time_t t = std::time(nullptr);
     std::tm local{};

@@ -1,6 +1,7 @@
 #pragma once
 // StandardDate: days since 28 December 1800 (1 January 1801 is 4); 0 is an empty date.
 #include <cstdint>
+#include <string>
 
 namespace dorv {
 
@@ -23,6 +24,8 @@ bool isValidDate(StandardDate d);
 StandardDate dateFromYmd(const Ymd& d);
 // Parts of a valid date; all zero otherwise.
 Ymd ymdFromDate(StandardDate d);
+// ДД.ММ.ГГГГ, as the bank's form and files write a date; empty for an empty or invalid date.
+std::string dateInDigits(StandardDate d);
 // Today by the local clock.
 StandardDate today();
 

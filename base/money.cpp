@@ -43,6 +43,11 @@ AmountReading readAmount(std::string_view text) {
     return r;
 }
 
+std::string sumInFigures(std::int64_t kopecks, char separator) {
+    const auto k = static_cast<int>(kopecks % 100);
+    return std::to_string(kopecks / 100) + separator + static_cast<char>('0' + k / 10) + static_cast<char>('0' + k % 10);
+}
+
 namespace {
 
 // The form of a noun after a number: one (1, 21), few (2-4, 22-24), many (0, 5-20, 25-30...).

@@ -29,5 +29,7 @@ AmountReading readAmount(std::string_view text);
 // 0 to kMaxInWords as a bank writes field 6, in UTF-8: "Одна тысяча пятьсот рублей 50 копеек".
 // Outside that range: the empty text.
 std::string sumInWords(std::int64_t kopecks);
+// Rubles, the separator, two digits of kopecks: "1500.50" for the bank's files, "1500-50" on the form.
+std::string sumInFigures(std::int64_t kopecks, char separator);
 
 } // namespace dorv

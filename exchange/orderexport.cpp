@@ -60,23 +60,14 @@ ExchangeStamp ExchangeStamp::now() {
             local.tm_sec};
 }
 
-std::string exchangeDate(StandardDate date) {
-    const Ymd d = ymdFromDate(date);
-    if (d.year == 0) return {};
-    return twoDigits(d.day) + "." + twoDigits(d.month) + "." + std::to_string(d.year);
-}
-
-std::string exchangeAmount(std::int64_t kopecks) {
-    return std::to_string(kopecks / 100) + "." + twoDigits(static_cast<int>(kopecks % 100));
-}
 
 ExchangeDocument orderDocument(const DorvenkiRecord& order, std::int64_t kopecks, const DataFileRecord& payee,
                                const PayerDetails& payer) {
     ExchangeDocument d;
     d.kind = cp1251("Платежное поручение");
     d.number = std::to_string(order.PL_ID);
-    d.date = exchangeDate(order.PL_DATA);
-    d.sum = exchangeAmount(kopecks);
+    d.date = dateInDigits(order.PL_DATA);
+    d.sum = sumInFigures(kopecks, '.');
     d.payer = {payer.shet.str(), payer.Name.str(), payer.INN.str(), payer.KPP.str(), payer.Name.str(),
                payer.shet.str(), payer.Bank.str(), payer.bik.str(), payer.korr_shet.str()};
     d.payee = {payee.SHET.str(), payee.NAME.str(), payee.INN.str(), payee.KPP.str(), payee.NAME.str(),
@@ -104,7 +95,7 @@ namespace {
 ExchangeHeader undatedHeader(const PayerDetails& payer, const ExchangeStamp& created) {
     ExchangeHeader h;
     h.sender = cp1251("Дорвенка");
-    h.createdDate = exchangeDate(created.date);
+    h.createdDate = dateInDigits(created.date);
     h.createdTime = twoDigits(created.hour) + ":" + twoDigits(created.minute) + ":" + twoDigits(created.second);
     h.account = payer.shet.str();
     return h;
@@ -145,8 +136,8 @@ OrderExport eachOrderDocument(KeyedView<DorvenkiRecord>& orders, KeyedView<DataF
     }
     e.failed = orders.failed() || known.failed();
     orders.setFilter({});
-    e.header.firstDate = exchangeDate(first);
-    e.header.lastDate = exchangeDate(last);
+    e.header.firstDate = dateInDigits(first);
+    e.header.lastDate = dateInDigits(last);
     return e;
 }
 

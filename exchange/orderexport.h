@@ -22,11 +22,6 @@ struct ExchangeStamp {
     static ExchangeStamp now(); // by the local clock
 };
 
-// dd.mm.yyyy; empty for no date.
-std::string exchangeDate(StandardDate date);
-// Rubles, a point, two digits of kopecks: "1500.50".
-std::string exchangeAmount(std::int64_t kopecks);
-
 // One order's document: its sum read as kopecks, the payee from its record, the payer from the details.
 ExchangeDocument orderDocument(const DorvenkiRecord& order, std::int64_t kopecks, const DataFileRecord& payee,
                                const PayerDetails& payer);

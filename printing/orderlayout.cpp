@@ -117,19 +117,11 @@ std::string_view withoutTrailingBlanks(std::string_view s) {
     return s;
 }
 
-std::string twoDigits(long long n) { return std::string(1, char('0' + n / 10 % 10)) + char('0' + n % 10); }
-
-std::string dateInDigits(StandardDate date) {
-    if (!isValidDate(date)) return {};
-    const Ymd d = ymdFromDate(date);
-    return twoDigits(d.day) + '.' + twoDigits(d.month) + '.' + std::to_string(d.year);
-}
-
 // Rubles and kopecks parted by a dash, as field 7 wants; a text that is no sum prints as it is.
 std::string sumWithDash(const std::string& sum) {
     const AmountReading a = readAmount(sum);
     if (!a) return sum;
-    return std::to_string(a.kopecks / 100) + '-' + twoDigits(a.kopecks % 100);
+    return sumInFigures(a.kopecks, '-');
 }
 
 bool holdsLetters(std::string_view cp1251Text) {
