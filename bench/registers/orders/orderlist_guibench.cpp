@@ -31,6 +31,7 @@
 #include "base/messagerequest.h"
 #include "bench/support/listbench.h"
 #include "bench/support/orderfile.h"
+#include "bench/support/pageread.h"
 #include "data/datepicture.h"
 #include "data/dictionary.h"
 #include "data/errormanager.h"
@@ -164,39 +165,6 @@ Prepared prepare(int count) {
     return {folder, lastDay};
 }
 
-// The least a seek must do besides showing the page: read the page's rows from the file, by plain
-// SQLite through the same index, the statement prepared once; the best of runs, in milliseconds.
-double pageReadByPlainSqlite(const std::string& file, KeyId key, std::int64_t from, int rows, int runs) {
-    const KeyInfo& k = keyInfo(key);
-    std::string names;
-    for (const auto& c : orderListDescription().columns)
-        names += (names.empty() ? "" : ", ") + std::string(DorvenkiRecord::fields[static_cast<std::size_t>(c.field)].name);
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
-    sqlite3_stmt* st = nullptr;
-    const std::string sql = "SELECT " + names + " FROM DORVENKI INDEXED BY " + k.index + " WHERE " + k.included +
-                            " AND " + k.column + " >= ?1 ORDER BY " + k.column + ", rowid LIMIT ?2";
-    bench::check(sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr), db);
-    double best = 1e9;
-    for (int run = 0; run < runs; ++run) {
-        const auto start = std::chrono::steady_clock::now();
-        sqlite3_bind_int64(st, 1, from);
-        sqlite3_bind_int(st, 2, rows);
-        std::size_t bytes = 0;
-        while (sqlite3_step(st) == SQLITE_ROW)
-            for (int c = 0; c < sqlite3_column_count(st); ++c) {
-                sqlite3_column_text(st, c);
-                bytes += static_cast<std::size_t>(sqlite3_column_bytes(st, c));
-            }
-        sqlite3_reset(st);
-        best = std::min(best, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-        if (bytes == 0) std::fprintf(stderr, "%s: no rows read\n", k.index);
-    }
-    sqlite3_finalize(st);
-    sqlite3_close(db);
-    return best;
-}
-
 Sides measure(const Prepared& prepared, int count, int runs, const std::string& shots) {
     const std::string& folder = prepared.folder;
     const StandardDate lastDay = prepared.lastDay;
@@ -292,8 +260,11 @@ Sides measure(const Prepared& prepared, int count, int runs, const std::string& 
         // The floor's seek shows a page it already holds; reading that page is part of the same result.
         const std::string file = folder + "/DORVENKI.DAT";
         const double shown = floor.numberSeek;
-        floor.numberSeek = shown + pageReadByPlainSqlite(file, KeyId::DOR_ONID, middleId, page, runs);
-        floor.dateSeek = shown + pageReadByPlainSqlite(file, KeyId::DOR_ONDATA, middleDay, page, runs);
+        const std::string columns = bench::listColumnNames<DorvenkiRecord>(orderListDescription());
+        floor.numberSeek = shown + bench::pageReadByPlainSqlite(file, "DORVENKI", columns, KeyId::DOR_ONID,
+                                                                std::int64_t{middleId}, page, runs);
+        floor.dateSeek = shown + bench::pageReadByPlainSqlite(file, "DORVENKI", columns, KeyId::DOR_ONDATA,
+                                                              std::int64_t{middleDay}, page, runs);
     }
     mdi->closeAllSubWindows();
     bench::settle();

@@ -24,6 +24,8 @@
 #include "base/localetexts.h"
 #include "base/messagerequest.h"
 #include "bench/support/listbench.h"
+#include "bench/support/pageread.h"
+#include "data/dictionary.h"
 #include "data/errormanager.h"
 #include "data/fileaccess.h"
 #include "data/picture.h"
@@ -37,6 +39,9 @@
 using namespace dorv;
 
 namespace {
+
+// What the name locator is given.
+constexpr const char* kSeekText = "мина";
 
 struct DefaultAnswers : MessageAnswerer {
     ButtonRole ask(const MessageBoxRequest& box) override { return box.defaultButton; }
@@ -173,6 +178,10 @@ Figures measure(const std::string& folder, int count, int runs, const std::strin
         f.bare = bench::timeBareView(runs, table, w->subWindow(), cells);
         f.floor = bench::timeFloorView(runs, table, w->subWindow(), std::move(cells), count, &f.floorSeek,
                                        bench::shotPath(shots, "payees", count));
+        // The floor's seek shows a page it already holds; reading that page is part of the same result.
+        f.floorSeek += bench::pageReadByPlainSqlite(folder + "/DATAFILE.DAT", "DATAFILE",
+                                                    bench::listColumnNames<DataFileRecord>(d), KeyId::DTF_KEYNAME,
+                                                    nameSortKey(cp1251(kSeekText)), page, runs);
     }
 
     w->findChild<QTabWidget*>(QStringLiteral("sheet"))->setCurrentIndex(1);
@@ -181,7 +190,7 @@ Figures measure(const std::string& folder, int count, int runs, const std::strin
     f.seek = bench::bestOf<bench::Side::List, bench::Part::Seek>(
         runs, [&] { bench::key(table, Qt::Key_Home); },
         [&] {
-            locator->setText(QStringLiteral("мина"));
+            locator->setText(QString::fromUtf8(kSeekText));
             bench::key(locator, Qt::Key_Return);
         });
     f.rssAfter = rssKb();
