@@ -47,9 +47,13 @@ struct FileState {
     KeyValue start, cursorKey;
     std::int64_t cursorPosition = 0;
     std::vector<Frame> frames;
-    // A save whose commit went unanswered: the record it wrote, where, and the version it gave it.
+    // A write whose commit went unanswered: the record it wrote, where, the version it gave it, and
+    // for an add the reservation it filled in (0: a save).
     AsRead unsure;
-    std::int64_t unsurePosition = 0, unsureVersion = -1;
+    std::int64_t unsurePosition = 0, unsureVersion = -1, unsureReservation = 0;
+    // An add found stored after its commit went unanswered, while its form still shows it: what
+    // the user changes there now is saved onto it.
+    std::int64_t addStored = 0;
 };
 
 // An order written with a payee number must find that payee: another workstation may have removed it
@@ -370,6 +374,17 @@ struct FileAccess::Impl {
                 error = store.lastError();
                 const StoreStatus status = store.lastStatus();
                 transaction.rollback();
+                // A reservation whose commit went unanswered is held when it is found stored.
+                if (status == StoreStatus::Unknown) {
+                    markUnsure(fs, buffer, position, 0);
+                    const bool done = settle<Record>(fs, store) == Settled::Done;
+                    fs.unsure.known = false;
+                    if (done) {
+                        fs.reserved = position;
+                        fs.reservedNumber = next;
+                        return ResultOk;
+                    }
+                }
                 if (!transient(status)) {
                     message(task, MessageId::AddFailed, file, error);
                     return ResultFailed;
@@ -384,6 +399,7 @@ struct FileAccess::Impl {
         Result r = touch(task, file);
         if (r != ResultOk) return r;
         FileState& fs = state(task, file);
+        fs.addStored = 0;
         if (fs.reserved) releaseReserved<Record>(task, file); // a second PrepareNew would strand the first number
         Record& buffer = bufferOf<Record>(task);
         if (!keepBuffer) buffer.clear();
@@ -423,6 +439,25 @@ struct FileAccess::Impl {
         if (r != ResultOk) return r;
         FileState& fs = state(task, file);
         Record& buffer = bufferOf<Record>(task);
+        // The retry of an add reported as failed when its commit went unanswered: if it was done, the
+        // record is stored, and writing it again would store it twice under the next number.
+        if (fs.unsure.known && fs.unsureReservation != 0 && fs.unsureReservation == fs.reserved) {
+            Store& store = *sharedOf(file).store;
+            const Settled settled = settle<Record>(fs, store);
+            if (settled == Settled::CannotTell) {
+                message(task, MessageId::AddFailed, file, store.lastError());
+                return ResultFailed;
+            }
+            if (settled == Settled::Done) {
+                added(fs);
+                fs.addStored = fs.position;
+            }
+        }
+        if (fs.addStored != 0 && fs.addStored == fs.position) {
+            if (!(buffer == asReadOf<Record>(fs)) && saveChanges<Record>(task, file, true) != ResultOk) return ResultFailed;
+            fs.addStored = 0;
+            return ResultOk;
+        }
         bool numberTaken = false;
         for (;;) {
             if (!fs.reserved) {
@@ -460,7 +495,20 @@ struct FileAccess::Impl {
             int changed = store.update(position, 0, buffer, nullptr);
             const bool anew = changed == 0;
             if (anew && !store.insert(buffer, position)) changed = -1;
-            if (changed >= 0 && !transaction.commit()) changed = -1;
+            if (changed >= 0 && !transaction.commit()) {
+                if (store.lastStatus() == StoreStatus::Unknown) {
+                    const FileError error = store.lastError();
+                    markUnsure(fs, buffer, position, changed == 1 ? 1 : 0, fs.reserved);
+                    if (settle<Record>(fs, store) != Settled::Done) {
+                        message(task, MessageId::AddFailed, file, error);
+                        return ResultFailed;
+                    }
+                    if (numberTaken) message(task, MessageId::NumberTaken, file, {}, std::to_string(primaryOf(buffer)));
+                    added(fs);
+                    return ResultOk;
+                }
+                changed = -1;
+            }
             if (changed < 0) {
                 const FileError error = store.lastError();
                 const StoreStatus status = store.lastStatus();
@@ -479,21 +527,36 @@ struct FileAccess::Impl {
                 return ResultFailed;
             }
             if (numberTaken) message(task, MessageId::NumberTaken, file, {}, std::to_string(primaryOf(buffer)));
-            fs.reserved = 0;
             // What was just written is known without reading it back: the reservation moved from version 0
             // to 1, a record stored anew is at 0. A change by someone else since then is refused at the next save.
             fs.position = position;
             fs.version = changed == 1 ? 1 : 0;
             fs.savedLink = primaryOf(buffer);
             setAsRead(fs, buffer);
-            if (!fs.frames.empty()) fs.frames.back().added = true;
+            added(fs);
             return ResultOk;
         }
     }
 
-    // Done when the record holds exactly what the unanswered save wrote, at the version it gave it; the
-    // record is then current as saved. CannotTell while the store cannot be reached: asked again at the
-    // next save.
+    // The add is stored and current: its number is no longer held for it.
+    void added(FileState& fs) {
+        fs.reserved = 0;
+        if (!fs.frames.empty()) fs.frames.back().added = true;
+    }
+
+    template <typename Record>
+    void markUnsure(FileState& fs, const Record& written, std::int64_t position, std::int64_t version,
+                    std::int64_t reservation = 0) {
+        copyOf(fs.unsure, static_cast<Record*>(nullptr)) = written;
+        fs.unsure.known = true;
+        fs.unsurePosition = position;
+        fs.unsureVersion = version;
+        fs.unsureReservation = reservation;
+    }
+
+    // Done when the record holds exactly what the unanswered write stored, at the version it gave it; the
+    // record is then current as written. CannotTell while the store cannot be reached: asked again at the
+    // next try.
     template <typename Record>
     Settled settle(FileState& fs, Store& store) {
         if (!fs.unsure.known) return Settled::NotDone;
@@ -528,7 +591,8 @@ struct FileAccess::Impl {
         }
         // The retry of a save reported as failed when its commit went unanswered: if it was done, what
         // the user sees is stored, and saving it again would be refused as another station's change.
-        if (fs.unsure.known && fs.unsurePosition == fs.position && settle<Record>(fs, store) == Settled::Done &&
+        if (fs.unsure.known && fs.unsureReservation == 0 && fs.unsurePosition == fs.position &&
+            settle<Record>(fs, store) == Settled::Done &&
             buffer == asReadOf<Record>(fs))
             return ResultOk;
         WriteTransaction transaction(store);
@@ -567,10 +631,7 @@ struct FileAccess::Impl {
         if (!transaction.commit()) {
             const FileError error = store.lastError();
             if (store.lastStatus() == StoreStatus::Unknown && fs.version >= 0) {
-                copyOf(fs.unsure, static_cast<Record*>(nullptr)) = buffer;
-                fs.unsure.known = true;
-                fs.unsurePosition = fs.position;
-                fs.unsureVersion = fs.version + 1;
+                markUnsure(fs, buffer, fs.position, fs.version + 1);
                 if (settle<Record>(fs, store) == Settled::Done) return ResultOk;
             }
             message(task, MessageId::WriteFailed, file, error);

@@ -583,6 +583,17 @@ protected:
         return place.toolValue(FileId::Dorvenki, "SELECT string_agg(pid::text, ',') FROM pg_stat_activity "
                                                  "WHERE application_name = 'dorvenka' AND pid <> pg_backend_pid()");
     }
+    // A value of the server's connection string (host, port, dbname).
+    std::string serverValue(const std::string& key) {
+        const std::string& c = place.conninfo();
+        const std::size_t at = c.find(key + "=") + key.size() + 1;
+        return c.substr(at, c.find(' ', at) - at);
+    }
+    StoreFactory throughProxy(const PgProxy& proxy) {
+        ServerOptions o;
+        o.conninfo = proxy.conninfo(serverValue("dbname"));
+        return databaseServer(o);
+    }
 };
 
 TEST_F(ServerFileAccessTest, ALockHeldByAnotherWorkstationFailsTheSaveAfterTheWaitAndARetryThenSucceeds) {
@@ -656,15 +667,8 @@ TEST_F(ServerFileAccessTest, ADroppedConnectionIsShownWithItsStateAndTheNextOper
 }
 
 TEST_F(ServerFileAccessTest, ASaveWhoseCommitWentUnansweredIsReadBackBeforeItIsCalledFailed) {
-    auto value = [&](const std::string& key) {
-        const std::string& c = place.conninfo();
-        const std::size_t at = c.find(key + "=") + key.size() + 1;
-        return c.substr(at, c.find(' ', at) - at);
-    };
-    PgProxy proxy(value("host"), std::stoi(value("port")));
-    ServerOptions o;
-    o.conninfo = proxy.conninfo(value("dbname"));
-    User viaProxy(databaseServer(o));
+    PgProxy proxy(serverValue("host"), std::stoi(serverValue("port")));
+    User viaProxy(throughProxy(proxy));
     ASSERT_EQ(viaProxy.files.OpenForUse(task, FileId::Dorvenki), ResultOk);
     struct Case {
         const char* what; // the sum saved, too
@@ -705,6 +709,73 @@ TEST_F(ServerFileAccessTest, ASaveWhoseCommitWentUnansweredIsReadBackBeforeItIsC
         task.DOR.SUMMA = "afterwards";
         EXPECT_EQ(viaProxy.files.SaveChanges(task, FileId::Dorvenki, true), ResultOk);
         EXPECT_EQ(viaProxy.takeTitles(), Titles{});
+    }
+}
+
+TEST_F(ServerFileAccessTest, AnAddWhoseCommitWentUnansweredIsReadBackAndStoredOnce) {
+    PgProxy proxy(serverValue("host"), std::stoi(serverValue("port")));
+    User viaProxy(throughProxy(proxy));
+    ASSERT_EQ(viaProxy.files.OpenForUse(task, FileId::Dorvenki), ResultOk);
+    enum Start { Reserved, ReservationGone, NotReserved };
+    struct Case {
+        const char* what; // the sum added, too (at most its 20 characters)
+        Start start;
+        PgProxy::Cut cut;
+        bool serverBackAtOnce;
+        Result first;
+        Titles shown;
+        const char* editedBeforeRetry; // nullptr: retried as it was
+    };
+    const Titles addFailed{titleOf(MessageId::AddFailed)};
+    const Case cases[] = {
+        {"filled, answer lost", Reserved, PgProxy::Cut::AfterCommit, true, ResultOk, {}, nullptr},
+        {"filled, server away", Reserved, PgProxy::Cut::AfterCommit, false, ResultFailed, addFailed, nullptr},
+        {"filled, lost before", Reserved, PgProxy::Cut::BeforeCommit, true, ResultFailed, addFailed, nullptr},
+        {"anew, answer lost", ReservationGone, PgProxy::Cut::AfterCommit, true, ResultOk, {}, nullptr},
+        {"anew, server away", ReservationGone, PgProxy::Cut::AfterCommit, false, ResultFailed, addFailed, nullptr},
+        // The first commit is the number's reservation; the add goes on once it is found stored.
+        {"reserve, answer lost", NotReserved, PgProxy::Cut::AfterCommit, true, ResultOk, {}, nullptr},
+        {"changed after fail", Reserved, PgProxy::Cut::AfterCommit, false, ResultFailed, addFailed, "changed"},
+    };
+    auto count = [&](const std::string& where) {
+        return std::stoi(place.toolValue(FileId::Dorvenki, "SELECT count(*) FROM dorvenki" + where));
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int before = count("");
+        std::uint32_t number = 0;
+        if (c.start != NotReserved) {
+            ASSERT_EQ(viaProxy.files.PrepareNew(task, FileId::Dorvenki), ResultOk);
+            number = task.DOR.PL_ID;
+        }
+        if (c.start == ReservationGone)
+            place.tool(FileId::Dorvenki, "DELETE FROM dorvenki WHERE pos = " +
+                                             std::to_string(viaProxy.files.currentPosition(task, FileId::Dorvenki)));
+        task.DOR.SUMMA = c.what;
+        proxy.cutAtNextCommit(c.cut);
+        proxy.refuseConnections(!c.serverBackAtOnce);
+        EXPECT_EQ(viaProxy.files.AddNew(task, FileId::Dorvenki), c.first);
+        EXPECT_TRUE(proxy.cutDone());
+        EXPECT_EQ(viaProxy.takeTitles(), c.shown);
+        proxy.refuseConnections(false);
+        if (c.start == NotReserved) number = task.DOR.PL_ID;
+        const std::string stored = c.editedBeforeRetry ? c.editedBeforeRetry : c.what;
+        // The user's retry: stored once, under the number the form shows, whether the first commit was
+        // done or not.
+        if (c.first != ResultOk) {
+            task.DOR.SUMMA = stored;
+            EXPECT_EQ(viaProxy.files.AddNew(task, FileId::Dorvenki), ResultOk);
+        }
+        EXPECT_EQ(viaProxy.takeTitles(), Titles{});
+        EXPECT_EQ(task.DOR.PL_ID, number);
+        EXPECT_EQ(count(""), before + 1);
+        EXPECT_EQ(count(" WHERE pl_id = " + std::to_string(number) + " AND summa = '" + stored + "'"), 1);
+        EXPECT_FALSE(viaProxy.files.hasReservation(task, FileId::Dorvenki));
+        // And the record goes on being saved as the current one.
+        task.DOR.SUMMA = "afterwards";
+        EXPECT_EQ(viaProxy.files.SaveChanges(task, FileId::Dorvenki, true), ResultOk);
+        EXPECT_EQ(viaProxy.takeTitles(), Titles{});
+        EXPECT_EQ(count(" WHERE pl_id = " + std::to_string(number) + " AND summa = 'afterwards'"), 1);
     }
 }
 
