@@ -131,6 +131,8 @@ MainFrame::MainFrame(Services& services, const WindowStarters& starters, QWidget
 
     buildMenus();
     buildToolbar();
+    // After the activation has settled: a window closing is hidden by then.
+    connect(mdi_, &QMdiArea::subWindowActivated, this, [this] { QTimer::singleShot(0, this, [this] { followActiveWindow(); }); });
 
     setHelpTopic(this, QStringLiteral("Main"));
 }
@@ -327,6 +329,15 @@ void MainFrame::setCommandState(int command, bool enabled, const QString& toolti
     if (!enabled) {
         if (QTimer* t = repeaters_.value(b)) t->stop();
     }
+}
+
+// The lists set the navigation buttons when they become active; with no window left to take a command,
+// a press would reach nobody, so the buttons go back to how the frame opened.
+void MainFrame::followActiveWindow() {
+    for (QMdiSubWindow* sub : mdi_->subWindowList())
+        if (sub->isVisible() && dynamic_cast<NavigationTarget*>(sub->widget())) return;
+    for (auto it = buttons_.cbegin(); it != buttons_.cend(); ++it) setCommandState(it.key(), false, QString());
+    exportList_ = nullptr;
 }
 
 void MainFrame::run(const std::function<void()>& command) {

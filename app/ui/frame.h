@@ -78,6 +78,7 @@ class MainFrame : public QMainWindow, public NavigationBar {
     void buildToolbar();
     void layoutToolbar();
     void rebuildWindowMenu();
+    void followActiveWindow();
     // Every menu item and toolbar button runs through here: the splash goes first.
     void run(const std::function<void()>& command);
     void closeSplash();

@@ -212,6 +212,47 @@ class FrameTest : public QObject {
         }
     }
 
+    void navigationButtonsGoWithTheLastList() {
+        auto enabledButtons = [this] {
+            QList<int> on;
+            for (int command = CmdInsert; command <= CmdTotals; ++command)
+                if (frame_->button(command) && frame_->button(command)->isEnabled()) on << command;
+            return on;
+        };
+        run_->addPayee("Петров");
+        BrowseDataFile(run_->services);
+        QTRY_VERIFY(frame_->button(CmdInsert)->isEnabled());
+        QMdiSubWindow* payees = frame_->mdiArea()->activeSubWindow();
+        QVERIFY(payees);
+        const QList<int> payeeList = enabledButtons();
+        QVERIFY(payeeList.contains(CmdChange));
+        auto* orders = openBrowseDorvenki(run_->services, {});
+        QTRY_COMPARE(frame_->mdiArea()->activeSubWindow(), orders->subWindow());
+        QTRY_VERIFY(!frame_->button(CmdChange)->isEnabled()); // no orders yet
+        // The payer window takes no commands: the lists behind it keep the buttons.
+        QMdiSubWindow* payer = openDorvWindow(run_->services);
+        QTRY_COMPARE(frame_->mdiArea()->activeSubWindow(), payer);
+        frame_->mdiArea()->setActiveSubWindow(orders->subWindow());
+        orders->subWindow()->close();
+        test::ProgramRun::settle();
+        frame_->mdiArea()->setActiveSubWindow(payees);
+        test::ProgramRun::settle();
+        QCOMPARE(enabledButtons(), payeeList);
+        payees->close();
+        test::ProgramRun::settle();
+        QCOMPARE(frame_->mdiArea()->subWindowList(), QList<QMdiSubWindow*>{payer});
+        QCOMPARE(enabledButtons(), QList<int>{});
+        for (int command = CmdInsert; command <= CmdTotals; ++command)
+            if (QAbstractButton* b = frame_->button(command)) QVERIFY2(b->toolTip().isEmpty(), qPrintable(b->objectName()));
+        // A list opened again sets them anew.
+        BrowseDataFile(run_->services);
+        QTRY_COMPARE(enabledButtons(), payeeList);
+        for (QMdiSubWindow* sub : frame_->mdiArea()->subWindowList()) sub->close();
+        test::ProgramRun::settle();
+        QCOMPARE(enabledButtons(), QList<int>{});
+        test::saveScreenshot(frame_->toolbar(), QStringLiteral("toolbar-after-the-last-list"));
+    }
+
     void designedAndMinimumSize() {
         DialogUnits du(frame_->font());
         QCOMPARE(frame_->centralWidget()->size(), du.size(427, 298));
