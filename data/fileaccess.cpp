@@ -399,8 +399,8 @@ struct FileAccess::Impl {
         Result r = touch(task, file);
         if (r != ResultOk) return r;
         FileState& fs = state(task, file);
-        fs.addStored = 0;
         if (fs.reserved) releaseReserved<Record>(task, file); // a second PrepareNew would strand the first number
+        fs.addStored = 0;
         Record& buffer = bufferOf<Record>(task);
         if (!keepBuffer) buffer.clear();
         buffer.applyInitialValues();
@@ -411,6 +411,7 @@ struct FileAccess::Impl {
     template <typename Record>
     Result releaseReserved(Task& task, FileId file) {
         FileState& fs = state(task, file);
+        fs.addStored = 0;
         if (!fs.reserved) return ResultOk;
         Result r = touch(task, file);
         if (r != ResultOk) return r;
