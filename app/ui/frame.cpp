@@ -331,11 +331,15 @@ void MainFrame::setCommandState(int command, bool enabled, const QString& toolti
     }
 }
 
-// The lists set the navigation buttons when they become active; with no window left to take a command,
-// a press would reach nobody, so the buttons go back to how the frame opened.
+// The lists set the navigation buttons when they become active. When the window in front takes no
+// commands, or none is left, a press would reach nobody: the buttons go back to how the frame opened.
 void MainFrame::followActiveWindow() {
-    for (QMdiSubWindow* sub : mdi_->subWindowList())
-        if (sub->isVisible() && dynamic_cast<NavigationTarget*>(sub->widget())) return;
+    auto takesCommands = [](QMdiSubWindow* sub) { return sub->isVisible() && dynamic_cast<NavigationTarget*>(sub->widget()); };
+    // The one in front while a box or the About window has the frame's activation; a closed one is hidden.
+    QMdiSubWindow* current = mdi_->currentSubWindow();
+    if ((current && current->isVisible()) ? takesCommands(current)
+                                          : std::ranges::any_of(mdi_->subWindowList(), takesCommands))
+        return;
     for (auto it = buttons_.cbegin(); it != buttons_.cend(); ++it) setCommandState(it.key(), false, QString());
     exportList_ = nullptr;
 }

@@ -212,42 +212,54 @@ class FrameTest : public QObject {
         }
     }
 
-    void navigationButtonsGoWithTheLastList() {
+    void navigationButtonsFollowTheActiveList() {
         auto enabledButtons = [this] {
             QList<int> on;
             for (int command = CmdInsert; command <= CmdTotals; ++command)
                 if (frame_->button(command) && frame_->button(command)->isEnabled()) on << command;
             return on;
         };
+        QMdiArea* mdi = frame_->mdiArea();
+        auto activate = [&](QMdiSubWindow* sub) {
+            mdi->setActiveSubWindow(sub);
+            test::ProgramRun::settle();
+            QCOMPARE(mdi->activeSubWindow(), sub);
+        };
         run_->addPayee("Петров");
         BrowseDataFile(run_->services);
         QTRY_VERIFY(frame_->button(CmdInsert)->isEnabled());
-        QMdiSubWindow* payees = frame_->mdiArea()->activeSubWindow();
+        QMdiSubWindow* payees = mdi->activeSubWindow();
         QVERIFY(payees);
         const QList<int> payeeList = enabledButtons();
         QVERIFY(payeeList.contains(CmdChange));
         auto* orders = openBrowseDorvenki(run_->services, {});
-        QTRY_COMPARE(frame_->mdiArea()->activeSubWindow(), orders->subWindow());
+        QTRY_COMPARE(mdi->activeSubWindow(), orders->subWindow());
         QTRY_VERIFY(!frame_->button(CmdChange)->isEnabled()); // no orders yet
-        // The payer window takes no commands: the lists behind it keep the buttons.
+        const QList<int> orderList = enabledButtons();
+        // The payer window takes no commands.
         QMdiSubWindow* payer = openDorvWindow(run_->services);
-        QTRY_COMPARE(frame_->mdiArea()->activeSubWindow(), payer);
-        frame_->mdiArea()->setActiveSubWindow(orders->subWindow());
+        QTRY_COMPARE(mdi->activeSubWindow(), payer);
+        test::ProgramRun::settle();
+        QCOMPARE(enabledButtons(), QList<int>{});
+        activate(payees);
+        QCOMPARE(enabledButtons(), payeeList);
+        activate(orders->subWindow());
+        QCOMPARE(enabledButtons(), orderList);
+        // Closed while another list is in front again: that list's buttons.
         orders->subWindow()->close();
         test::ProgramRun::settle();
-        frame_->mdiArea()->setActiveSubWindow(payees);
-        test::ProgramRun::settle();
+        activate(payees);
         QCOMPARE(enabledButtons(), payeeList);
+        // The last list closed: none, without the tooltips the lists gave them.
         payees->close();
         test::ProgramRun::settle();
-        QCOMPARE(frame_->mdiArea()->subWindowList(), QList<QMdiSubWindow*>{payer});
+        QCOMPARE(mdi->subWindowList(), QList<QMdiSubWindow*>{payer});
         QCOMPARE(enabledButtons(), QList<int>{});
         for (int command = CmdInsert; command <= CmdTotals; ++command)
             if (QAbstractButton* b = frame_->button(command)) QVERIFY2(b->toolTip().isEmpty(), qPrintable(b->objectName()));
-        // A list opened again sets them anew.
         BrowseDataFile(run_->services);
         QTRY_COMPARE(enabledButtons(), payeeList);
-        for (QMdiSubWindow* sub : frame_->mdiArea()->subWindowList()) sub->close();
+        for (QMdiSubWindow* sub : mdi->subWindowList()) sub->close();
         test::ProgramRun::settle();
         QCOMPARE(enabledButtons(), QList<int>{});
         test::saveScreenshot(frame_->toolbar(), QStringLiteral("toolbar-after-the-last-list"));
@@ -291,11 +303,12 @@ class FrameTest : public QObject {
         QTest::qWait(250);
         QCOMPARE(receiver->received.size(), held);
 
-        // A child that takes no commands: the command is dropped.
+        // A child that takes no commands: the buttons go off, and a command forwarded all the same is dropped.
         QMdiSubWindow* plain = addChild(new QWidget, QStringLiteral("Другое"));
         frame_->mdiArea()->setActiveSubWindow(plain);
+        QTRY_VERIFY(!frame_->button(CmdInsert)->isEnabled());
         receiver->received.clear();
-        QTest::mouseClick(frame_->button(CmdInsert), Qt::LeftButton);
+        frame_->forwardCommand(CmdInsert);
         QTest::qWait(50);
         QVERIFY(receiver->received.isEmpty());
     }
