@@ -284,7 +284,7 @@ public:
         const bool samePlace = kind < 2; // a page change leaves the page where it was
         const auto key = std::tuple(command, window_.state().currentPage(), window_.state().zoom());
         Seen& seen = seen_[key];
-        const int first = seen.shown ? seen.times++ % PaintCount::Sides : PaintCount::Preview;
+        const int first = seen.shown ? ++seen.times % PaintCount::Sides : PaintCount::Preview;
         Sample s{};
         auto floorSide = [&](const Shown& shown) {
             s.floor = measure(PaintCount::Floor, kind, [&] { floor_.follow(shown, samePlace); });
