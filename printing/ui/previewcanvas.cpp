@@ -86,16 +86,20 @@ void PreviewCanvas::setPolicies(Qt::ScrollBarPolicy across, Qt::ScrollBarPolicy 
 }
 
 void PreviewCanvas::relayout() {
-    if (state_.inCells()) {
-        setPolicies(Qt::ScrollBarAlwaysOff, Qt::ScrollBarAlwaysOff);
+    const bool cells = state_.inCells();
+    // Fitted to the width the page always runs taller than the window: a bar that came and went
+    // would change the width it is fitted to.
+    const bool fitWidth = !cells && state_.zoom() == ZoomFitWidth;
+    // A bar shown or hidden resizes the viewport at once, and the sizes below are read after
+    // that: the resize need not lay the pages out in the middle as well.
+    layingOut_ = true;
+    setPolicies(cells || fitWidth ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded,
+                cells ? Qt::ScrollBarAlwaysOff : fitWidth ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAsNeeded);
+    layingOut_ = false;
+    if (cells) {
         horizontalScrollBar()->setRange(0, 0);
         verticalScrollBar()->setRange(0, 0);
     } else {
-        // Fitted to the width the page always runs taller than the window: a bar that came and
-        // went would change the width it is fitted to.
-        const bool fitWidth = state_.zoom() == ZoomFitWidth;
-        setPolicies(fitWidth ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded,
-                    fitWidth ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAsNeeded);
         const QSize size = zoomedPageSize();
         const QSize view = viewport()->size();
         horizontalScrollBar()->setPageStep(view.width());
@@ -154,7 +158,7 @@ void PreviewCanvas::paintEvent(QPaintEvent* event) {
 
 void PreviewCanvas::resizeEvent(QResizeEvent* event) {
     QAbstractScrollArea::resizeEvent(event);
-    relayout();
+    if (!layingOut_) relayout();
 }
 
 void PreviewCanvas::scrollContentsBy(int, int) {

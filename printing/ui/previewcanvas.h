@@ -54,6 +54,7 @@ private:
     int gapX_;
     int gapY_;
     std::vector<std::pair<int, QRect>> shown_; // the pages last laid out and their places
+    bool layingOut_ = false;
 };
 
 } // namespace dorv

@@ -499,6 +499,45 @@ private Q_SLOTS:
         });
     }
 
+    // From any zoom to any other, and in a small and a large window, a change leaves the layout
+    // that the canvas would make afresh for the viewport the scroll bars leave it: a bar shown or
+    // hidden on the way resized nothing that was not laid out again.
+    void aZoomChangeLeavesASettledLayout() {
+        preview(3, [&](PreviewWindow& w) {
+            PreviewCanvas* c = canvas(w);
+            auto settle = [] {
+                for (int i = 0; i < 4; ++i) {
+                    QCoreApplication::sendPostedEvents();
+                    QCoreApplication::processEvents();
+                }
+            };
+            auto layout = [&] {
+                const QRect r = page(w, w.state().currentPage());
+                const QScrollBar *h = c->horizontalScrollBar(), *v = c->verticalScrollBar();
+                return QStringLiteral("page %1,%2 %3x%4 in %5x%6, bars %7%8, ranges %9 %10")
+                    .arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height())
+                    .arg(c->viewport()->width()).arg(c->viewport()->height())
+                    .arg(h->isVisible()).arg(v->isVisible()).arg(h->maximum()).arg(v->maximum());
+            };
+            for (const QSize size : {QSize(420, 330), QSize(1100, 900)}) {
+                w.resize(size);
+                for (int from = 0; from < 7; ++from)
+                    for (int to = 0; to < 7; ++to) {
+                        action(w, ("actionZoom" + std::to_string(from)).c_str())->trigger();
+                        settle();
+                        action(w, ("actionZoom" + std::to_string(to)).c_str())->trigger();
+                        settle();
+                        const QString left = layout();
+                        c->relayout();
+                        settle();
+                        QVERIFY2(left == layout(), qPrintable(QStringLiteral("%1 to %2 in %3x%4: %5, afresh %6")
+                                                                  .arg(from).arg(to).arg(size.width()).arg(size.height())
+                                                                  .arg(left, layout())));
+                    }
+            }
+        });
+    }
+
     // Cells with 3-unit gaps, each page whole; the display window refuses more cells than pages.
     // Escape leaves as "&Выход" does, nothing printed, wherever the focus is in the window; in a
     // menu it only closes the menu.
