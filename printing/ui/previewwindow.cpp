@@ -275,6 +275,9 @@ void PreviewWindow::buildToolbar(const DialogUnits& du) {
     zoomList_->lineEdit()->setMaxLength(16);
     zoomList_->setStatusTip(QStringLiteral("Установите стандартный масштаб или введите свое значение"));
     zoomList_->setFixedWidth(du.x(72));
+    // Its items never change; the default would measure them again at the first showing and lay
+    // the whole toolbar out once more then.
+    zoomList_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     for (const ZoomRow& row : kZoomRows) zoomList_->addItem(u(row.menuText), row.value);
     zoomPrompt_ = prompted("&Масштаб:", zoomList_);
     connect(zoomList_, &QComboBox::activated, this, [this](int row) { setZoom(zoomList_->itemData(row).toInt()); });
