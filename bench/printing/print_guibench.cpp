@@ -3,15 +3,19 @@
 // shown and its page painted) against two floors: laying the page out and painting it once onto an
 // image of the size the preview shows it, and the same into a bare top-level scroll area created,
 // shown and painted until its paint is flushed (the window the user waits for, at its least).
-// The print run is measured twice: as the program runs it, with the list left idle a moment before
-// each "Печать" (the preview window is then built beforehand), and with no idle moment (built then).
+// The print run is measured twice: as the program runs it, the preview window built while the user
+// looked at the list, and with no window built beforehand (built then, as it was before). Each of
+// them follows the same idle moment, as the user's "Печать" does; the one-paint floor is also
+// measured as it was first, at once after a run.
 // Prints min / median / max of several runs and the ratios of the medians.
 //   print_guibench [runs]
-// Under callgrind (bench/support/callgrindcount.h) the stretches are counted as "floor",
-// "floor-window", "print" (idle before) and "print-busy" (none).
+// Under callgrind (bench/support/callgrindcount.h) the stretches are counted as "floor" (at once
+// after a run, as this bench first measured it), "floor-idle", "floor-window", "print" (a window
+// built beforehand) and "print-busy" (none).
 #include <QAbstractScrollArea>
 #include <QApplication>
-#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 #include <QImage>
 #include <QPaintEvent>
 #include <QWindow>
@@ -97,11 +101,11 @@ private:
     QWidget* painted_ = nullptr;
 };
 
-// The user's moment at the list before "Печать": the events of that moment run, idle work included.
+// The user's moment at the list before "Печать": the program waits for events, idle work included.
 void idle(int ms) {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < ms) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 struct Figures {
@@ -136,7 +140,7 @@ int main(int argc, char** argv) {
     const DorvenkiRecord order = list.DOR;
     const DataFileRecord payee = list.DTF;
 
-    auto floor = [&] {
+    auto floor = [&](const char* name) {
         const Clock::time_point t0 = Clock::now();
         bench::countFrom();
         QtTextMeasurer measure;
@@ -145,7 +149,7 @@ int main(int argc, char** argv) {
         QPainter p(&image);
         previewPages(page).paint(p, 0, QRectF(QPointF(0, 0), QSizeF(app.page.size())));
         p.end();
-        bench::countTo("floor");
+        bench::countTo(name);
         return Clock::now() - t0;
     };
     auto floorWindow = [&] {
@@ -164,43 +168,47 @@ int main(int argc, char** argv) {
         return app.shown - t0;
     };
     PreviewSpare spare(program.services);
-    auto printRun = [&](bool idleFirst) {
-        program.services.previewSpare = idleFirst ? &spare : nullptr;
-        if (idleFirst) {
-            spare.prepareWhenIdle();
-            idle(3 * PreviewSpare::kIdleMs);
-        }
+    auto printRun = [&](bool spareFirst) {
+        program.services.previewSpare = spareFirst ? &spare : nullptr;
+        if (spareFirst) spare.prepareWhenIdle();
+        idle(3 * PreviewSpare::kIdleMs);
         const Clock::time_point t0 = Clock::now();
         bench::countFrom();
         list.DOR = order;
         app.shown = {};
-        app.counting = idleFirst ? "print" : "print-busy"; // up to the moment the preview is on the screen
+        app.counting = spareFirst ? "print" : "print-busy"; // up to the moment the preview is on the screen
         PrintDorv(program.services, list);
         return app.shown - t0;
     };
 
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 40;
     printRun(false); // the first also tells the page's place on the screen
-    floor();
+    floor("floor");
     floorWindow();
-    Figures base, window, run, busy;
+    Figures base, baseIdle, window, run, busy;
     for (int i = 0; i < runs; ++i) {
-        base.add(floor());
+        idle(3 * PreviewSpare::kIdleMs);
+        baseIdle.add(floor("floor-idle"));
+        idle(3 * PreviewSpare::kIdleMs);
         window.add(floorWindow());
         run.add(printRun(true));
+        base.add(floor("floor")); // at once after a run, its code and data warm, as first measured
         busy.add(printRun(false));
     }
     program.services.previewSpare = nullptr;
     std::printf("one order, preview page %dx%d in %dx%d, %d runs: min / median / max\n", app.page.width(),
                 app.page.height(), app.viewport.width(), app.viewport.height(), runs);
-    std::printf("  layout + one paint:                %6.2f %6.2f %6.2f ms\n", base.at(0), base.at(0.5), base.at(1));
-    std::printf("  layout + bare window shown:        %6.2f %6.2f %6.2f ms\n", window.at(0), window.at(0.5), window.at(1));
-    std::printf("  \"Печать\" to preview painted:      %6.2f %6.2f %6.2f ms\n", run.at(0), run.at(0.5), run.at(1));
-    std::printf("    the same with no idle moment:    %6.2f %6.2f %6.2f ms\n", busy.at(0), busy.at(0.5), busy.at(1));
-    std::printf("  ratio of the medians (goal <= 1.3): %.2f to one paint, %.2f to the bare window\n",
-                run.at(0.5) / base.at(0.5), run.at(0.5) / window.at(0.5));
-    std::printf("    with no idle moment:              %.2f to one paint, %.2f to the bare window\n",
-                busy.at(0.5) / base.at(0.5), busy.at(0.5) / window.at(0.5));
+    auto line = [](const char* what, Figures& f) { std::printf("  %-38s %6.2f %6.2f %6.2f ms\n", what, f.at(0), f.at(0.5), f.at(1)); };
+    line("layout + one paint, at once after a run", base);
+    line("layout + one paint, after idle", baseIdle);
+    line("layout + bare window shown, after idle", window);
+    line("\"Печать\" to preview painted, after idle", run);
+    line("  no window built beforehand", busy);
+    std::printf("  ratios of the medians (goal <= 1.3), to one paint at once / after idle / bare window:\n");
+    std::printf("    \"Печать\"                     %.2f / %.2f / %.2f\n", run.at(0.5) / base.at(0.5),
+                run.at(0.5) / baseIdle.at(0.5), run.at(0.5) / window.at(0.5));
+    std::printf("    no window built beforehand   %.2f / %.2f / %.2f\n", busy.at(0.5) / base.at(0.5),
+                busy.at(0.5) / baseIdle.at(0.5), busy.at(0.5) / window.at(0.5));
     program.files.CloseAfterUse(list, FileId::Dorvenki);
     return 0;
 }
