@@ -69,7 +69,7 @@ std::unique_ptr<PreviewWindow> PreviewSpare::take(QWidget* frame) {
     // Made the frame's window now, under the frame already disabled for the print run: a window
     // given a disabled parent stays enabled.
     if (taken) taken->setParent(frame, taken->windowFlags());
-    // Its own prepare() runs again when shown; only what the settings changed since costs then.
+    // Placed again when shown (PreviewWindow::run): only what the settings changed since costs then.
     prepared_ = false;
     return taken;
 }
