@@ -87,8 +87,13 @@ bool QtPlacementTarget::isMinimized() const { return window_->isMinimized(); }
 bool QtPlacementTarget::isMaximized() const { return window_->isMaximized(); }
 bool QtPlacementTarget::hasSizingBorder() const { return !isFixed(window_) && !isFixed(contents_); }
 
+const DialogUnits& QtPlacementTarget::units() const {
+    if (!units_) units_.emplace(contents_->font()); // an MDI child keeps its font on its contents
+    return *units_;
+}
+
 PlacementRect QtPlacementTarget::normalGeometry() const {
-    DialogUnits du(contents_->font()); // an MDI child keeps its font on its contents
+    const DialogUnits& du = units();
     QPoint pos = window_->pos();
     if (window_->isWindow()) pos -= originOf(origin_);
     QSize size = contents_->size();
@@ -96,7 +101,7 @@ PlacementRect QtPlacementTarget::normalGeometry() const {
 }
 
 void QtPlacementTarget::setNormalGeometry(const PlacementRect& r, bool withSize) {
-    DialogUnits du(contents_->font()); // an MDI child keeps its font on its contents
+    const DialogUnits& du = units();
     bool wasMaximized = window_->isMaximized();
     if (wasMaximized) window_->showNormal();
     QPoint pos(pixelsX(du, r.x), pixelsY(du, r.y));

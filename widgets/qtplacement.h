@@ -4,8 +4,10 @@
 // top-level window relative to the frame's client area, an MDI child relative to the MDI area.
 // A window has a sizing border unless it has a fixed size.
 #include <QString>
+#include <optional>
 
 #include "base/windowplacement.h"
+#include "widgets/dialogunits.h"
 
 class QWidget;
 
@@ -30,9 +32,12 @@ public:
     void showNormal() override;
 
 private:
+    const DialogUnits& units() const;
+
     QWidget* window_;
     QWidget* contents_; // whose size counts: the MDI child's widget, a main window's central widget, else the window
     QWidget* origin_;   // relative to its top left; nullptr for the screen
+    mutable std::optional<DialogUnits> units_; // measured once: a restore asks several times
 };
 
 } // namespace dorv

@@ -18,6 +18,7 @@ class NavigationBar;
 class FilterIndex;
 class FormHistories;
 class BusyIndicator;
+class PreviewSpare;
 
 struct Services {
     LocaleTexts* locale = nullptr;
@@ -37,6 +38,8 @@ struct Services {
     // The printer chosen in the frame's printer set-up, kept for the run; null until the user chose
     // one (then the print run uses the default printer).
     QPrinter* printer = nullptr;
+    // A print preview built while the program is idle, for the next print run; null builds one then.
+    PreviewSpare* previewSpare = nullptr;
 
     // The history copy of each form procedure, by its name, for the whole run.
     FormHistories* histories = nullptr;

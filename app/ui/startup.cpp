@@ -23,6 +23,7 @@
 #include "lists/filterindex.h"
 #include "lists/formhistories.h"
 #include "payer/payerdetails.h"
+#include "printing/ui/previewspare.h"
 #include "registers/orders/ui/browsedorvenki.h"
 #include "registers/payees/ui/browsedatafile.h"
 #include "widgets/busycursor.h"
@@ -125,6 +126,8 @@ int runProgram(QApplication& app, const ProgramHooks& hooks) {
     // The forms' history copies, for the whole run.
     FormHistories histories;
     services.histories = &histories;
+    PreviewSpare previewSpare(services);
+    services.previewSpare = &previewSpare;
 
     // Several workstations on local files that lie on a share may damage them: said once, over the
     // frame, and the program goes on.
@@ -140,6 +143,7 @@ int runProgram(QApplication& app, const ProgramHooks& hooks) {
         EndRequests endRequests;
         Main(services, starters, opened);
     }
+    services.previewSpare = nullptr;
 
     // 9, 10. The payer details, changed or not, and the index of saved filters; then the settings
     // file is released.

@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QEventLoop>
 #include <QHBoxLayout>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,6 +19,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "printing/pagedisplay.h"
 #include "printing/ui/previewcanvas.h"
 #include "printing/ui/previewdialogs.h"
 #include "printing/ui/previewflowlayout.h"
@@ -56,10 +58,10 @@ QIcon pictureIcon(const QString& path) {
 
 } // namespace
 
-PreviewWindow::PreviewWindow(Services& services, QWidget* frame, const PreviewPages& pages)
+PreviewWindow::PreviewWindow(Services& services, QWidget* frame)
     : QMainWindow(frame, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
                              Qt::WindowCloseButtonHint),
-      services_(services), pages_(pages), state_(pages.count), pagesToPrint_(allPagesText(pages.count)) {
+      services_(services), state_(0) {
     initPreviewResources();
     setObjectName(QStringLiteral("PreviewWindow"));
     setWindowTitle(QStringLiteral("Просмотр отчёта"));
@@ -72,6 +74,8 @@ PreviewWindow::PreviewWindow(Services& services, QWidget* frame, const PreviewPa
     connect(canvas_, &PreviewCanvas::pageClicked, this, &PreviewWindow::pageClicked);
     connect(canvas_, &PreviewCanvas::zoomMenuRequested, this, &PreviewWindow::zoomMenuAt);
     const DialogUnits du(font());
+    pageSpinWidth_[0] = du.x(26);
+    pageSpinWidth_[1] = du.x(34);
     buildMenus();
     buildToolbar(du);
     buildStatusBar(du);
@@ -79,13 +83,50 @@ PreviewWindow::PreviewWindow(Services& services, QWidget* frame, const PreviewPa
 
     // Escape leaves as "&Выход" does, as in the program's other windows.
     connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this, [this] { close(); });
-    qApp->installEventFilter(this);
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { showFocusStatus(now); });
+    // Made for one blank page, what a print run mostly shows: taking it for one changes no control.
+    PreviewPages blank;
+    blank.count = 1;
+    blank.sheet = QSizeF(kSheetWidth, kSheetHeight);
+    setPages(blank);
+}
+
+PreviewWindow::PreviewWindow(Services& services, QWidget* frame, const PreviewPages& pages) : PreviewWindow(services, frame) {
+    setPages(pages);
+}
+
+PreviewWindow::~PreviewWindow() { qApp->removeEventFilter(this); }
+
+void PreviewWindow::setPages(const PreviewPages& pages) {
+    pages_ = pages;
+    state_ = PreviewState(pages.count);
+    pagesToPrint_ = allPagesText(pages.count);
+    print_ = false;
+    const int last = std::min(std::max(pages.count, 1), 9999);
+    if (pageSpin_->maximum() != last) {
+        const QSignalBlocker quiet(pageSpin_);
+        pageSpin_->setRange(1, last); // lays the toolbar out again
+    }
+    pageSpin_->setFixedWidth(pageSpinWidth_[last > 10 ? 1 : 0]);
+    pageSpin_->setStatusTip(QStringLiteral("Введите номер страницы с 1 по ") + QString::number(pages.count));
     refresh();
     canvas_->setFocus();
 }
 
-PreviewWindow::~PreviewWindow() { qApp->removeEventFilter(this); }
+void PreviewWindow::place() {
+    if (QScreen* s = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen())
+        move(s->availableGeometry().center() - QPoint(width() / 2, height() / 2));
+    // Placed before it is shown: once the window manager has framed it, a move would place its
+    // client area where the frame was saved, a title bar higher each time.
+    restoreWindowPlacement(services_, kSection, this);
+}
+
+void PreviewWindow::prepare() {
+    place();
+    // Drawn once off the screen: the widgets get their sizes and the style its cached pictures,
+    // all that the first paint on the screen would otherwise do first.
+    QImage image(size(), QImage::Format_RGB32);
+    render(&image);
+}
 
 void PreviewWindow::buildMenus() {
     auto add = [this](QMenu* menu, const char* name, const char* text, const char* tip, auto fn) {
@@ -207,11 +248,10 @@ void PreviewWindow::buildToolbar(const DialogUnits& du) {
         s->setRange(1, max);
         s->setKeyboardTracking(false); // a page typed digit by digit is gone to once, on Enter
         s->setStatusTip(tip);
-        s->setFixedWidth(du.x(max > 10 ? 34 : 26));
+        s->setFixedWidth(pageSpinWidth_[max > 10 ? 1 : 0]);
         return s;
     };
-    pageSpin_ = spin("page", std::min(std::max(pages_.count, 1), 9999),
-                     QStringLiteral("Введите номер страницы с 1 по ") + QString::number(pages_.count));
+    pageSpin_ = spin("page", 1, QString()); // its range and text come with the pages
     pagePrompt_ = prompted("&Стр.:", pageSpin_);
     connect(pageSpin_, &QSpinBox::valueChanged, this, [this](int page) { goToPage(page); });
     acrossSpin_ = spin("across", 10, QStringLiteral("Выбор количества страниц в строке"));
@@ -235,6 +275,9 @@ void PreviewWindow::buildToolbar(const DialogUnits& du) {
     zoomList_->lineEdit()->setMaxLength(16);
     zoomList_->setStatusTip(QStringLiteral("Установите стандартный масштаб или введите свое значение"));
     zoomList_->setFixedWidth(du.x(72));
+    // Its items never change; the default would measure them again at the first showing and lay
+    // the whole toolbar out once more then.
+    zoomList_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     for (const ZoomRow& row : kZoomRows) zoomList_->addItem(u(row.menuText), row.value);
     zoomPrompt_ = prompted("&Масштаб:", zoomList_);
     connect(zoomList_, &QComboBox::activated, this, [this](int row) { setZoom(zoomList_->itemData(row).toInt()); });
@@ -423,12 +466,25 @@ void PreviewWindow::closeEvent(QCloseEvent* event) {
     if (loop_) loop_->quit();
 }
 
+void PreviewWindow::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    // Only a window on the screen watches the program's keys and focus.
+    if (!focusWatch_) {
+        qApp->installEventFilter(this);
+        focusWatch_ = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { showFocusStatus(now); });
+    }
+}
+
+void PreviewWindow::hideEvent(QHideEvent* event) {
+    QMainWindow::hideEvent(event);
+    if (event->spontaneous()) return; // minimised: still the program's window
+    qApp->removeEventFilter(this);
+    disconnect(focusWatch_);
+    focusWatch_ = {};
+}
+
 PreviewOutcome PreviewWindow::run() {
-    if (QScreen* s = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen())
-        move(s->availableGeometry().center() - QPoint(width() / 2, height() / 2));
-    // Placed before it is shown: once the window manager has framed it, a move would place its
-    // client area where the frame was saved, a title bar higher each time.
-    restoreWindowPlacement(services_, kSection, this);
+    place();
     show();
     QEventLoop loop;
     loop_ = &loop;

@@ -1,6 +1,7 @@
 #pragma once
 // The window "Просмотр отчёта": menus, toolbar, the pages and the three-zone status bar, bound to
-// the preview state. Keeps its place in the settings file ("_PreviewWindow_").
+// the preview state. Keeps its place in the settings file ("_PreviewWindow_"). It can be built
+// before its pages are known (see PreviewSpare) and is shown once, by run().
 #include <QMainWindow>
 #include <vector>
 
@@ -23,9 +24,18 @@ struct PagePoint;
 class PreviewWindow : public QMainWindow {
     Q_OBJECT
 public:
+    // Everything but the pages; the window shows nothing until it has them.
+    PreviewWindow(Services& services, QWidget* frame);
     PreviewWindow(Services& services, QWidget* frame, const PreviewPages& pages);
     ~PreviewWindow() override;
 
+    // The pages to show from page 1, "По высоте", one page at a time; pages must outlive the window
+    // or the next call.
+    void setPages(const PreviewPages& pages);
+    // Centred, or where the settings say.
+    void place();
+    // What showing would do first, done before: the place, then everything drawn once off the screen.
+    void prepare();
     // Opens, restores the place, runs until closed, saves the place.
     PreviewOutcome run();
 
@@ -33,6 +43,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -59,11 +71,13 @@ private:
     void print();
 
     Services& services_;
-    const PreviewPages& pages_;
+    PreviewPages pages_;
     PreviewState state_;
     QString pagesToPrint_;
     bool print_ = false;
     QEventLoop* loop_ = nullptr;
+    QMetaObject::Connection focusWatch_; // while shown
+    int pageSpinWidth_[2] = {}; // up to 10 pages, more
 
     QMenu* viewMenu_ = nullptr;
     QAction* nextAction_ = nullptr;

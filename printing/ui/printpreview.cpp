@@ -4,7 +4,9 @@
 
 #include "printing/pagedisplay.h"
 #include "printing/ui/pagerenderer.h"
+#include "printing/ui/previewspare.h"
 #include "printing/ui/previewwindow.h"
+#include "widgets/services.h"
 
 namespace dorv {
 
@@ -23,8 +25,13 @@ PreviewPages previewPages(const std::vector<PageDisplayList>& pages) {
 
 PreviewOutcome showPrintPreview(Services& services, QWidget* frame, const PreviewPages& pages) {
     if (pages.count <= 0 || !pages.paint) return {};
-    PreviewWindow window(services, frame, pages);
-    return window.run();
+    std::unique_ptr<PreviewWindow> window = services.previewSpare ? services.previewSpare->take(frame) : nullptr;
+    if (!window) window = std::make_unique<PreviewWindow>(services, frame);
+    window->setPages(pages);
+    const PreviewOutcome outcome = window->run();
+    window.reset();
+    if (services.previewSpare) services.previewSpare->prepareWhenIdle();
+    return outcome;
 }
 
 } // namespace dorv

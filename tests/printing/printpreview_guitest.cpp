@@ -26,11 +26,13 @@
 #include "printing/pagelist.h"
 #include "printing/ui/previewcanvas.h"
 #include "printing/ui/previewdialogs.h"
+#include "printing/ui/previewspare.h"
 #include "printing/ui/previewwindow.h"
 #include "printing/ui/printpreview.h"
 #include "support/guisupport.h"
 #include "support/programrun.h"
 #include "widgets/dialogunits.h"
+#include "widgets/programmodal.h"
 #include "widgets/services.h"
 
 using namespace dorv;
@@ -713,6 +715,64 @@ private Q_SLOTS:
         });
         QVERIFY(!second.print);
         QCOMPARE(second.pagesToPrint, QStringLiteral("1-2"));
+    }
+
+    // A preview built while the program waited for the user: the print run takes it under the frame
+    // it has disabled, and it must open as one built then would: enabled, at its place, afresh.
+    void spareBuiltWhileIdle() {
+        PreviewSpare spare(run_->services);
+        run_->services.previewSpare = &spare;
+        struct Unset {
+            Services& services;
+            ~Unset() { services.previewSpare = nullptr; }
+        } unset{run_->services};
+        auto hiddenPreview = [] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* p = qobject_cast<PreviewWindow*>(w); p && !p->isVisible()) return p;
+            return static_cast<PreviewWindow*>(nullptr);
+        };
+        spare.prepareWhenIdle();
+        QVERIFY(!spare.ready()); // not while the user may still be busy
+        QTRY_VERIFY(spare.ready());
+        PreviewWindow* built = hiddenPreview();
+        QVERIFY(built);
+        QRect where;
+        {
+            ProgramModal modal(frame_);
+            preview(3, [&](PreviewWindow& w) {
+                QCOMPARE(&w, built);
+                QCOMPARE(w.parentWidget(), frame_);
+                QVERIFY(w.isEnabled());
+                QVERIFY(canvas(w)->isEnabled());
+                QTest::keyClick(canvas(w), Qt::Key_PageDown);
+                QCOMPARE(w.state().currentPage(), 2);
+                QCOMPARE(spin(w, "page")->maximum(), 3);
+                QCOMPARE(spin(w, "page")->statusTip(), QStringLiteral("Введите номер страницы с 1 по 3"));
+                action(w, "actionZoom4")->trigger();
+                w.move(w.pos() + QPoint(23, 19));
+                QTRY_VERIFY(w.geometry().size() == w.size());
+                where = w.geometry();
+                QTest::keyClick(canvas(w), Qt::Key_Escape);
+            });
+        }
+        // Made again once the preview has closed, and taken by the next run.
+        QTRY_VERIFY(spare.ready());
+        built = hiddenPreview();
+        ProgramModal modal(frame_);
+        const PreviewOutcome out = preview(1, [&](PreviewWindow& w) {
+            QCOMPARE(&w, built);
+            QVERIFY(w.isEnabled());
+            QVERIFY2((w.geometry().topLeft() - where.topLeft()).manhattanLength() <= 3, "position");
+            QCOMPARE(w.state().zoom(), ZoomFitHeight);
+            QCOMPARE(w.state().currentPage(), 1);
+            QCOMPARE(zone(w, "pageZone"), QStringLiteral("Стр. 1 из 1"));
+            QCOMPARE(w.findChild<QComboBox*>(QStringLiteral("zoomList"))->currentText(), QStringLiteral("По высоте"));
+            QVERIFY(!action(w, "actionNext")->isEnabled());
+            QVERIFY(!canvas(w)->pageRect(1).isEmpty());
+            action(w, "actionPrint")->trigger();
+        });
+        QVERIFY(out.print);
+        QCOMPARE(out.pagesToPrint, QStringLiteral("1-1"));
     }
 
     void placesKept() {

@@ -13,6 +13,7 @@
 #include "base/messagerequest.h"
 #include "data/errormanager.h"
 #include "exchange/orderexport.h"
+#include "printing/ui/previewspare.h"
 #include "printing/ui/printdorv.h"
 #include "registers/orders/orderlist.h"
 #include "registers/orders/ordertotals.h"
@@ -156,6 +157,8 @@ BrowseDorvenkiWindow* openBrowseDorvenki(Services& services, PrintProcedure prin
 
 void BrowseDorvenki(Services& services) {
     openBrowseDorvenki(services, [](Services& s, Task& t) { PrintDorv(s, t); });
+    // Printing starts from here: its preview is made while the user looks at the list.
+    if (services.previewSpare) services.previewSpare->prepareWhenIdle();
 }
 
 } // namespace dorv
