@@ -1,7 +1,6 @@
 #include "printing/ui/printdorv.h"
 
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QMdiArea>
 #include <QPainter>
 #include <QPrinter>
@@ -158,14 +157,14 @@ void run(Services& services, Task& task, const PrintDorvOptions& options, const 
     if (!selection.usable()) return;
 
     ProgramModal modal(frame);
-    // Made only when it is to be seen.
-    std::optional<PrintProgressWindow> window;
-    int percent = 0;
+    PrintProgressWindow window(frame);
     // Centred on the frame until the user has left it somewhere; the window's own frame counts.
     const bool placed = services.ini && !services.ini->read(kProcedure, "Maximize").empty();
     auto centre = [&] {
-        if (frame && !placed) window->move(frame->geometry().center() - window->frameGeometry().center() + window->pos());
+        if (frame && !placed) window.move(frame->geometry().center() - window.frameGeometry().center() + window.pos());
     };
+    centre();
+    restoreWindowPlacement(services, QString::fromLatin1(kProcedure), &window);
 
     QtTextMeasurer measurer;
     const std::unique_ptr<PageLayout> layout = pageLayoutFor(printedForm(services.ini), measurer, services.longDate);
@@ -178,65 +177,39 @@ void run(Services& services, Task& task, const PrintDorvOptions& options, const 
     PrintRun run([&](std::uint32_t& n) { return selection.next(n); },
                  [&] { pages.push_back(layout->page(task.DOR, task.DTF, services.payer ? *services.payer : noPayer)); },
                  [&] { return static_cast<unsigned>(clock.elapsed() / 10); }, low, high);
-    run.onPercentage = [&](int p) {
-        percent = p;
-        if (window) window->setPercentage(p);
-    };
+    run.onPercentage = [&](int p) { window.setPercentage(p); };
     bool noRecords = false;
 
-    QEventLoop loop;
     QTimer timer;
     timer.setInterval(10);
-    auto end = [&] {
-        timer.stop();
-        if (window && run.state() == PrintRun::State::Completed) window->accept();
-        else if (window) window->reject();
-        loop.quit();
-    };
     auto tick = [&] {
         run.tick();
-        if (run.state() != PrintRun::State::Running) end();
+        if (run.state() == PrintRun::State::Running) return;
+        timer.stop();
+        if (run.state() == PrintRun::State::Completed) window.accept();
+        else window.reject();
     };
-    QObject::connect(&timer, &QTimer::timeout, &loop, tick);
-    auto begin = [&] {
-        if (window) window->setFirstLine(QString());
+    QObject::connect(&timer, &QTimer::timeout, &window, tick);
+    QObject::connect(&window, &QDialog::rejected, &window, [&] {
+        run.cancel();
+        timer.stop();
+    });
+    QTimer::singleShot(0, &window, [&] {
+        centre();
+        if (options.opened) options.opened(window);
+        if (run.state() != PrintRun::State::Running) return;
+        window.setFirstLine(QString());
         if (!run.start()) {
             noRecords = true;
-            end();
+            window.reject();
             return;
         }
         // The first tick at once: a single order need not wait a whole interval.
         timer.start();
         tick();
-    };
-    auto showWindow = [&] {
-        window.emplace(frame);
-        window->setPercentage(percent);
-        QObject::connect(&*window, &QDialog::rejected, &loop, [&] {
-            run.cancel();
-            timer.stop();
-            loop.quit();
-        });
-        centre();
-        restoreWindowPlacement(services, QString::fromLatin1(kProcedure), &*window);
-        window->setWindowModality(Qt::ApplicationModal);
-        window->show();
-        QTimer::singleShot(0, &*window, [&] {
-            centre();
-            if (options.opened) options.opened(*window);
-            if (list && run.state() == PrintRun::State::Running) begin();
-        });
-    };
-    if (list) {
-        showWindow();
-    } else {
-        // One order is laid out in a moment: a window shown for it would only flash before the
-        // preview. It shows when the page takes longer after all.
-        begin();
-        if (run.state() == PrintRun::State::Running) showWindow();
-    }
-    if (run.state() == PrintRun::State::Running) loop.exec();
-    if (window) window->hide();
+    });
+    window.exec();
+    window.hide();
 
     if (noRecords) notice(services, "Нет записей", QStringLiteral("Нет записей доступных процессу."));
     if (run.state() == PrintRun::State::Completed) {
@@ -248,8 +221,7 @@ void run(Services& services, Task& task, const PrintDorvOptions& options, const 
         if (!chosen.empty()) printOn(services, pages, chosen);
     }
     pages.clear();
-    // A window never shown has no place of the user's to keep.
-    if (window) saveWindowPlacement(services, QString::fromLatin1(kProcedure), &*window);
+    saveWindowPlacement(services, QString::fromLatin1(kProcedure), &window);
 }
 
 } // namespace

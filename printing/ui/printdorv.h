@@ -18,8 +18,7 @@ class PrintProgressWindow;
 struct PrintDorvOptions {
     // Stands in for the preview window.
     std::function<PreviewOutcome(const PreviewPages&)> preview;
-    // Runs once the progress window has opened: for a list before its first order is read; one
-    // order is read and laid out first, and its window opens only when that is not done by then.
+    // Runs once the progress window has opened, before the first order is read.
     std::function<void(PrintProgressWindow&)> opened;
 };
 

@@ -74,10 +74,7 @@ struct Run : test::ProgramRun {
     PreviewOutcome outcome;
     std::function<void(PrintProgressWindow&)> opened;
     std::function<void(const PreviewPages&)> inPreview;
-    void print() { PrintDorv(services, task, options()); }
-    // The same over the whole list, whose progress window shows before the first order is read.
-    void printList() { PrintDorvList(services, task, KeyId::DOR_ONID, {}, options()); }
-    PrintDorvOptions options() {
+    void print() {
         PrintDorvOptions options;
         options.opened = opened;
         options.preview = [this](const PreviewPages& pages) {
@@ -86,7 +83,7 @@ struct Run : test::ProgramRun {
             if (inPreview) inPreview(pages);
             return outcome;
         };
-        return options;
+        PrintDorv(services, task, options);
     }
     int pageCount = 0;
 };
@@ -151,35 +148,10 @@ private Q_SLOTS:
         test::useProgramFonts();
     }
 
-    // One order is laid out before its window would be seen: the preview comes straight away.
-    void oneOrderGoesStraightToOnePage() {
+    void oneOrderShowsFiftyPercentThenOnePage() {
         Run run;
         run.addOrderFor(run.addPayee("ООО Ромашка"));
-        bool opened = false;
-        run.opened = [&](PrintProgressWindow&) { opened = true; };
-        run.inPreview = [&](const PreviewPages&) {
-            QVERIFY(!progressWindow());
-            QVERIFY(!run.frame.isEnabled());
-        };
-        run.print();
-        QVERIFY(!opened);
-        QCOMPARE(run.previews, 1);
-        QCOMPARE(run.pageCount, 1);
-        QCOMPARE(run.task.DTF.NAME.str(), cp1251("ООО Ромашка"));
-        QVERIFY(run.frame.isEnabled());
-        QCOMPARE(run.errors->procedureName(), std::string("BrowseDorvenki"));
-        QVERIFY(run.answerer.asked.empty());
-        // Nothing of the user's to keep for a window never shown.
-        QVERIFY(run.ini->read("PrintDorv", "XPos").empty());
-    }
-
-    void listRunShowsTheWindowFirst() {
-        Run run;
-        run.addOrderFor(run.addPayee("ООО Ромашка"));
-        bool opened = false;
         run.opened = [&](PrintProgressWindow& w) {
-            opened = true;
-            QVERIFY(w.isVisible());
             QCOMPARE(w.windowTitle(), u("Подготовка отчета..."));
             DialogUnits du(w.font());
             QCOMPARE(w.size(), du.size(142, 59));
@@ -194,9 +166,9 @@ private Q_SLOTS:
             QVERIFY(!run.frame.isEnabled());
             QVERIFY(w.isEnabled());
             QCOMPARE(run.errors->procedureName(), std::string("PrintDorv"));
-            QCOMPARE(w.findChild<QLabel*>(QStringLiteral("line2"))->text(), u("0% выполнено"));
+            w.setPercentage(50);
+            test::saveScreenshot(&w, QStringLiteral("printdorv-progress"));
         };
-        // A list of one order shows 50, as one order would.
         run.inPreview = [&](const PreviewPages&) {
             PrintProgressWindow* w = progressWindow();
             QVERIFY(w && !w->isVisible());
@@ -204,12 +176,14 @@ private Q_SLOTS:
             QCOMPARE(w->findChild<QProgressBar*>(QStringLiteral("bar"))->value(), 50);
             QVERIFY(w->findChild<QLabel*>(QStringLiteral("line1"))->text().isEmpty());
             QVERIFY(!run.frame.isEnabled());
-            test::saveScreenshot(w, QStringLiteral("printdorv-progress"));
         };
-        run.printList();
-        QVERIFY(opened);
+        run.print();
         QCOMPARE(run.previews, 1);
+        QCOMPARE(run.pageCount, 1);
+        QCOMPARE(run.task.DTF.NAME.str(), cp1251("ООО Ромашка"));
         QVERIFY(run.frame.isEnabled());
+        QCOMPARE(run.errors->procedureName(), std::string("BrowseDorvenki"));
+        QVERIFY(run.answerer.asked.empty());
         QVERIFY(!progressWindow());
     }
 
@@ -217,7 +191,7 @@ private Q_SLOTS:
         Run run;
         run.addOrderFor(run.addPayee("А"));
         run.opened = [](PrintProgressWindow& w) { QTest::keyClick(&w, Qt::Key_Return); };
-        run.printList();
+        run.print();
         QCOMPARE(run.previews, 0);
         QVERIFY(run.frame.isEnabled());
     }
@@ -253,11 +227,11 @@ private Q_SLOTS:
             w.move(w.pos() + QPoint(-120, 90));
             left = w.pos();
         };
-        run.printList();
+        run.print();
         QVERIFY(!run.ini->read("PrintDorv", "XPos").empty());
         QPoint reopened;
         run.opened = [&](PrintProgressWindow& w) { reopened = w.pos(); };
-        run.printList();
+        run.print();
         QVERIFY((reopened - left).manhattanLength() <= 4);
     }
 
