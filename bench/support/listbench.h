@@ -490,11 +490,11 @@ inline std::string shotPath(const std::string& folder, const char* list, int cou
     return folder.empty() ? std::string() : folder + "/" + list + "-" + std::to_string(count) + ".png";
 }
 
-// The keys on the floor, and in *seek what a seek shows there: the middle row at the top, from the
-// top. records: how many the list's key holds. shot: where to save the list beside the floor, if
-// anywhere.
+// The keys on the floor, then whatever else the caller times on it. records: how many the list's key
+// holds. shot: where to save the list beside the floor, if anywhere.
 inline Keys timeFloorView(int runs, PageTableView* table, QMdiSubWindow* listWindow, std::vector<QString> cells,
-                          std::int64_t records, double* seek, const std::string& shot = {}) {
+                          std::int64_t records, const std::function<void(FloorView*)>& alsoTime,
+                          const std::string& shot = {}) {
     FloorView* floor = showFloor(listWindow->mdiArea(), shapeOf(table), std::move(cells), records,
                                  listWindow->pos() + table->mapTo(listWindow, QPoint()));
     QMdiSubWindow* holder = static_cast<QMdiSubWindow*>(floor->parentWidget());
@@ -508,11 +508,22 @@ inline Keys timeFloorView(int runs, PageTableView* table, QMdiSubWindow* listWin
         saveSideBySide(table, floor, shot);
     }
     Keys k = timeFloorKeys(runs, floor);
-    *seek = bestOf<Side::Floor, Part::Seek>(
-        runs, [&] { key(floor, Qt::Key_Home); }, [&] { showAtTop(floor, floor->rows() / 2); });
+    if (alsoTime) alsoTime(floor);
     delete holder;
     settle();
     return k;
+}
+
+// The same, and in *seek what a seek shows there: the middle row at the top, from the top.
+inline Keys timeFloorView(int runs, PageTableView* table, QMdiSubWindow* listWindow, std::vector<QString> cells,
+                          std::int64_t records, double* seek, const std::string& shot = {}) {
+    return timeFloorView(
+        runs, table, listWindow, std::move(cells), records,
+        [&](FloorView* floor) {
+            *seek = bestOf<Side::Floor, Part::Seek>(
+                runs, [&] { key(floor, Qt::Key_Home); }, [&] { showAtTop(floor, floor->rows() / 2); });
+        },
+        shot);
 }
 
 

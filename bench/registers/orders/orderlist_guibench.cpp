@@ -165,37 +165,46 @@ Prepared prepare(int count) {
 }
 
 // The least a seek must do besides showing the page: read the page's rows from the file, by plain
-// SQLite through the same index, the statement prepared once; the best of runs, in milliseconds.
-double pageReadByPlainSqlite(const std::string& file, KeyId key, std::int64_t from, int rows, int runs) {
-    const KeyInfo& k = keyInfo(key);
-    std::string names;
-    for (const auto& c : orderListDescription().columns)
-        names += (names.empty() ? "" : ", ") + std::string(DorvenkiRecord::fields[static_cast<std::size_t>(c.field)].name);
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
-    sqlite3_stmt* st = nullptr;
-    const std::string sql = "SELECT " + names + " FROM DORVENKI INDEXED BY " + k.index + " WHERE " + k.included +
-                            " AND " + k.column + " >= ?1 ORDER BY " + k.column + ", rowid LIMIT ?2";
-    bench::check(sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr), db);
-    double best = 1e9;
-    for (int run = 0; run < runs; ++run) {
-        const auto start = std::chrono::steady_clock::now();
-        sqlite3_bind_int64(st, 1, from);
-        sqlite3_bind_int(st, 2, rows);
-        std::size_t bytes = 0;
-        while (sqlite3_step(st) == SQLITE_ROW)
-            for (int c = 0; c < sqlite3_column_count(st); ++c) {
-                sqlite3_column_text(st, c);
-                bytes += static_cast<std::size_t>(sqlite3_column_bytes(st, c));
-            }
-        sqlite3_reset(st);
-        best = std::min(best, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-        if (bytes == 0) std::fprintf(stderr, "%s: no rows read\n", k.index);
+// SQLite through the same index, the statement prepared once.
+class PlainPageRead {
+public:
+    PlainPageRead(const std::string& file, KeyId key, int rows) : rows_(rows) {
+        const KeyInfo& k = keyInfo(key);
+        std::string names;
+        for (const auto& c : orderListDescription().columns)
+            names += (names.empty() ? "" : ", ") + std::string(DorvenkiRecord::fields[static_cast<std::size_t>(c.field)].name);
+        sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+        const std::string sql = "SELECT " + names + " FROM DORVENKI INDEXED BY " + k.index + " WHERE " + k.included +
+                                " AND " + k.column + " >= ?1 ORDER BY " + k.column + ", rowid LIMIT ?2";
+        bench::check(sqlite3_prepare_v2(db_, sql.c_str(), -1, &st_, nullptr), db_);
+        name_ = k.index;
     }
-    sqlite3_finalize(st);
-    sqlite3_close(db);
-    return best;
-}
+    ~PlainPageRead() {
+        sqlite3_finalize(st_);
+        sqlite3_close(db_);
+    }
+    PlainPageRead(const PlainPageRead&) = delete;
+    PlainPageRead& operator=(const PlainPageRead&) = delete;
+
+    void read(std::int64_t from) {
+        sqlite3_bind_int64(st_, 1, from);
+        sqlite3_bind_int(st_, 2, rows_);
+        std::size_t bytes = 0;
+        while (sqlite3_step(st_) == SQLITE_ROW)
+            for (int c = 0; c < sqlite3_column_count(st_); ++c) {
+                sqlite3_column_text(st_, c);
+                bytes += static_cast<std::size_t>(sqlite3_column_bytes(st_, c));
+            }
+        sqlite3_reset(st_);
+        if (bytes == 0) std::fprintf(stderr, "%s: no rows read\n", name_);
+    }
+
+private:
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* st_ = nullptr;
+    int rows_;
+    const char* name_ = "";
+};
 
 Sides measure(const Prepared& prepared, int count, int runs, const std::string& shots) {
     const std::string& folder = prepared.folder;
@@ -287,13 +296,24 @@ Sides measure(const Prepared& prepared, int count, int runs, const std::string& 
                 runs, [&] { bench::key(t, Qt::Key_Home); }, [&] { bench::showAtTop(t, row); });
         });
         bare.dateSeek = bare.numberSeek;
-        floor.keys = bench::timeFloorView(runs, table, w->subWindow(), std::move(cells), count, &floor.numberSeek,
-                                          bench::shotPath(shots, "orders", count));
-        // The floor's seek shows a page it already holds; reading that page is part of the same result.
+        // The floor's seek reads its page from the file and shows it, in one stretch as the user waits.
         const std::string file = folder + "/DORVENKI.DAT";
-        const double shown = floor.numberSeek;
-        floor.numberSeek = shown + pageReadByPlainSqlite(file, KeyId::DOR_ONID, middleId, page, runs);
-        floor.dateSeek = shown + pageReadByPlainSqlite(file, KeyId::DOR_ONDATA, middleDay, page, runs);
+        PlainPageRead byNumber(file, KeyId::DOR_ONID, page), byDate(file, KeyId::DOR_ONDATA, page);
+        floor.keys = bench::timeFloorView(
+            runs, table, w->subWindow(), std::move(cells), count,
+            [&](bench::FloorView* f) {
+                const int row = f->rows() / 2;
+                auto home = [&] { bench::key(f, Qt::Key_Home); };
+                floor.numberSeek = bench::bestOf<bench::Side::Floor, bench::Part::Seek>(runs, home, [&] {
+                    byNumber.read(middleId);
+                    bench::showAtTop(f, row);
+                });
+                floor.dateSeek = bench::bestOf<bench::Side::Floor, bench::Part::DateSeek>(runs, home, [&] {
+                    byDate.read(middleDay);
+                    bench::showAtTop(f, row);
+                });
+            },
+            bench::shotPath(shots, "orders", count));
     }
     mdi->closeAllSubWindows();
     bench::settle();
