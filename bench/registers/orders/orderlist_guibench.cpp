@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -143,9 +144,11 @@ Figures best(const Figures& a, const Figures& b) {
             bench::best(a.keys, b.keys)};
 }
 
-// The window, the bare view and the floor.
+// The window, the bare view and the floor; and the floor's seeks as first measured, its thumb put by
+// the rows it holds rather than where the list's stands: at 1 000 000 it stayed at the top while the
+// list's moved to the middle for the date, so it painted less than the user is shown.
 struct Sides {
-    Figures win, bare, floor;
+    Figures win, bare, floor, floorOwnThumb;
 };
 
 struct Prepared {
@@ -222,7 +225,7 @@ Sides measure(const Prepared& prepared, int count, int runs, const std::string& 
     const Ymd middle = ymdFromDate(middleDay);
     const QString middleDate = QString::asprintf("%02d.%02d.%04d", middle.day, middle.month, middle.year);
     auto noPrint = [](Services&, Task&) {};
-    Figures win, bare, floor;
+    Figures win, bare, floor, floorOwnThumb;
 
     // Warm the file's pages once, as a second opening of the window would find them.
     openBrowseDorvenki(services, noPrint);
@@ -261,9 +264,12 @@ Sides measure(const Prepared& prepared, int count, int runs, const std::string& 
     };
     auto* sheet = w->findChild<QTabWidget*>(QStringLiteral("sheet"));
     win.numberSeek = seek("numberLocator", middleNumber, [&](const DorvenkiRecord& r) { return r.PL_ID == middleId; });
+    // Where the thumb stands after each seek: the floor's goes there too.
+    const int numberThumb = w->list().pager().thumb();
     sheet->setCurrentIndex(1);
     bench::settle();
     win.dateSeek = seek("dateLocator", middleDate, [&](const DorvenkiRecord& r) { return r.PL_DATA == middleDay; });
+    const int dateThumb = w->list().pager().thumb();
     sheet->setCurrentIndex(0);
     bench::settle();
 
@@ -306,9 +312,17 @@ Sides measure(const Prepared& prepared, int count, int runs, const std::string& 
                 auto home = [&] { bench::key(f, Qt::Key_Home); };
                 floor.numberSeek = bench::bestOf<bench::Side::Floor, bench::Part::Seek>(runs, home, [&] {
                     byNumber.read(middleId);
-                    bench::showAtTop(f, row);
+                    bench::showAtTop(f, row, numberThumb);
                 });
                 floor.dateSeek = bench::bestOf<bench::Side::Floor, bench::Part::DateSeek>(runs, home, [&] {
+                    byDate.read(middleDay);
+                    bench::showAtTop(f, row, dateThumb);
+                });
+                floorOwnThumb.numberSeek = bench::bestMs(runs, home, [&] {
+                    byNumber.read(middleId);
+                    bench::showAtTop(f, row);
+                });
+                floorOwnThumb.dateSeek = bench::bestMs(runs, home, [&] {
                     byDate.read(middleDay);
                     bench::showAtTop(f, row);
                 });
@@ -322,7 +336,9 @@ Sides measure(const Prepared& prepared, int count, int runs, const std::string& 
                     "Home %.3f ms, number seek %.3f ms, date seek %.3f ms\n",
                     f == &win ? "window" : f == &bare ? "bare" : "floor", count, page, f->open, f->keys.pageDowns, f->keys.downs,
                     f->keys.end, f->keys.home, f->numberSeek, f->dateSeek);
-    return {win, bare, floor};
+    std::printf("floor  %9d orders, the thumb by its rows: number seek %.3f ms, date seek %.3f ms\n", count,
+                floorOwnThumb.numberSeek, floorOwnThumb.dateSeek);
+    return {win, bare, floor, floorOwnThumb};
 }
 
 // The first page of the number key as plain SQLite reads it, formatted by the list's pictures.
@@ -399,7 +415,8 @@ int main(int argc, char** argv) {
     const auto [smallSides, bigSides] = bench::inTurns(
         rounds, std::function<Sides()>([&] { return measure(smallFiles, 1000, runs, shots); }),
         std::function<Sides()>([&] { return measure(bigFiles, large, runs, shots); }), [](const Sides& a, const Sides& b) {
-            return Sides{best(a.win, b.win), best(a.bare, b.bare), best(a.floor, b.floor)};
+            return Sides{best(a.win, b.win), best(a.bare, b.bare), best(a.floor, b.floor),
+                         best(a.floorOwnThumb, b.floorOwnThumb)};
         });
     std::filesystem::remove_all(smallFiles.folder);
     std::filesystem::remove_all(bigFiles.folder);
@@ -422,5 +439,10 @@ int main(int argc, char** argv) {
     line(("window / bare view at " + largeName).c_str(), big, bigBare, "1.3");
     line("window / floor at 1000", small, smallFloor, "1.2");
     line(("window / floor at " + largeName).c_str(), big, bigFloor, "1.2");
+    for (const auto& [size, win, floor] : {std::tuple{std::string("1000"), small, smallSides.floorOwnThumb},
+                                           std::tuple{largeName, big, bigSides.floorOwnThumb}})
+        std::printf("ratio window / floor at %s with the floor's thumb by its rows (as first measured): number seek "
+                    "%.2f, date seek %.2f\n",
+                    size.c_str(), ratio(win.numberSeek, floor.numberSeek), ratio(win.dateSeek, floor.dateSeek));
     return 0;
 }
