@@ -201,9 +201,12 @@ public:
 
     // The first record whose key is >= keyValue (the last record when none is), at the highlight's row.
     void locate(const Record& keyValue) {
-        int row = std::max(highlight_, 0);
-        auto found = view_->from(keyValue, 1);
-        if (found.empty()) {
+        const int row = std::clamp(highlight_, 0, pageSize_ - 1);
+        // What is found lies in the key, so the rows from it on are the page below it, read at once:
+        // on a key of many duplicates every read costs a descent or two of the index.
+        const int below = pageSize_ - row;
+        std::vector<Row> rows = view_->from(keyValue, below);
+        if (rows.empty()) {
             auto last = view_->last(1);
             if (last.empty()) {
                 setRows({}, -1);
@@ -212,7 +215,20 @@ public:
             fillAround(last.front(), row);
             return;
         }
-        fillAround(found.front(), row);
+        if (view_->failed() && !rows_.empty()) return;
+        int at = 0;
+        if (row > 0) {
+            const bool keyGoesOn = static_cast<int>(rows.size()) == below;
+            auto above = view_->before(rows.front(), row);
+            at = static_cast<int>(above.size());
+            // Fewer above than the row: the page starts at the first record and takes more below.
+            const Row lastBelow = rows.back();
+            rows.insert(rows.begin(), std::make_move_iterator(above.begin()), std::make_move_iterator(above.end()));
+            if (at < row && keyGoesOn)
+                for (auto& r : view_->after(lastBelow, row - at)) rows.push_back(std::move(r));
+        }
+        at += fillFromAbove(rows);
+        setRows(std::move(rows), at);
     }
 
     // Read again around the highlighted record (after a cancelled form); when it has gone, the

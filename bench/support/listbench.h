@@ -222,8 +222,9 @@ public:
     int rows() const { return rows_; }
     // As many rows as the list shows, whatever else would fit.
     int pageRows() const { return std::max(1, std::min(shownRows_, viewport()->height() / rowHeight_)); }
-    // A row highlighted at the top of the page, as a seek shows it.
-    void showAtTop(int row) { place(row, row); }
+    // A row highlighted at the top of the page, as a seek shows it; the thumb at percent when given
+    // (where the list's stands over the record it found), else where the row's place puts it.
+    void showAtTop(int row, std::optional<int> thumb = {}) { place(row, row, thumb); }
 
 protected:
     void keyPressEvent(QKeyEvent* e) override {
@@ -304,14 +305,14 @@ private:
     };
     // As little painted as the move needs: the two highlight rows, and after a short scroll the rows
     // scrolled in; the whole page only when most of it changes.
-    void place(int current, int top) {
+    void place(int current, int top, std::optional<int> thumb = {}) {
         const int oldCurrent = current_, oldTop = top_;
         current_ = std::clamp(current, 0, rows_ - 1);
         top_ = std::clamp(top, 0, std::max(0, rows_ - pageRows()));
         // The top row's place among the key's records: the end of the rows is the end of the key.
         const std::int64_t span = std::max<std::int64_t>(1, records_ - pageRows());
         const std::int64_t place = top_ >= rows_ - pageRows() ? span : top_;
-        verticalScrollBar()->setValue(static_cast<int>(100 * place / span));
+        verticalScrollBar()->setValue(thumb ? *thumb : static_cast<int>(100 * place / span));
         const int shift = top_ - oldTop;
         if (std::abs(shift) >= pageRows()) {
             viewport()->update();
@@ -479,9 +480,9 @@ inline FloorView* showFloor(QMdiArea* mdi, const FloorShape& shape, std::vector<
     return floor;
 }
 
-// What a seek shows on the floor: the row highlighted at the top.
-inline void showAtTop(FloorView* floor, int row) {
-    floor->showAtTop(row);
+// What a seek shows on the floor: the row highlighted at the top, the thumb at percent if given.
+inline void showAtTop(FloorView* floor, int row, std::optional<int> thumb = {}) {
+    floor->showAtTop(row, thumb);
     paintPending();
 }
 
@@ -490,11 +491,11 @@ inline std::string shotPath(const std::string& folder, const char* list, int cou
     return folder.empty() ? std::string() : folder + "/" + list + "-" + std::to_string(count) + ".png";
 }
 
-// The keys on the floor, and in *seek what a seek shows there: the middle row at the top, from the
-// top. records: how many the list's key holds. shot: where to save the list beside the floor, if
-// anywhere.
+// The keys on the floor, then whatever else the caller times on it. records: how many the list's key
+// holds. shot: where to save the list beside the floor, if anywhere.
 inline Keys timeFloorView(int runs, PageTableView* table, QMdiSubWindow* listWindow, std::vector<QString> cells,
-                          std::int64_t records, double* seek, const std::string& shot = {}) {
+                          std::int64_t records, const std::function<void(FloorView*)>& alsoTime,
+                          const std::string& shot = {}) {
     FloorView* floor = showFloor(listWindow->mdiArea(), shapeOf(table), std::move(cells), records,
                                  listWindow->pos() + table->mapTo(listWindow, QPoint()));
     QMdiSubWindow* holder = static_cast<QMdiSubWindow*>(floor->parentWidget());
@@ -508,11 +509,22 @@ inline Keys timeFloorView(int runs, PageTableView* table, QMdiSubWindow* listWin
         saveSideBySide(table, floor, shot);
     }
     Keys k = timeFloorKeys(runs, floor);
-    *seek = bestOf<Side::Floor, Part::Seek>(
-        runs, [&] { key(floor, Qt::Key_Home); }, [&] { showAtTop(floor, floor->rows() / 2); });
+    if (alsoTime) alsoTime(floor);
     delete holder;
     settle();
     return k;
+}
+
+// The same, and in *seek what a seek shows there: the middle row at the top, from the top.
+inline Keys timeFloorView(int runs, PageTableView* table, QMdiSubWindow* listWindow, std::vector<QString> cells,
+                          std::int64_t records, double* seek, const std::string& shot = {}) {
+    return timeFloorView(
+        runs, table, listWindow, std::move(cells), records,
+        [&](FloorView* floor) {
+            *seek = bestOf<Side::Floor, Part::Seek>(
+                runs, [&] { key(floor, Qt::Key_Home); }, [&] { showAtTop(floor, floor->rows() / 2); });
+        },
+        shot);
 }
 
 

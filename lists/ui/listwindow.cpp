@@ -22,6 +22,7 @@
 #include "widgets/mdichild.h"
 #include "widgets/qtcp1251.h"
 #include "widgets/qtplacement.h"
+#include "widgets/tabsheet.h"
 #include "widgets/windowresizer.h"
 
 namespace dorv {
@@ -80,7 +81,7 @@ void ListWindowBase::build(const Layout& layout, const std::function<ListOps&(Pa
         const QString text = QString::fromUtf8(c.text);
         switch (c.role) {
         case ListRole::Sheet: {
-            sheet_ = new QTabWidget(this);
+            sheet_ = new TabSheet(this);
             for (const char* tab : layout.tabs) sheet_->addTab(new QWidget, QString::fromUtf8(tab));
             w = sheet_;
             break;

@@ -238,6 +238,45 @@ TEST_F(Pager, LocatorFindsTheFirstKeyAtOrAboveWithoutRegardToCase) {
     }
 }
 
+// A seek reads the page below what it finds in one go: it must show the page and highlight that
+// filling around the found record shows, wherever the highlight stood, on a key full of duplicates,
+// near either end and through a filter.
+TEST_F(Pager, LocateShowsThePageAroundTheFirstRecordFound) {
+    int id = 0;
+    for (const char* name : {"Б", "В", "Г"})
+        for (int i = 0; i < 8; ++i) byName.add(++id, name);
+    const auto key = [](const char* text) {
+        DataFileRecord k;
+        k.NAME = cp1251(text);
+        return k;
+    };
+    const auto odd = [](const DataFileRecord& r) { return r.POLUCH_ID % 2 == 1; };
+    ListPager<DataFileRecord> reference;
+    for (bool filtered : {false, true})
+        for (int pageSize : {10, 30})
+            for (int row : {0, 4, 9})
+                for (const char* text : {"А", "Б", "в", "Г", "Я"}) {
+                    SCOPED_TRACE(testing::Message() << text << " at row " << row << ", page " << pageSize
+                                                    << (filtered ? ", filtered" : ""));
+                    byName.setFilter(filtered ? MemoryView::Filter(odd) : MemoryView::Filter());
+                    for (auto* p : {&pager, &reference}) {
+                        p->setView(&byName, letterThumb(&DataFileRecord::NAME));
+                        p->setPageSize(pageSize);
+                        p->home();
+                        for (int i = 0; i < row; ++i) p->down();
+                    }
+                    pager.locate(key(text));
+                    auto found = byName.from(key(text), 1);
+                    reference.fillAround(found.empty() ? byName.last(1).front() : found.front(),
+                                         std::max(reference.highlight(), 0));
+                    std::vector<std::int64_t> shown, expected;
+                    for (auto& r : pager.rows()) shown.push_back(r.position);
+                    for (auto& r : reference.rows()) expected.push_back(r.position);
+                    EXPECT_EQ(shown, expected);
+                    EXPECT_EQ(pager.highlight(), reference.highlight());
+                }
+}
+
 TEST_F(Pager, DeletingTheLastRowHighlightsTheNewLastRow) {
     fill(3);
     open(5);

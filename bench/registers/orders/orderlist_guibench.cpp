@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -31,7 +32,6 @@
 #include "base/messagerequest.h"
 #include "bench/support/listbench.h"
 #include "bench/support/orderfile.h"
-#include "bench/support/pageread.h"
 #include "data/datepicture.h"
 #include "data/dictionary.h"
 #include "data/errormanager.h"
@@ -144,9 +144,11 @@ Figures best(const Figures& a, const Figures& b) {
             bench::best(a.keys, b.keys)};
 }
 
-// The window, the bare view and the floor.
+// The window, the bare view and the floor; and the floor's seeks as first measured, its thumb put by
+// the rows it holds rather than where the list's stands: at 1 000 000 it stayed at the top while the
+// list's moved to the middle for the date, so it painted less than the user is shown.
 struct Sides {
-    Figures win, bare, floor;
+    Figures win, bare, floor, floorOwnThumb;
 };
 
 struct Prepared {
@@ -165,6 +167,48 @@ Prepared prepare(int count) {
     return {folder, lastDay};
 }
 
+// The least a seek must do besides showing the page: read the page's rows from the file, by plain
+// SQLite through the same index, the statement prepared once.
+class PlainPageRead {
+public:
+    PlainPageRead(const std::string& file, KeyId key, int rows) : rows_(rows) {
+        const KeyInfo& k = keyInfo(key);
+        std::string names;
+        for (const auto& c : orderListDescription().columns)
+            names += (names.empty() ? "" : ", ") + std::string(DorvenkiRecord::fields[static_cast<std::size_t>(c.field)].name);
+        sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+        const std::string sql = "SELECT " + names + " FROM DORVENKI INDEXED BY " + k.index + " WHERE " + k.included +
+                                " AND " + k.column + " >= ?1 ORDER BY " + k.column + ", rowid LIMIT ?2";
+        bench::check(sqlite3_prepare_v2(db_, sql.c_str(), -1, &st_, nullptr), db_);
+        name_ = k.index;
+    }
+    ~PlainPageRead() {
+        sqlite3_finalize(st_);
+        sqlite3_close(db_);
+    }
+    PlainPageRead(const PlainPageRead&) = delete;
+    PlainPageRead& operator=(const PlainPageRead&) = delete;
+
+    void read(std::int64_t from) {
+        sqlite3_bind_int64(st_, 1, from);
+        sqlite3_bind_int(st_, 2, rows_);
+        std::size_t bytes = 0;
+        while (sqlite3_step(st_) == SQLITE_ROW)
+            for (int c = 0; c < sqlite3_column_count(st_); ++c) {
+                sqlite3_column_text(st_, c);
+                bytes += static_cast<std::size_t>(sqlite3_column_bytes(st_, c));
+            }
+        sqlite3_reset(st_);
+        if (bytes == 0) std::fprintf(stderr, "%s: no rows read\n", name_);
+    }
+
+private:
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* st_ = nullptr;
+    int rows_;
+    const char* name_ = "";
+};
+
 Sides measure(const Prepared& prepared, int count, int runs, const std::string& shots) {
     const std::string& folder = prepared.folder;
     const StandardDate lastDay = prepared.lastDay;
@@ -181,7 +225,7 @@ Sides measure(const Prepared& prepared, int count, int runs, const std::string& 
     const Ymd middle = ymdFromDate(middleDay);
     const QString middleDate = QString::asprintf("%02d.%02d.%04d", middle.day, middle.month, middle.year);
     auto noPrint = [](Services&, Task&) {};
-    Figures win, bare, floor;
+    Figures win, bare, floor, floorOwnThumb;
 
     // Warm the file's pages once, as a second opening of the window would find them.
     openBrowseDorvenki(services, noPrint);
@@ -220,9 +264,12 @@ Sides measure(const Prepared& prepared, int count, int runs, const std::string& 
     };
     auto* sheet = w->findChild<QTabWidget*>(QStringLiteral("sheet"));
     win.numberSeek = seek("numberLocator", middleNumber, [&](const DorvenkiRecord& r) { return r.PL_ID == middleId; });
+    // Where the thumb stands after each seek: the floor's goes there too.
+    const int numberThumb = w->list().pager().thumb();
     sheet->setCurrentIndex(1);
     bench::settle();
     win.dateSeek = seek("dateLocator", middleDate, [&](const DorvenkiRecord& r) { return r.PL_DATA == middleDay; });
+    const int dateThumb = w->list().pager().thumb();
     sheet->setCurrentIndex(0);
     bench::settle();
 
@@ -255,16 +302,32 @@ Sides measure(const Prepared& prepared, int count, int runs, const std::string& 
                 runs, [&] { bench::key(t, Qt::Key_Home); }, [&] { bench::showAtTop(t, row); });
         });
         bare.dateSeek = bare.numberSeek;
-        floor.keys = bench::timeFloorView(runs, table, w->subWindow(), std::move(cells), count, &floor.numberSeek,
-                                          bench::shotPath(shots, "orders", count));
-        // The floor's seek shows a page it already holds; reading that page is part of the same result.
+        // The floor's seek reads its page from the file and shows it, in one stretch as the user waits.
         const std::string file = folder + "/DORVENKI.DAT";
-        const double shown = floor.numberSeek;
-        const std::string columns = bench::listColumnNames<DorvenkiRecord>(orderListDescription());
-        floor.numberSeek = shown + bench::pageReadByPlainSqlite(file, "DORVENKI", columns, KeyId::DOR_ONID,
-                                                                std::int64_t{middleId}, page, runs);
-        floor.dateSeek = shown + bench::pageReadByPlainSqlite(file, "DORVENKI", columns, KeyId::DOR_ONDATA,
-                                                              std::int64_t{middleDay}, page, runs);
+        PlainPageRead byNumber(file, KeyId::DOR_ONID, page), byDate(file, KeyId::DOR_ONDATA, page);
+        floor.keys = bench::timeFloorView(
+            runs, table, w->subWindow(), std::move(cells), count,
+            [&](bench::FloorView* f) {
+                const int row = f->rows() / 2;
+                auto home = [&] { bench::key(f, Qt::Key_Home); };
+                floor.numberSeek = bench::bestOf<bench::Side::Floor, bench::Part::Seek>(runs, home, [&] {
+                    byNumber.read(middleId);
+                    bench::showAtTop(f, row, numberThumb);
+                });
+                floor.dateSeek = bench::bestOf<bench::Side::Floor, bench::Part::DateSeek>(runs, home, [&] {
+                    byDate.read(middleDay);
+                    bench::showAtTop(f, row, dateThumb);
+                });
+                floorOwnThumb.numberSeek = bench::bestMs(runs, home, [&] {
+                    byNumber.read(middleId);
+                    bench::showAtTop(f, row);
+                });
+                floorOwnThumb.dateSeek = bench::bestMs(runs, home, [&] {
+                    byDate.read(middleDay);
+                    bench::showAtTop(f, row);
+                });
+            },
+            bench::shotPath(shots, "orders", count));
     }
     mdi->closeAllSubWindows();
     bench::settle();
@@ -273,7 +336,9 @@ Sides measure(const Prepared& prepared, int count, int runs, const std::string& 
                     "Home %.3f ms, number seek %.3f ms, date seek %.3f ms\n",
                     f == &win ? "window" : f == &bare ? "bare" : "floor", count, page, f->open, f->keys.pageDowns, f->keys.downs,
                     f->keys.end, f->keys.home, f->numberSeek, f->dateSeek);
-    return {win, bare, floor};
+    std::printf("floor  %9d orders, the thumb by its rows: number seek %.3f ms, date seek %.3f ms\n", count,
+                floorOwnThumb.numberSeek, floorOwnThumb.dateSeek);
+    return {win, bare, floor, floorOwnThumb};
 }
 
 // The first page of the number key as plain SQLite reads it, formatted by the list's pictures.
@@ -350,7 +415,8 @@ int main(int argc, char** argv) {
     const auto [smallSides, bigSides] = bench::inTurns(
         rounds, std::function<Sides()>([&] { return measure(smallFiles, 1000, runs, shots); }),
         std::function<Sides()>([&] { return measure(bigFiles, large, runs, shots); }), [](const Sides& a, const Sides& b) {
-            return Sides{best(a.win, b.win), best(a.bare, b.bare), best(a.floor, b.floor)};
+            return Sides{best(a.win, b.win), best(a.bare, b.bare), best(a.floor, b.floor),
+                         best(a.floorOwnThumb, b.floorOwnThumb)};
         });
     std::filesystem::remove_all(smallFiles.folder);
     std::filesystem::remove_all(bigFiles.folder);
@@ -373,5 +439,10 @@ int main(int argc, char** argv) {
     line(("window / bare view at " + largeName).c_str(), big, bigBare, "1.3");
     line("window / floor at 1000", small, smallFloor, "1.2");
     line(("window / floor at " + largeName).c_str(), big, bigFloor, "1.2");
+    for (const auto& [size, win, floor] : {std::tuple{std::string("1000"), small, smallSides.floorOwnThumb},
+                                           std::tuple{largeName, big, bigSides.floorOwnThumb}})
+        std::printf("ratio window / floor at %s with the floor's thumb by its rows (as first measured): number seek "
+                    "%.2f, date seek %.2f\n",
+                    size.c_str(), ratio(win.numberSeek, floor.numberSeek), ratio(win.dateSeek, floor.dateSeek));
     return 0;
 }
