@@ -29,6 +29,7 @@
 #include "base/cp1251.h"
 #include "base/localetexts.h"
 #include "base/messagerequest.h"
+#include "bench/support/callgrindcount.h"
 #include "bench/support/listbench.h"
 #include "bench/support/orderfile.h"
 #include "data/datepicture.h"
@@ -334,8 +335,10 @@ std::vector<QString> firstPageByPlainSqlite(const std::string& file, int rows, c
 
 // The first opening in a fresh process: the list window opened and painted, or the floor showing the
 // same first page, read by plain SQLite and painted, in an MDI child of the same frame at the list's
-// size. The list's run leaves that size in the folder; run it first. Prints the milliseconds.
-int firstOpening(const std::string& folder, int count, const std::string& side) {
+// size. The list's run leaves that size in the folder; run it first. Prints the milliseconds; under
+// callgrind (bench/support/callgrindcount.h) counts the same stretch. picture: where to save the
+// frame as shown, if anywhere.
+int firstOpening(const std::string& folder, int count, const std::string& side, const std::string& picture) {
     namespace fs = std::filesystem;
     if (!fs::exists(folder + "/DORVENKI.DAT")) {
         fs::create_directories(folder);
@@ -350,30 +353,35 @@ int firstOpening(const std::string& folder, int count, const std::string& side) 
         return 1;
     }
     const auto t0 = std::chrono::steady_clock::now();
+    bench::countFrom();
     if (side == "list") {
         auto* w = openBrowseDorvenki(program.services, [](Services&, Task&) {});
         bench::paintPending();
+        bench::countTo("first list");
         const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
         bench::writeShape(bench::shapeOf(w->table()), shapeFile);
         std::printf("first opening of the list, %d orders: %.2f ms\n", count, ms);
     } else {
         bench::showFloor(mdi, *shape, firstPageByPlainSqlite(folder + "/DORVENKI.DAT", shape->rows, program.longDate), count);
         bench::paintPending();
+        bench::countTo("first floor");
         const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
         std::printf("first showing of the floor, %d orders: %.2f ms\n", count, ms);
     }
+    if (!picture.empty()) program.frame.grab().save(QString::fromStdString(picture));
     return 0;
 }
 
 } // namespace
 
 //   orderlist_guibench [large size [runs [rounds [folder for pictures]]]]
-//   orderlist_guibench --first FOLDER COUNT list|floor
+//   orderlist_guibench --first FOLDER COUNT list|floor [PICTURE]
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", QByteArray("offscreen"));
     QApplication app(argc, argv);
     installProgramFonts();
-    if (argc == 5 && argv[1] == std::string("--first")) return firstOpening(argv[2], std::atoi(argv[3]), argv[4]);
+    if ((argc == 5 || argc == 6) && argv[1] == std::string("--first"))
+        return firstOpening(argv[2], std::atoi(argv[3]), argv[4], argc == 6 ? argv[5] : "");
     const auto [large, runs, rounds, shots] = bench::listBenchArgs(argc, argv);
     const Prepared smallFiles = prepare(1000), bigFiles = prepare(large);
     const auto [smallSides, bigSides] = bench::inTurns(
