@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QSignalBlocker>
 #include <QStyleOptionHeader>
 #include <QWheelEvent>
 #include <algorithm>
@@ -110,6 +111,17 @@ void PageTableView::highlightRow(int row) {
     }
     QModelIndex idx = model()->index(row, 0);
     selectionModel()->setCurrentIndex(idx, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+void PageTableView::setColumnWidths(const std::vector<int>& widths) {
+    {
+        // Each width told to the table would lay it out again from a timer, after the first paint,
+        // and paint it all a second time: laid out once here instead.
+        const QSignalBlocker quiet(horizontalHeader());
+        for (std::size_t c = 0; c < widths.size(); ++c) horizontalHeader()->resizeSection(static_cast<int>(c), widths[c]);
+    }
+    updateGeometries();
+    viewport()->update();
 }
 
 void PageTableView::setModel(QAbstractItemModel* model) {
