@@ -19,10 +19,10 @@
 namespace dorv {
 namespace {
 
-// The table takes only the header's height from its size hint, and Qt works that out by measuring
-// every section's text in bold, loading a bold face and its glyphs for a font nothing paints. The
-// page's headers are one line each, with no icon, font or size of their own, so one line of bold
-// text gives the same height.
+// Qt measures a header's sections in bold, for the section it would highlight, and so loads a bold
+// face and its glyphs for a font nothing here paints: no section is ever highlighted. The page's
+// headers are one line each, with no icon, font or size of their own, so one line of the font they
+// are drawn in gives their height.
 class PageHeader : public QHeaderView {
 public:
     explicit PageHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {}
@@ -30,9 +30,6 @@ public:
         ensurePolished();
         QStyleOptionHeader opt;
         initStyleOption(&opt);
-        QFont bold = font();
-        bold.setBold(true);
-        opt.fontMetrics = QFontMetrics(bold);
         opt.text = QStringLiteral("X");
         return {length(), style()->sizeFromContents(QStyle::CT_HeaderSection, &opt, QSize(), this).height()};
     }
