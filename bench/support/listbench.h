@@ -9,15 +9,20 @@
 #include <QDataStream>
 #include <QFile>
 #include <QHeaderView>
+#include <QIcon>
 #include <QImage>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPixmap>
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QStyleOptionHeader>
+#include <QTabWidget>
 #include <QTableView>
 #include <algorithm>
 #include <chrono>
@@ -30,6 +35,7 @@
 #include <vector>
 
 #include "app/ui/frame.h"
+#include "lists/listdescription.h"
 #include "lists/ui/pagemodel.h"
 #include "lists/ui/pagetableview.h"
 #include "widgets/dialogunits.h"
@@ -476,6 +482,54 @@ inline FloorView* showFloor(QMdiArea* mdi, const FloorShape& shape, std::vector<
     holder->resize(holder->size() - floor->size() + shape.size);
     if (at) holder->move(*at - floor->mapTo(holder, QPoint()));
     floor->setFocus();
+    return floor;
+}
+
+// The floor of a list window's first opening: the same window the user waits for, made of plain
+// widgets — the list window's title, tabs, prompts, entries and buttons where its description puts
+// them, in its font — with the floor view in the list's place.
+inline FloorView* showFloorWindow(QMdiArea* mdi, const FloorShape& shape, std::vector<QString> cells,
+                                  std::int64_t records, const WindowFrame& frame,
+                                  const std::vector<ListControl>& controls, const std::vector<QString>& tabs) {
+    auto* window = new QWidget;
+    window->setFont(shape.font);
+    window->setAutoFillBackground(true);
+    const DialogUnits du(shape.font);
+    const QSize size = du.size(frame.width, frame.height);
+    QTabWidget* sheet = nullptr;
+    FloorView* floor = nullptr;
+    for (const ListControl& c : controls) {
+        QWidget* w = nullptr;
+        const QString text = QString::fromUtf8(c.text);
+        switch (c.role) {
+        case ListRole::Sheet:
+            w = sheet = new QTabWidget(window);
+            for (const QString& tab : tabs) sheet->addTab(new QWidget, tab);
+            break;
+        case ListRole::Prompt: w = new QLabel(text, window); break;
+        case ListRole::Locator: w = new QLineEdit(window); break;
+        case ListRole::List:
+            w = floor = new FloorView(std::move(cells), shape.columns, shape.rowHeight, shape.headerHeight, shape.rows,
+                                      records);
+            floor->setParent(window);
+            break;
+        default: {
+            auto* b = new QPushButton(text, window);
+            if (*c.icon) b->setIcon(QIcon(QString::fromUtf8(c.icon)));
+            w = b;
+        }
+        }
+        w->setGeometry(du.rect(c.at.x, c.at.y, c.at.width, c.at.height));
+        w->setVisible(c.visible && c.tab <= 0);
+        if (!c.enabled) w->setEnabled(false);
+        if (w != sheet) w->raise();
+    }
+    QMdiSubWindow* holder = mdi->addSubWindow(window, Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                                                          Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
+    holder->setWindowTitle(QString::fromUtf8(frame.title));
+    holder->show();
+    holder->resize(holder->size() - window->size() + size);
+    if (floor) floor->setFocus();
     return floor;
 }
 

@@ -5,7 +5,7 @@
 // and against the floor: a scroll area that paints the same rows once per key from prepared texts,
 // measured in the same run. The sizes take turns, so that neither alone pays Qt's first-use costs.
 // Prints the best of several runs and the ratios; asserts nothing. With --first, one first opening in
-// a fresh process, of the list or of the floor (see firstOpening). Under callgrind, see
+// a fresh process, of the list or of a floor (see firstOpening). Under callgrind, see
 // bench/support/timedcounts.sh.
 #include <QApplication>
 #include <QLineEdit>
@@ -335,7 +335,9 @@ std::vector<QString> firstPageByPlainSqlite(const std::string& file, int rows, c
 
 // The first opening in a fresh process: the list window opened and painted, or the floor showing the
 // same first page, read by plain SQLite and painted, in an MDI child of the same frame at the list's
-// size. The list's run leaves that size in the folder; run it first. Prints the milliseconds; under
+// size: the floor view alone in an untitled child ("floor", the earlier figure), or in the window the
+// user waits for, with its title and controls as plain widgets ("floorwindow"). The list's run leaves
+// that size in the folder; run it first. Prints the milliseconds; under
 // callgrind (bench/support/callgrindcount.h) counts the same stretch. picture: where to save the
 // frame as shown, if anywhere.
 int firstOpening(const std::string& folder, int count, const std::string& side, const std::string& picture) {
@@ -348,7 +350,7 @@ int firstOpening(const std::string& folder, int count, const std::string& side, 
     Program program(folder);
     QMdiArea* mdi = program.frame.mdiArea();
     std::optional<bench::FloorShape> shape;
-    if (side == "floor" && !(shape = bench::readShape(shapeFile))) {
+    if (side != "list" && !(shape = bench::readShape(shapeFile))) {
         std::fprintf(stderr, "no %s: run the list's first opening first\n", shapeFile.c_str());
         return 1;
     }
@@ -361,12 +363,22 @@ int firstOpening(const std::string& folder, int count, const std::string& side, 
         const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
         bench::writeShape(bench::shapeOf(w->table()), shapeFile);
         std::printf("first opening of the list, %d orders: %.2f ms\n", count, ms);
-    } else {
+    } else if (side == "floor") {
         bench::showFloor(mdi, *shape, firstPageByPlainSqlite(folder + "/DORVENKI.DAT", shape->rows, program.longDate), count);
         bench::paintPending();
         bench::countTo("first floor");
         const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
         std::printf("first showing of the floor, %d orders: %.2f ms\n", count, ms);
+    } else {
+        const auto d = orderListDescription();
+        std::vector<QString> tabs;
+        for (const auto& o : d.orders) tabs.push_back(QString::fromUtf8(o.tab));
+        bench::showFloorWindow(mdi, *shape, firstPageByPlainSqlite(folder + "/DORVENKI.DAT", shape->rows, program.longDate),
+                               count, d.frame, d.controls, tabs);
+        bench::paintPending();
+        bench::countTo("first floor window");
+        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        std::printf("first showing of the floor window, %d orders: %.2f ms\n", count, ms);
     }
     if (!picture.empty()) program.frame.grab().save(QString::fromStdString(picture));
     return 0;
@@ -375,7 +387,7 @@ int firstOpening(const std::string& folder, int count, const std::string& side, 
 } // namespace
 
 //   orderlist_guibench [large size [runs [rounds [folder for pictures]]]]
-//   orderlist_guibench --first FOLDER COUNT list|floor [PICTURE]
+//   orderlist_guibench --first FOLDER COUNT list|floor|floorwindow [PICTURE]
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", QByteArray("offscreen"));
     QApplication app(argc, argv);
