@@ -29,6 +29,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <utility>
@@ -498,6 +499,10 @@ inline FloorView* showFloorWindow(QMdiArea* mdi, const FloorShape& shape, std::v
     const QSize size = du.size(frame.width, frame.height);
     QTabWidget* sheet = nullptr;
     FloorView* floor = nullptr;
+    // A prompt's Alt letter shows underlined only with a buddy: its named one, or the control after it.
+    std::vector<std::pair<QLabel*, std::string>> prompts;
+    std::map<std::string, QWidget*> byName;
+    QLabel* waiting = nullptr;
     for (const ListControl& c : controls) {
         QWidget* w = nullptr;
         const QString text = QString::fromUtf8(c.text);
@@ -506,7 +511,13 @@ inline FloorView* showFloorWindow(QMdiArea* mdi, const FloorShape& shape, std::v
             w = sheet = new QTabWidget(window);
             for (const QString& tab : tabs) sheet->addTab(new QWidget, tab);
             break;
-        case ListRole::Prompt: w = new QLabel(text, window); break;
+        case ListRole::Prompt: {
+            auto* l = new QLabel(text, window);
+            if (*c.buddy) prompts.push_back({l, c.buddy});
+            else waiting = l;
+            w = l;
+            break;
+        }
         case ListRole::Locator: w = new QLineEdit(window); break;
         case ListRole::List:
             w = floor = new FloorView(std::move(cells), shape.columns, shape.rowHeight, shape.headerHeight, shape.rows,
@@ -523,7 +534,14 @@ inline FloorView* showFloorWindow(QMdiArea* mdi, const FloorShape& shape, std::v
         w->setVisible(c.visible && c.tab <= 0);
         if (!c.enabled) w->setEnabled(false);
         if (w != sheet) w->raise();
+        byName[c.name] = w;
+        if (waiting && c.role != ListRole::Prompt) {
+            waiting->setBuddy(w);
+            waiting = nullptr;
+        }
     }
+    for (auto& [label, buddy] : prompts)
+        if (auto it = byName.find(buddy); it != byName.end()) label->setBuddy(it->second);
     QMdiSubWindow* holder = mdi->addSubWindow(window, Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                                                           Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
     holder->setWindowTitle(QString::fromUtf8(frame.title));

@@ -29,7 +29,7 @@
 #include "base/cp1251.h"
 #include "base/localetexts.h"
 #include "base/messagerequest.h"
-#include "bench/support/callgrindcount.h"
+#include "bench/support/firstopening.h"
 #include "bench/support/listbench.h"
 #include "bench/support/orderfile.h"
 #include "data/datepicture.h"
@@ -306,82 +306,21 @@ Sides measure(const Prepared& prepared, int count, int runs, const std::string& 
     return {win, bare, floor};
 }
 
-// The first page of the number key as plain SQLite reads it, formatted by the list's pictures.
-std::vector<QString> firstPageByPlainSqlite(const std::string& file, int rows, const LongDateMask& longDate) {
-    const auto columns = orderListDescription().columns;
-    std::string names;
-    for (const auto& c : columns)
-        names += (names.empty() ? "" : ", ") + std::string(DorvenkiRecord::fields[static_cast<std::size_t>(c.field)].name);
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
-    sqlite3_stmt* st = nullptr;
-    const std::string sql = "SELECT " + names + " FROM DORVENKI INDEXED BY DOR_ONID WHERE PL_ID <> 0 ORDER BY PL_ID, rowid LIMIT ?1";
-    bench::check(sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr), db);
-    sqlite3_bind_int(st, 1, rows);
-    std::vector<QString> cells;
-    while (sqlite3_step(st) == SQLITE_ROW)
-        for (int c = 0; c < static_cast<int>(columns.size()); ++c) {
-            DorvenkiRecord r;
-            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, c));
-            const int field = columns[static_cast<std::size_t>(c)].field;
-            r.setFieldText(field, cp1251(text ? text : ""));
-            cells.push_back(cellText(Picture::parse(columns[static_cast<std::size_t>(c)].picture, &longDate)
-                                         ->display(r.fieldText(field))));
-        }
-    sqlite3_finalize(st);
-    sqlite3_close(db);
-    return cells;
-}
-
-// The first opening in a fresh process: the list window opened and painted, or the floor showing the
-// same first page, read by plain SQLite and painted, in an MDI child of the same frame at the list's
-// size: the floor view alone in an untitled child ("floor", the earlier figure), or in the window the
-// user waits for, with its title and controls as plain widgets ("floorwindow"). The list's run leaves
-// that size in the folder; run it first. Prints the milliseconds; under
-// callgrind (bench/support/callgrindcount.h) counts the same stretch. picture: where to save the
-// frame as shown, if anywhere.
-int firstOpening(const std::string& folder, int count, const std::string& side, const std::string& picture) {
-    namespace fs = std::filesystem;
-    if (!fs::exists(folder + "/DORVENKI.DAT")) {
-        fs::create_directories(folder);
-        makeFiles(folder, count);
+// The first opening in a fresh process (bench/support/firstopening.h), of the order list.
+int firstOpening(const bench::FirstOpening& a) {
+    if (!std::filesystem::exists(a.folder + "/DORVENKI.DAT")) {
+        std::filesystem::create_directories(a.folder);
+        makeFiles(a.folder, a.count);
     }
-    const std::string shapeFile = folder + "/floor-shape";
-    Program program(folder);
-    QMdiArea* mdi = program.frame.mdiArea();
-    std::optional<bench::FloorShape> shape;
-    if (side != "list" && !(shape = bench::readShape(shapeFile))) {
-        std::fprintf(stderr, "no %s: run the list's first opening first\n", shapeFile.c_str());
-        return 1;
-    }
-    const auto t0 = std::chrono::steady_clock::now();
-    bench::countFrom();
-    if (side == "list") {
-        auto* w = openBrowseDorvenki(program.services, [](Services&, Task&) {});
-        bench::paintPending();
-        bench::countTo("first list");
-        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-        bench::writeShape(bench::shapeOf(w->table()), shapeFile);
-        std::printf("first opening of the list, %d orders: %.2f ms\n", count, ms);
-    } else if (side == "floor") {
-        bench::showFloor(mdi, *shape, firstPageByPlainSqlite(folder + "/DORVENKI.DAT", shape->rows, program.longDate), count);
-        bench::paintPending();
-        bench::countTo("first floor");
-        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-        std::printf("first showing of the floor, %d orders: %.2f ms\n", count, ms);
-    } else {
-        const auto d = orderListDescription();
-        std::vector<QString> tabs;
-        for (const auto& o : d.orders) tabs.push_back(QString::fromUtf8(o.tab));
-        bench::showFloorWindow(mdi, *shape, firstPageByPlainSqlite(folder + "/DORVENKI.DAT", shape->rows, program.longDate),
-                               count, d.frame, d.controls, tabs);
-        bench::paintPending();
-        bench::countTo("first floor window");
-        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-        std::printf("first showing of the floor window, %d orders: %.2f ms\n", count, ms);
-    }
-    if (!picture.empty()) program.frame.grab().save(QString::fromStdString(picture));
-    return 0;
+    Program program(a.folder);
+    const auto d = orderListDescription();
+    return bench::runFirstOpening<DorvenkiRecord>(
+        a, program.frame, [&] { return openBrowseDorvenki(program.services, [](Services&, Task&) {})->table(); },
+        [&](int rows) {
+            return bench::firstPageByPlainSqlite<DorvenkiRecord>(a.folder + "/DORVENKI.DAT", "DORVENKI", d.orders.front().key,
+                                                                 d.columns, rows, &program.longDate);
+        },
+        d);
 }
 
 } // namespace
@@ -392,8 +331,7 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", QByteArray("offscreen"));
     QApplication app(argc, argv);
     installProgramFonts();
-    if ((argc == 5 || argc == 6) && argv[1] == std::string("--first"))
-        return firstOpening(argv[2], std::atoi(argv[3]), argv[4], argc == 6 ? argv[5] : "");
+    if (const auto first = bench::firstOpeningArgs(argc, argv, "orders")) return firstOpening(*first);
     const auto [large, runs, rounds, shots] = bench::listBenchArgs(argc, argv);
     const Prepared smallFiles = prepare(1000), bigFiles = prepare(large);
     const auto [smallSides, bigSides] = bench::inTurns(

@@ -3,7 +3,8 @@
 // causes, against each other, against a bare QTableView over an in-memory model that shows the same
 // cells at the same size, and against the floor: a scroll area that paints the same rows once per key
 // from prepared texts, measured in the same run. The sizes take turns, so that neither alone pays Qt's
-// first-use costs. Prints the best of several runs and the ratios; asserts nothing.
+// first-use costs. Prints the best of several runs and the ratios; asserts nothing. With --first, one
+// first opening in a fresh process, of the list or of a floor (bench/support/firstopening.h).
 #include <QApplication>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -23,6 +24,7 @@
 #include "base/cp1251.h"
 #include "base/localetexts.h"
 #include "base/messagerequest.h"
+#include "bench/support/firstopening.h"
 #include "bench/support/listbench.h"
 #include "data/errormanager.h"
 #include "data/fileaccess.h"
@@ -197,12 +199,46 @@ Figures measure(const std::string& folder, int count, int runs, const std::strin
     return f;
 }
 
+int firstOpening(const bench::FirstOpening& a) {
+    if (!std::filesystem::exists(a.folder + "/DATAFILE.DAT")) {
+        std::filesystem::create_directories(a.folder);
+        makeFile(a.folder, a.count);
+    }
+    LocaleTexts locale;
+    locale.installStandard();
+    DefaultAnswers answers;
+    ErrorManager errors(locale, answers, [] { std::exit(2); });
+    FileAccess files(errors, a.folder);
+    Services services;
+    services.locale = &locale;
+    services.answerer = &answers;
+    services.errors = &errors;
+    services.files = &files;
+    MainFrame frame(services);
+    bench::showFrame(frame);
+    const auto d = payeeListDescription();
+    return bench::runFirstOpening<DataFileRecord>(
+        a, frame,
+        [&] {
+            BrowseDataFile(services);
+            return static_cast<BrowseDataFileWindow*>(frame.mdiArea()->subWindowList().back()->widget())->table();
+        },
+        [&](int rows) {
+            return bench::firstPageByPlainSqlite<DataFileRecord>(a.folder + "/DATAFILE.DAT", "DATAFILE", d.orders.front().key,
+                                                                 d.columns, rows, nullptr);
+        },
+        d);
+}
+
 } // namespace
 
+//   payeelist_guibench [large size [runs [rounds [folder for pictures]]]]
+//   payeelist_guibench --first FOLDER COUNT list|floor|floorwindow [PICTURE]
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", QByteArray("offscreen"));
     QApplication app(argc, argv);
     installProgramFonts();
+    if (const auto first = bench::firstOpeningArgs(argc, argv, "payees")) return firstOpening(*first);
     const auto [large, runs, rounds, shots] = bench::listBenchArgs(argc, argv);
     const std::string smallFolder = makeFolder(1000), bigFolder = makeFolder(large);
     const auto [small, big] = bench::inTurns(

@@ -1,0 +1,103 @@
+#pragma once
+// A list's first opening in a fresh process, as a list bench's --first runs it: the list window opened
+// and painted, or a floor showing the same first page, read by plain SQLite and painted, in an MDI
+// child of the same frame at the list's size: the floor view alone in an untitled child ("floor", the
+// earlier figure), or in the window the user waits for, with its title and controls as plain widgets
+// ("floorwindow"). The list's run leaves that size in the folder; run it first. Prints the
+// milliseconds; under callgrind (bench/support/callgrindcount.h) counts the same stretch.
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <optional>
+#include <sqlite3.h>
+#include <string>
+#include <vector>
+
+#include "bench/support/callgrindcount.h"
+#include "bench/support/listbench.h"
+#include "bench/support/orderfile.h"
+#include "data/dictionary.h"
+#include "data/picture.h"
+#include "lists/listdescription.h"
+
+namespace dorv::bench {
+
+// The first page of key as plain SQLite reads it from file, formatted by the list's pictures.
+template <typename Record>
+std::vector<QString> firstPageByPlainSqlite(const std::string& file, const char* table, KeyId key,
+                                            const std::vector<ListColumn>& columns, int rows,
+                                            const LongDateMask* longDate) {
+    const KeyInfo& k = keyInfo(key);
+    std::string names;
+    for (const auto& c : columns)
+        names += (names.empty() ? "" : ", ") + std::string(Record::fields[static_cast<std::size_t>(c.field)].name);
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    sqlite3_stmt* st = nullptr;
+    const std::string sql = "SELECT " + names + " FROM " + table + " INDEXED BY " + k.index + " WHERE " + k.included +
+                            " ORDER BY " + k.column + ", rowid LIMIT ?1";
+    check(sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr), db);
+    sqlite3_bind_int(st, 1, rows);
+    std::vector<QString> cells;
+    while (sqlite3_step(st) == SQLITE_ROW)
+        for (std::size_t c = 0; c < columns.size(); ++c) {
+            Record r;
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, static_cast<int>(c)));
+            r.setFieldText(columns[c].field, cp1251(text ? text : ""));
+            cells.push_back(cellText(Picture::parse(columns[c].picture, longDate)->display(r.fieldText(columns[c].field))));
+        }
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return cells;
+}
+
+struct FirstOpening {
+    std::string folder, side, picture;
+    int count = 0;
+    const char* records = "records"; // what the list holds, for the printed line
+};
+
+// side "list": openList() opens the window and gives its table; otherwise firstPage(rows) reads the
+// floor's cells and d describes the window the floor copies.
+template <typename Record>
+int runFirstOpening(const FirstOpening& a, MainFrame& frame, const std::function<PageTableView*()>& openList,
+                    const std::function<std::vector<QString>(int rows)>& firstPage, const ListDescription<Record>& d) {
+    const std::string shapeFile = a.folder + "/floor-shape";
+    std::optional<FloorShape> shape;
+    if (a.side != "list" && !(shape = readShape(shapeFile))) {
+        std::fprintf(stderr, "no %s: run the list's first opening first\n", shapeFile.c_str());
+        return 1;
+    }
+    const char* shown = a.side == "list" ? "first opening of the list" : a.side == "floor" ? "first showing of the floor"
+                                                                                          : "first showing of the floor window";
+    const auto t0 = std::chrono::steady_clock::now();
+    countFrom();
+    if (a.side == "list") {
+        PageTableView* table = openList();
+        paintPending();
+        countTo(shown);
+        writeShape(shapeOf(table), shapeFile);
+    } else if (a.side == "floor") {
+        showFloor(frame.mdiArea(), *shape, firstPage(shape->rows), a.count);
+        paintPending();
+        countTo(shown);
+    } else {
+        std::vector<QString> tabs;
+        for (const auto& o : d.orders) tabs.push_back(QString::fromUtf8(o.tab));
+        showFloorWindow(frame.mdiArea(), *shape, firstPage(shape->rows), a.count, d.frame, d.controls, tabs);
+        paintPending();
+        countTo(shown);
+    }
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    std::printf("%s, %d %s: %.2f ms\n", shown, a.count, a.records, ms);
+    if (!a.picture.empty()) frame.grab().save(QString::fromStdString(a.picture));
+    return 0;
+}
+
+// The arguments of --first: FOLDER COUNT list|floor|floorwindow [PICTURE].
+inline std::optional<FirstOpening> firstOpeningArgs(int argc, char** argv, const char* records) {
+    if ((argc != 5 && argc != 6) || argv[1] != std::string("--first")) return std::nullopt;
+    return FirstOpening{argv[2], argv[4], argc == 6 ? argv[5] : "", std::atoi(argv[3]), records};
+}
+
+} // namespace dorv::bench
