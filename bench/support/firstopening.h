@@ -13,14 +13,49 @@
 #include <string>
 #include <vector>
 
+#include "app/ui/frame.h"
+#include "base/localetexts.h"
+#include "base/messagerequest.h"
 #include "bench/support/callgrindcount.h"
 #include "bench/support/listbench.h"
 #include "bench/support/orderfile.h"
+#include "data/datepicture.h"
 #include "data/dictionary.h"
+#include "data/errormanager.h"
+#include "data/fileaccess.h"
 #include "data/picture.h"
 #include "lists/listdescription.h"
+#include "widgets/services.h"
 
 namespace dorv::bench {
+
+// What start-up makes before a list opens, in the bench's folder: the services and the program's own
+// frame, shown (the list sets the frame's toolbar on every refresh, as in the program).
+struct ListProgram : StandardLocale {
+    struct DefaultAnswers : MessageAnswerer {
+        ButtonRole ask(const MessageBoxRequest& box) override { return box.defaultButton; }
+    };
+    DefaultAnswers answers;
+    ErrorManager errors{locale, answers, [] { std::exit(2); }};
+    FileAccess files;
+    LongDateMask longDate{cp1251("d MMMM yyyy"), DateOrder::DayMonthYear, locale};
+    Services services;
+    MainFrame frame;
+    explicit ListProgram(const std::string& folder) : files(errors, folder), services(made(*this)), frame(services) {
+        showFrame(frame);
+    }
+
+private:
+    static Services made(ListProgram& p) {
+        Services s;
+        s.locale = &p.locale;
+        s.answerer = &p.answers;
+        s.errors = &p.errors;
+        s.files = &p.files;
+        s.longDate = &p.longDate;
+        return s;
+    }
+};
 
 // The first page of key as plain SQLite reads it from file, formatted by the list's pictures.
 template <typename Record>

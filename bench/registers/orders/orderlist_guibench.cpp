@@ -49,10 +49,6 @@ using namespace dorv;
 
 namespace {
 
-struct DefaultAnswers : MessageAnswerer {
-    ButtonRole ask(const MessageBoxRequest& box) override { return box.defaultButton; }
-};
-
 // Made when asked: a date made during static start-up could come before the epoch it counts from.
 StandardDate firstDay() { return dateFromYmd({2001, 1, 9}); }
 
@@ -109,30 +105,6 @@ StandardDate makeFiles(const std::string& folder, int count) {
     orders.commit();
     return date;
 }
-
-// What start-up makes before a list opens, in the bench's folder: the services and the frame, shown.
-struct Program : bench::StandardLocale {
-    DefaultAnswers answers;
-    ErrorManager errors{locale, answers, [] { std::exit(2); }};
-    FileAccess files;
-    LongDateMask longDate{cp1251("d MMMM yyyy"), DateOrder::DayMonthYear, locale};
-    Services services;
-    MainFrame frame;
-    explicit Program(const std::string& folder) : files(errors, folder), services(made(*this)), frame(services) {
-        bench::showFrame(frame);
-    }
-
-private:
-    static Services made(Program& p) {
-        Services s;
-        s.locale = &p.locale;
-        s.answerer = &p.answers;
-        s.errors = &p.errors;
-        s.files = &p.files;
-        s.longDate = &p.longDate;
-        return s;
-    }
-};
 
 struct Figures {
     double open = 0, numberSeek = 0, dateSeek = 0;
@@ -201,7 +173,7 @@ double pageReadByPlainSqlite(const std::string& file, KeyId key, std::int64_t fr
 Sides measure(const Prepared& prepared, int count, int runs, const std::string& shots) {
     const std::string& folder = prepared.folder;
     const StandardDate lastDay = prepared.lastDay;
-    Program program(folder);
+    bench::ListProgram program(folder);
     Services& services = program.services;
     FileAccess& files = program.files;
     const LongDateMask& longDate = program.longDate;
@@ -312,7 +284,7 @@ int firstOpening(const bench::FirstOpening& a) {
         std::filesystem::create_directories(a.folder);
         makeFiles(a.folder, a.count);
     }
-    Program program(a.folder);
+    bench::ListProgram program(a.folder);
     const auto d = orderListDescription();
     return bench::runFirstOpening<DorvenkiRecord>(
         a, program.frame, [&] { return openBrowseDorvenki(program.services, [](Services&, Task&) {})->table(); },

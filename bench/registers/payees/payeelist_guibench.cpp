@@ -26,6 +26,7 @@
 #include "base/messagerequest.h"
 #include "bench/support/firstopening.h"
 #include "bench/support/listbench.h"
+#include "bench/support/orderfile.h"
 #include "data/errormanager.h"
 #include "data/fileaccess.h"
 #include "data/picture.h"
@@ -39,10 +40,6 @@
 using namespace dorv;
 
 namespace {
-
-struct DefaultAnswers : MessageAnswerer {
-    ButtonRole ask(const MessageBoxRequest& box) override { return box.defaultButton; }
-};
 
 long rssKb() {
     std::ifstream status("/proc/self/status");
@@ -121,23 +118,10 @@ std::string makeFolder(int count) {
 
 Figures measure(const std::string& folder, int count, int runs, const std::string& shots) {
 
-    LocaleTexts locale;
-    locale.installStandard();
-    DefaultAnswers answers;
-    ErrorManager errors(locale, answers, [] { std::exit(2); });
-    FileAccess files(errors, folder);
-    Services services;
-    services.locale = &locale;
-    services.answerer = &answers;
-    services.errors = &errors;
-    services.files = &files;
-    // The program's own frame: the list sets its toolbar on every refresh, as in the program.
-    MainFrame frame(services);
-    QMdiArea* mdi = frame.mdiArea();
-    frame.resize(1200, 900);
-    frame.show();
-    bench::settle();
-    if (frame.splash()) frame.splash()->close();
+    bench::ListProgram program(folder);
+    Services& services = program.services;
+    FileAccess& files = program.files;
+    QMdiArea* mdi = program.frame.mdiArea();
 
     Figures f;
     // Warm the file's pages once, as a second opening of the window would find them.
@@ -204,24 +188,13 @@ int firstOpening(const bench::FirstOpening& a) {
         std::filesystem::create_directories(a.folder);
         makeFile(a.folder, a.count);
     }
-    LocaleTexts locale;
-    locale.installStandard();
-    DefaultAnswers answers;
-    ErrorManager errors(locale, answers, [] { std::exit(2); });
-    FileAccess files(errors, a.folder);
-    Services services;
-    services.locale = &locale;
-    services.answerer = &answers;
-    services.errors = &errors;
-    services.files = &files;
-    MainFrame frame(services);
-    bench::showFrame(frame);
+    bench::ListProgram program(a.folder);
     const auto d = payeeListDescription();
     return bench::runFirstOpening<DataFileRecord>(
-        a, frame,
+        a, program.frame,
         [&] {
-            BrowseDataFile(services);
-            return static_cast<BrowseDataFileWindow*>(frame.mdiArea()->subWindowList().back()->widget())->table();
+            BrowseDataFile(program.services);
+            return static_cast<BrowseDataFileWindow*>(program.frame.mdiArea()->subWindowList().back()->widget())->table();
         },
         [&](int rows) {
             return bench::firstPageByPlainSqlite<DataFileRecord>(a.folder + "/DATAFILE.DAT", "DATAFILE", d.orders.front().key,
