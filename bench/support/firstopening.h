@@ -19,6 +19,7 @@
 #include "bench/support/callgrindcount.h"
 #include "bench/support/listbench.h"
 #include "bench/support/orderfile.h"
+#include "bench/support/plainread.h"
 #include "data/datepicture.h"
 #include "data/dictionary.h"
 #include "data/errormanager.h"
@@ -56,35 +57,6 @@ private:
         return s;
     }
 };
-
-// The first page of key as plain SQLite reads it from file, formatted by the list's pictures.
-template <typename Record>
-std::vector<QString> firstPageByPlainSqlite(const std::string& file, const char* table, KeyId key,
-                                            const std::vector<ListColumn>& columns, int rows,
-                                            const LongDateMask* longDate) {
-    const KeyInfo& k = keyInfo(key);
-    std::string names;
-    for (const auto& c : columns)
-        names += (names.empty() ? "" : ", ") + std::string(Record::fields[static_cast<std::size_t>(c.field)].name);
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
-    sqlite3_stmt* st = nullptr;
-    const std::string sql = "SELECT " + names + " FROM " + table + " INDEXED BY " + k.index + " WHERE " + k.included +
-                            " ORDER BY " + k.column + ", rowid LIMIT ?1";
-    check(sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr), db);
-    sqlite3_bind_int(st, 1, rows);
-    std::vector<QString> cells;
-    while (sqlite3_step(st) == SQLITE_ROW)
-        for (std::size_t c = 0; c < columns.size(); ++c) {
-            Record r;
-            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, static_cast<int>(c)));
-            r.setFieldText(columns[c].field, cp1251(text ? text : ""));
-            cells.push_back(cellText(Picture::parse(columns[c].picture, longDate)->display(r.fieldText(columns[c].field))));
-        }
-    sqlite3_finalize(st);
-    sqlite3_close(db);
-    return cells;
-}
 
 struct FirstOpening {
     std::string folder, side, picture;

@@ -135,18 +135,20 @@ inline void key(QWidget* w, int k) {
 
 struct Keys {
     double pageDowns = 0, downs = 0, end = 0, home = 0;
+    // The floor's 100 x Down reading each row that scrolls in from the file (0 where not timed).
+    double downsReading = 0;
 };
 // The better of two rounds, key by key: a round run first pays Qt's first-use costs.
 inline Keys best(const Keys& a, const Keys& b) {
     return {std::min(a.pageDowns, b.pageDowns), std::min(a.downs, b.downs), std::min(a.end, b.end),
-            std::min(a.home, b.home)};
+            std::min(a.home, b.home), std::min(a.downsReading, b.downsReading)};
 }
 
 // What is timed, each in a function of its own for each side, so that callgrind counts every figure
 // apart (run with --dump-after='*measure*' for a profile per size and round): the inclusive cost of
 // timed<Side::List, Part::PageDowns> against timed<Side::Floor, Part::PageDowns>, and so on.
 enum class Side { List, Bare, Floor };
-enum class Part { PageDowns, Downs, End, Home, Seek, DateSeek, Open };
+enum class Part { PageDowns, Downs, End, Home, Seek, DateSeek, Open, DownsReading };
 template <Side S, Part P>
 [[gnu::noipa]] void timed(const std::function<void()>& f) {
     f();
@@ -159,6 +161,9 @@ double bestOf(int runs, const std::function<void()>& setup, const std::function<
 // Every timed key moves the highlight or the page, on both sides and at every size: 100 x Page Down as
 // twice 50 from the top (1 000 records hold about 60 pages), 100 x Down from the top (down the first
 // page, then a record at a time), End from the top, Home from the end.
+inline void hundredDowns(QWidget* target) {
+    for (int i = 0; i < 100; ++i) key(target, Qt::Key_Down);
+}
 template <Side S>
 Keys timeKeys(int runs, QWidget* target) {
     Keys k;
@@ -167,9 +172,7 @@ Keys timeKeys(int runs, QWidget* target) {
     k.pageDowns = 2 * bestOf<S, Part::PageDowns>(runs, home, [&] {
         for (int i = 0; i < 50; ++i) key(target, Qt::Key_PageDown);
     });
-    k.downs = bestOf<S, Part::Downs>(runs, home, [&] {
-        for (int i = 0; i < 100; ++i) key(target, Qt::Key_Down);
-    });
+    k.downs = bestOf<S, Part::Downs>(runs, home, [&] { hundredDowns(target); });
     k.end = bestOf<S, Part::End>(runs, home, end);
     k.home = bestOf<S, Part::Home>(runs, end, home);
     return k;
@@ -231,6 +234,8 @@ public:
     int pageRows() const { return std::max(1, std::min(shownRows_, viewport()->height() / rowHeight_)); }
     // A row highlighted at the top of the page, as a seek shows it.
     void showAtTop(int row) { place(row, row); }
+    // Called for each row a short scroll brings in, before it is painted; none when empty.
+    void setRowRead(std::function<void(int row)> read) { rowRead_ = std::move(read); }
 
 protected:
     void keyPressEvent(QKeyEvent* e) override {
@@ -325,6 +330,9 @@ private:
             return;
         }
         if (shift != 0) viewport()->scroll(0, -shift * rowHeight_);
+        if (rowRead_)
+            for (int r = shift > 0 ? top_ + pageRows() - shift : top_; r < (shift > 0 ? top_ + pageRows() : top_ - shift); ++r)
+                rowRead_(r);
         updateRow(oldCurrent);
         updateRow(current_);
     }
@@ -342,6 +350,7 @@ private:
     std::int64_t records_;
     int current_ = 0, top_ = 0;
     Header* header_;
+    std::function<void(int)> rowRead_;
 };
 
 // A plain table whose Home and End go to the first and last row, as the list's do; its own go along
@@ -564,9 +573,11 @@ inline std::string shotPath(const std::string& folder, const char* list, int cou
 
 // The keys on the floor, and in *seek what a seek shows there: the middle row at the top, from the
 // top. records: how many the list's key holds. shot: where to save the list beside the floor, if
-// anywhere.
+// anywhere. rowRead, if any: read a row from the file, as the list reads each record a move brings in;
+// 100 x Down is then timed a second time with it.
 inline Keys timeFloorView(int runs, PageTableView* table, QMdiSubWindow* listWindow, std::vector<QString> cells,
-                          std::int64_t records, double* seek, const std::string& shot = {}) {
+                          std::int64_t records, double* seek, const std::string& shot = {},
+                          const std::function<void(int row)>& rowRead = {}) {
     FloorView* floor = showFloor(listWindow->mdiArea(), shapeOf(table), std::move(cells), records,
                                  listWindow->pos() + table->mapTo(listWindow, QPoint()));
     QMdiSubWindow* holder = static_cast<QMdiSubWindow*>(floor->parentWidget());
@@ -582,6 +593,12 @@ inline Keys timeFloorView(int runs, PageTableView* table, QMdiSubWindow* listWin
     Keys k = timeFloorKeys(runs, floor);
     *seek = bestOf<Side::Floor, Part::Seek>(
         runs, [&] { key(floor, Qt::Key_Home); }, [&] { showAtTop(floor, floor->rows() / 2); });
+    if (rowRead) {
+        floor->setRowRead(rowRead);
+        k.downsReading = bestOf<Side::Floor, Part::DownsReading>(runs, [&] { key(floor, Qt::Key_Home); },
+                                                                 [&] { hundredDowns(floor); });
+        floor->setRowRead({});
+    }
     delete holder;
     settle();
     return k;

@@ -141,9 +141,7 @@ Prepared prepare(int count) {
 // SQLite through the same index, the statement prepared once; the best of runs, in milliseconds.
 double pageReadByPlainSqlite(const std::string& file, KeyId key, std::int64_t from, int rows, int runs) {
     const KeyInfo& k = keyInfo(key);
-    std::string names;
-    for (const auto& c : orderListDescription().columns)
-        names += (names.empty() ? "" : ", ") + std::string(DorvenkiRecord::fields[static_cast<std::size_t>(c.field)].name);
+    const std::string names = bench::columnNames<DorvenkiRecord>(orderListDescription().columns);
     sqlite3* db = nullptr;
     sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
     sqlite3_stmt* st = nullptr;
@@ -260,10 +258,12 @@ Sides measure(const Prepared& prepared, int count, int runs, const std::string& 
                 runs, [&] { bench::key(t, Qt::Key_Home); }, [&] { bench::showAtTop(t, row); });
         });
         bare.dateSeek = bare.numberSeek;
-        floor.keys = bench::timeFloorView(runs, table, w->subWindow(), std::move(cells), count, &floor.numberSeek,
-                                          bench::shotPath(shots, "orders", count));
-        // The floor's seek shows a page it already holds; reading that page is part of the same result.
+        // Row r of the cells is the order numbered r + 1.
         const std::string file = folder + "/DORVENKI.DAT";
+        auto rowRead = bench::PlainRowRead::of<DorvenkiRecord>(file, "DORVENKI", KeyId::DOR_ONID, orderListDescription().columns);
+        floor.keys = bench::timeFloorView(runs, table, w->subWindow(), std::move(cells), count, &floor.numberSeek,
+                                          bench::shotPath(shots, "orders", count), [&](int row) { rowRead(row + 1); });
+        // The floor's seek shows a page it already holds; reading that page is part of the same result.
         const double shown = floor.numberSeek;
         floor.numberSeek = shown + pageReadByPlainSqlite(file, KeyId::DOR_ONID, middleId, page, runs);
         floor.dateSeek = shown + pageReadByPlainSqlite(file, KeyId::DOR_ONDATA, middleDay, page, runs);
@@ -272,9 +272,10 @@ Sides measure(const Prepared& prepared, int count, int runs, const std::string& 
     bench::settle();
     for (const auto* f : {&win, &bare, &floor})
         std::printf("%-6s %9d orders, page %d rows: open %.2f ms, 100 x PgDn %.2f ms, 100 x Down %.2f ms, End %.3f ms, "
-                    "Home %.3f ms, number seek %.3f ms, date seek %.3f ms\n",
+                    "Home %.3f ms, number seek %.3f ms, date seek %.3f ms%s\n",
                     f == &win ? "window" : f == &bare ? "bare" : "floor", count, page, f->open, f->keys.pageDowns, f->keys.downs,
-                    f->keys.end, f->keys.home, f->numberSeek, f->dateSeek);
+                    f->keys.end, f->keys.home, f->numberSeek, f->dateSeek,
+                    f == &floor ? (", 100 x Down reading the rows it brings in " + std::to_string(f->keys.downsReading).substr(0, 5) + " ms").c_str() : "");
     return {win, bare, floor};
 }
 
@@ -319,10 +320,14 @@ int main(int argc, char** argv) {
     auto line = [&](const char* what, const Figures& a, const Figures& b, const char* goal) {
         // The floor view is never opened: it has no opening figure to divide by.
         const std::string open = b.open > 0 ? "open " + std::to_string(ratio(a.open, b.open)).substr(0, 4) + ", " : "";
-        std::printf("ratio %s: %s100 x PgDn %.2f, 100 x Down %.2f, End %.2f, Home %.2f, number seek %.2f, "
+        // Against the floor also as it reads from the file each row a Down brings in, as the list does.
+        const std::string reading = b.keys.downsReading > 0 ? " (" + std::to_string(ratio(a.keys.downs, b.keys.downsReading)).substr(0, 4) +
+                                                                  " against the floor reading its rows)"
+                                                            : "";
+        std::printf("ratio %s: %s100 x PgDn %.2f, 100 x Down %.2f%s, End %.2f, Home %.2f, number seek %.2f, "
                     "date seek %.2f%s%s%s\n",
                     what, open.c_str(), ratio(a.keys.pageDowns, b.keys.pageDowns),
-                    ratio(a.keys.downs, b.keys.downs), ratio(a.keys.end, b.keys.end), ratio(a.keys.home, b.keys.home),
+                    ratio(a.keys.downs, b.keys.downs), reading.c_str(), ratio(a.keys.end, b.keys.end), ratio(a.keys.home, b.keys.home),
                     ratio(a.numberSeek, b.numberSeek), ratio(a.dateSeek, b.dateSeek), goal ? " (goal <= " : "",
                     goal ? goal : "", goal ? ")" : "");
     };

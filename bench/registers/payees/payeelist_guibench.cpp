@@ -157,8 +157,11 @@ Figures measure(const std::string& folder, int count, int runs, const std::strin
             for (const auto& c : d.columns) cells.push_back(cellText(Picture::parse(c.picture)->display(row.record.fieldText(c.field))));
         files.CloseAfterUse(task, FileId::DataFile);
         f.bare = bench::timeBareView(runs, table, w->subWindow(), cells);
+        // Row r of the cells is the payee numbered r + 1.
+        auto rowRead = bench::PlainRowRead::of<DataFileRecord>(folder + "/DATAFILE.DAT", "DATAFILE", KeyId::DTF_KEYCUST_ID,
+                                                               payeeListDescription().columns);
         f.floor = bench::timeFloorView(runs, table, w->subWindow(), std::move(cells), count, &f.floorSeek,
-                                       bench::shotPath(shots, "payees", count));
+                                       bench::shotPath(shots, "payees", count), [&](int row) { rowRead(row + 1); });
     }
 
     w->findChild<QTabWidget*>(QStringLiteral("sheet"))->setCurrentIndex(1);
@@ -231,10 +234,10 @@ int main(int argc, char** argv) {
                     ratio(f->list.downs, f->bare.downs), ratio(f->list.end, f->bare.end), ratio(f->list.home, f->bare.home));
     for (const auto* f : {&small, &big})
         std::printf("ratio window / floor at %d: 100 x PgDn %.2f, 100 x Down %.2f, End %.2f, Home %.2f, seek %.2f "
-                    "(goal <= 1.2)\n",
+                    "(goal <= 1.2); 100 x Down against the floor reading the rows it brings in from the file %.2f\n",
                     f == &small ? 1000 : large, ratio(f->list.pageDowns, f->floor.pageDowns),
                     ratio(f->list.downs, f->floor.downs), ratio(f->list.end, f->floor.end),
-                    ratio(f->list.home, f->floor.home), ratio(f->seek, f->floorSeek));
+                    ratio(f->list.home, f->floor.home), ratio(f->seek, f->floorSeek), ratio(f->list.downs, f->floor.downsReading));
     std::printf("RSS growth during the runs: %ld kB at 1000, %ld kB at %d\n", small.rssAfter - small.rssBefore,
                 big.rssAfter - big.rssBefore, large);
     return 0;
