@@ -52,17 +52,18 @@ std::vector<QString> firstPageByPlainSqlite(const std::string& file, const char*
     return cells;
 }
 
-// One record of key from its value on, as the list reads a record a move brings in: in a read
+// rows records of key from its value on, as the list reads the records a move brings in: in a read
 // transaction of its own (one held across keys would keep other workstations from committing), each
 // column's text taken.
 class PlainRowRead {
 public:
     template <typename Record>
-    static PlainRowRead of(const std::string& file, const char* table, KeyId key, const std::vector<ListColumn>& columns) {
+    static PlainRowRead of(const std::string& file, const char* table, KeyId key, const std::vector<ListColumn>& columns,
+                           int rows = 1) {
         const KeyInfo& k = keyInfo(key);
         return PlainRowRead(file, "SELECT " + columnNames<Record>(columns) + " FROM " + table + " INDEXED BY " + k.index +
                                       " WHERE " + k.included + " AND " + k.column + " >= ?1 ORDER BY " + k.column +
-                                      ", rowid LIMIT 1");
+                                      ", rowid LIMIT " + std::to_string(rows));
     }
     PlainRowRead(PlainRowRead&& o) noexcept : db_(o.db_), st_(o.st_) { o.db_ = nullptr, o.st_ = nullptr; }
     PlainRowRead(const PlainRowRead&) = delete;

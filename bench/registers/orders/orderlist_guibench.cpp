@@ -140,31 +140,14 @@ Prepared prepare(int count) {
 // The least a seek must do besides showing the page: read the page's rows from the file, by plain
 // SQLite through the same index, the statement prepared once; the best of runs, in milliseconds.
 double pageReadByPlainSqlite(const std::string& file, KeyId key, std::int64_t from, int rows, int runs) {
-    const KeyInfo& k = keyInfo(key);
-    const std::string names = bench::columnNames<DorvenkiRecord>(orderListDescription().columns);
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
-    sqlite3_stmt* st = nullptr;
-    const std::string sql = "SELECT " + names + " FROM DORVENKI INDEXED BY " + k.index + " WHERE " + k.included +
-                            " AND " + k.column + " >= ?1 ORDER BY " + k.column + ", rowid LIMIT ?2";
-    bench::check(sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr), db);
+    auto read = bench::PlainRowRead::of<DorvenkiRecord>(file, "DORVENKI", key, orderListDescription().columns, rows);
     double best = 1e9;
     for (int run = 0; run < runs; ++run) {
         const auto start = std::chrono::steady_clock::now();
-        sqlite3_bind_int64(st, 1, from);
-        sqlite3_bind_int(st, 2, rows);
-        std::size_t bytes = 0;
-        while (sqlite3_step(st) == SQLITE_ROW)
-            for (int c = 0; c < sqlite3_column_count(st); ++c) {
-                sqlite3_column_text(st, c);
-                bytes += static_cast<std::size_t>(sqlite3_column_bytes(st, c));
-            }
-        sqlite3_reset(st);
+        const std::size_t bytes = read(from);
         best = std::min(best, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-        if (bytes == 0) std::fprintf(stderr, "%s: no rows read\n", k.index);
+        if (bytes == 0) std::fprintf(stderr, "%s: no rows read\n", keyInfo(key).index);
     }
-    sqlite3_finalize(st);
-    sqlite3_close(db);
     return best;
 }
 
