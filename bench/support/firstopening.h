@@ -10,6 +10,7 @@
 #include <functional>
 #include <optional>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,12 @@ private:
     }
 };
 
+inline long minorFaults() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_minflt;
+}
+
 struct FirstOpening {
     std::string folder, side, picture;
     int count = 0;
@@ -77,6 +84,7 @@ int runFirstOpening(const FirstOpening& a, MainFrame& frame, const std::function
     }
     const char* shown = a.side == "list" ? "first opening of the list" : a.side == "floor" ? "first showing of the floor"
                                                                                           : "first showing of the floor window";
+    const long faults0 = minorFaults();
     const auto t0 = std::chrono::steady_clock::now();
     countFrom();
     if (a.side == "list") {
@@ -96,7 +104,8 @@ int runFirstOpening(const FirstOpening& a, MainFrame& frame, const std::function
         countTo(shown);
     }
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-    std::printf("%s, %d %s: %.2f ms\n", shown, a.count, a.records, ms);
+    // Pages touched for the first time cost time and no instructions: callgrind does not see them.
+    std::printf("%s, %d %s: %.2f ms, %ld page faults\n", shown, a.count, a.records, ms, minorFaults() - faults0);
     if (!a.picture.empty()) frame.grab().save(QString::fromStdString(a.picture));
     return 0;
 }
