@@ -9,27 +9,34 @@
 #include <QDataStream>
 #include <QFile>
 #include <QHeaderView>
+#include <QIcon>
 #include <QImage>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPixmap>
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QStyleOptionHeader>
+#include <QTabWidget>
 #include <QTableView>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "app/ui/frame.h"
+#include "lists/listdescription.h"
 #include "lists/ui/pagemodel.h"
 #include "lists/ui/pagetableview.h"
 #include "widgets/dialogunits.h"
@@ -128,18 +135,20 @@ inline void key(QWidget* w, int k) {
 
 struct Keys {
     double pageDowns = 0, downs = 0, end = 0, home = 0;
+    // The floor's 100 x Down reading each row that scrolls in from the file (0 where not timed).
+    double downsReading = 0;
 };
 // The better of two rounds, key by key: a round run first pays Qt's first-use costs.
 inline Keys best(const Keys& a, const Keys& b) {
     return {std::min(a.pageDowns, b.pageDowns), std::min(a.downs, b.downs), std::min(a.end, b.end),
-            std::min(a.home, b.home)};
+            std::min(a.home, b.home), std::min(a.downsReading, b.downsReading)};
 }
 
 // What is timed, each in a function of its own for each side, so that callgrind counts every figure
 // apart (run with --dump-after='*measure*' for a profile per size and round): the inclusive cost of
 // timed<Side::List, Part::PageDowns> against timed<Side::Floor, Part::PageDowns>, and so on.
 enum class Side { List, Bare, Floor };
-enum class Part { PageDowns, Downs, End, Home, Seek, DateSeek, Open };
+enum class Part { PageDowns, Downs, End, Home, Seek, DateSeek, Open, DownsReading };
 template <Side S, Part P>
 [[gnu::noipa]] void timed(const std::function<void()>& f) {
     f();
@@ -152,6 +161,9 @@ double bestOf(int runs, const std::function<void()>& setup, const std::function<
 // Every timed key moves the highlight or the page, on both sides and at every size: 100 x Page Down as
 // twice 50 from the top (1 000 records hold about 60 pages), 100 x Down from the top (down the first
 // page, then a record at a time), End from the top, Home from the end.
+inline void hundredDowns(QWidget* target) {
+    for (int i = 0; i < 100; ++i) key(target, Qt::Key_Down);
+}
 template <Side S>
 Keys timeKeys(int runs, QWidget* target) {
     Keys k;
@@ -160,9 +172,7 @@ Keys timeKeys(int runs, QWidget* target) {
     k.pageDowns = 2 * bestOf<S, Part::PageDowns>(runs, home, [&] {
         for (int i = 0; i < 50; ++i) key(target, Qt::Key_PageDown);
     });
-    k.downs = bestOf<S, Part::Downs>(runs, home, [&] {
-        for (int i = 0; i < 100; ++i) key(target, Qt::Key_Down);
-    });
+    k.downs = bestOf<S, Part::Downs>(runs, home, [&] { hundredDowns(target); });
     k.end = bestOf<S, Part::End>(runs, home, end);
     k.home = bestOf<S, Part::Home>(runs, end, home);
     return k;
@@ -225,6 +235,8 @@ public:
     // A row highlighted at the top of the page, as a seek shows it; the thumb at percent when given
     // (where the list's stands over the record it found), else where the row's place puts it.
     void showAtTop(int row, std::optional<int> thumb = {}) { place(row, row, thumb); }
+    // Called for each row a short scroll brings in, before it is painted; none when empty.
+    void setRowRead(std::function<void(int row)> read) { rowRead_ = std::move(read); }
 
 protected:
     void keyPressEvent(QKeyEvent* e) override {
@@ -319,6 +331,9 @@ private:
             return;
         }
         if (shift != 0) viewport()->scroll(0, -shift * rowHeight_);
+        if (rowRead_)
+            for (int r = shift > 0 ? top_ + pageRows() - shift : top_; r < (shift > 0 ? top_ + pageRows() : top_ - shift); ++r)
+                rowRead_(r);
         updateRow(oldCurrent);
         updateRow(current_);
     }
@@ -336,6 +351,7 @@ private:
     std::int64_t records_;
     int current_ = 0, top_ = 0;
     Header* header_;
+    std::function<void(int)> rowRead_;
 };
 
 // A plain table whose Home and End go to the first and last row, as the list's do; its own go along
@@ -480,6 +496,71 @@ inline FloorView* showFloor(QMdiArea* mdi, const FloorShape& shape, std::vector<
     return floor;
 }
 
+// The floor of a list window's first opening: the same window the user waits for, made of plain
+// widgets — the list window's title, tabs, prompts, entries and buttons where its description puts
+// them, in its font — with the floor view in the list's place.
+inline FloorView* showFloorWindow(QMdiArea* mdi, const FloorShape& shape, std::vector<QString> cells,
+                                  std::int64_t records, const WindowFrame& frame,
+                                  const std::vector<ListControl>& controls, const std::vector<QString>& tabs) {
+    auto* window = new QWidget;
+    window->setFont(shape.font);
+    window->setAutoFillBackground(true);
+    const DialogUnits du(shape.font);
+    const QSize size = du.size(frame.width, frame.height);
+    QTabWidget* sheet = nullptr;
+    FloorView* floor = nullptr;
+    // A prompt's Alt letter shows underlined only with a buddy: its named one, or the control after it.
+    std::vector<std::pair<QLabel*, std::string>> prompts;
+    std::map<std::string, QWidget*> byName;
+    QLabel* waiting = nullptr;
+    for (const ListControl& c : controls) {
+        QWidget* w = nullptr;
+        const QString text = QString::fromUtf8(c.text);
+        switch (c.role) {
+        case ListRole::Sheet:
+            w = sheet = new QTabWidget(window);
+            for (const QString& tab : tabs) sheet->addTab(new QWidget, tab);
+            break;
+        case ListRole::Prompt: {
+            auto* l = new QLabel(text, window);
+            if (*c.buddy) prompts.push_back({l, c.buddy});
+            else waiting = l;
+            w = l;
+            break;
+        }
+        case ListRole::Locator: w = new QLineEdit(window); break;
+        case ListRole::List:
+            w = floor = new FloorView(std::move(cells), shape.columns, shape.rowHeight, shape.headerHeight, shape.rows,
+                                      records);
+            floor->setParent(window);
+            break;
+        default: {
+            auto* b = new QPushButton(text, window);
+            if (*c.icon) b->setIcon(QIcon(QString::fromUtf8(c.icon)));
+            w = b;
+        }
+        }
+        w->setGeometry(du.rect(c.at.x, c.at.y, c.at.width, c.at.height));
+        w->setVisible(c.visible && c.tab <= 0);
+        if (!c.enabled) w->setEnabled(false);
+        if (w != sheet) w->raise();
+        byName[c.name] = w;
+        if (waiting && c.role != ListRole::Prompt) {
+            waiting->setBuddy(w);
+            waiting = nullptr;
+        }
+    }
+    for (auto& [label, buddy] : prompts)
+        if (auto it = byName.find(buddy); it != byName.end()) label->setBuddy(it->second);
+    QMdiSubWindow* holder = mdi->addSubWindow(window, Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                                                          Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
+    holder->setWindowTitle(QString::fromUtf8(frame.title));
+    holder->show();
+    holder->resize(holder->size() - window->size() + size);
+    if (floor) floor->setFocus();
+    return floor;
+}
+
 // What a seek shows on the floor: the row highlighted at the top, the thumb at percent if given.
 inline void showAtTop(FloorView* floor, int row, std::optional<int> thumb = {}) {
     floor->showAtTop(row, thumb);
@@ -492,10 +573,11 @@ inline std::string shotPath(const std::string& folder, const char* list, int cou
 }
 
 // The keys on the floor, then whatever else the caller times on it. records: how many the list's key
-// holds. shot: where to save the list beside the floor, if anywhere.
+// holds. shot: where to save the list beside the floor, if anywhere. rowRead, if any: read a row from
+// the file, as the list reads each record a move brings in; 100 x Down is then timed a second time with it.
 inline Keys timeFloorView(int runs, PageTableView* table, QMdiSubWindow* listWindow, std::vector<QString> cells,
                           std::int64_t records, const std::function<void(FloorView*)>& alsoTime,
-                          const std::string& shot = {}) {
+                          const std::string& shot = {}, const std::function<void(int row)>& rowRead = {}) {
     FloorView* floor = showFloor(listWindow->mdiArea(), shapeOf(table), std::move(cells), records,
                                  listWindow->pos() + table->mapTo(listWindow, QPoint()));
     QMdiSubWindow* holder = static_cast<QMdiSubWindow*>(floor->parentWidget());
@@ -509,6 +591,12 @@ inline Keys timeFloorView(int runs, PageTableView* table, QMdiSubWindow* listWin
         saveSideBySide(table, floor, shot);
     }
     Keys k = timeFloorKeys(runs, floor);
+    if (rowRead) {
+        floor->setRowRead(rowRead);
+        k.downsReading = bestOf<Side::Floor, Part::DownsReading>(runs, [&] { key(floor, Qt::Key_Home); },
+                                                                 [&] { hundredDowns(floor); });
+        floor->setRowRead({});
+    }
     if (alsoTime) alsoTime(floor);
     delete holder;
     settle();

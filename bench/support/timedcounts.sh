@@ -13,9 +13,9 @@ callgrind_annotate --inclusive=yes --threshold=100 "$1" 2>/dev/null | awk '
     }
     END {
         split("list bare floor", sides, " ")
-        split("PgDn-x100 Down-x100 End Home seek date-seek open", parts, " ")
+        split("PgDn-x100 Down-x100 End Home seek date-seek open Down-read", parts, " ")
         printf "%-10s %14s %14s %14s %12s\n", "figure", "list", "bare", "floor", "list/floor"
-        for (p = 0; p < 7; ++p) {
+        for (p = 0; p < 8; ++p) {
             if (!((0, p) in count) && !((1, p) in count) && !((2, p) in count)) continue
             ratio = ((0, p) in count) && ((2, p) in count) && count[2, p] > 0 ? sprintf("%.2f", count[0, p] / count[2, p]) : "-"
             printf "%-10s %14s %14s %14s %12s\n", parts[p + 1], count[0, p], count[1, p], count[2, p], ratio

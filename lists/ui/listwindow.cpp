@@ -169,9 +169,9 @@ void ListWindowBase::build(const Layout& layout, const std::function<ListOps&(Pa
     }
 
     ops_ = &makeList(table_);
-    for (int c = 0; c < table_->model()->columnCount(); ++c)
-        table_->horizontalHeader()->resizeSection(
-            c, du.x(static_cast<PageModel*>(table_->model())->columns()[static_cast<std::size_t>(c)].width));
+    std::vector<int> widths;
+    for (const ColumnFormat& c : static_cast<PageModel*>(table_->model())->columns()) widths.push_back(du.x(c.width));
+    table_->setColumnWidths(widths);
     ops_->onRefresh = [this] { updateButtons(); };
     ops_->onEdit = [this](ListEdit e) {
         edit(e == ListEdit::Insert ? InsertRequest : e == ListEdit::Change ? ChangeRequest : DeleteRequest);

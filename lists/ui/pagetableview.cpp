@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QSignalBlocker>
 #include <QStyleOptionHeader>
 #include <QWheelEvent>
 #include <algorithm>
@@ -18,10 +19,10 @@
 namespace dorv {
 namespace {
 
-// The table takes only the header's height from its size hint, and Qt works that out by measuring
-// every section's text in bold, loading a bold face and its glyphs for a font nothing paints. The
-// page's headers are one line each, with no icon, font or size of their own, so one line of bold
-// text gives the same height.
+// Qt measures a header's sections in bold, for the section it would highlight, and so loads a bold
+// face and its glyphs for a font nothing here paints: no section is ever highlighted. The page's
+// headers are one line each, with no icon, font or size of their own, so one line of the font they
+// are drawn in gives their height.
 class PageHeader : public QHeaderView {
 public:
     explicit PageHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {}
@@ -29,9 +30,6 @@ public:
         ensurePolished();
         QStyleOptionHeader opt;
         initStyleOption(&opt);
-        QFont bold = font();
-        bold.setBold(true);
-        opt.fontMetrics = QFontMetrics(bold);
         opt.text = QStringLiteral("X");
         return {length(), style()->sizeFromContents(QStyle::CT_HeaderSection, &opt, QSize(), this).height()};
     }
@@ -110,6 +108,17 @@ void PageTableView::highlightRow(int row) {
     }
     QModelIndex idx = model()->index(row, 0);
     selectionModel()->setCurrentIndex(idx, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+void PageTableView::setColumnWidths(const std::vector<int>& widths) {
+    {
+        // Each width told to the table would lay it out again from a timer, after the first paint,
+        // and paint it all a second time: laid out once here instead.
+        const QSignalBlocker quiet(horizontalHeader());
+        for (std::size_t c = 0; c < widths.size(); ++c) horizontalHeader()->resizeSection(static_cast<int>(c), widths[c]);
+    }
+    updateGeometries();
+    viewport()->update();
 }
 
 void PageTableView::setModel(QAbstractItemModel* model) {

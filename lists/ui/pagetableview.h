@@ -24,6 +24,8 @@ public:
     // only the others are drawn again.
     void showPage(std::vector<QString> cells);
     void highlightRow(int row);
+    // The columns' widths in pixels, as the window opens.
+    void setColumnWidths(const std::vector<int>& widths);
     void setModel(QAbstractItemModel* model) override;
     // The view never scrolls vertically: the page is exactly what it shows.
     void scrollTo(const QModelIndex&, ScrollHint = EnsureVisible) override {}

@@ -5,7 +5,7 @@
 // and against the floor: a scroll area that paints the same rows once per key from prepared texts,
 // measured in the same run. The sizes take turns, so that neither alone pays Qt's first-use costs.
 // Prints the best of several runs and the ratios; asserts nothing. With --first, one first opening in
-// a fresh process, of the list or of the floor (see firstOpening). Under callgrind, see
+// a fresh process, of the list or of a floor (see firstOpening). Under callgrind, see
 // bench/support/timedcounts.sh.
 #include <QApplication>
 #include <QLineEdit>
@@ -30,6 +30,7 @@
 #include "base/cp1251.h"
 #include "base/localetexts.h"
 #include "base/messagerequest.h"
+#include "bench/support/firstopening.h"
 #include "bench/support/listbench.h"
 #include "bench/support/orderfile.h"
 #include "data/datepicture.h"
@@ -48,10 +49,6 @@
 using namespace dorv;
 
 namespace {
-
-struct DefaultAnswers : MessageAnswerer {
-    ButtonRole ask(const MessageBoxRequest& box) override { return box.defaultButton; }
-};
 
 // Made when asked: a date made during static start-up could come before the epoch it counts from.
 StandardDate firstDay() { return dateFromYmd({2001, 1, 9}); }
@@ -110,30 +107,6 @@ StandardDate makeFiles(const std::string& folder, int count) {
     return date;
 }
 
-// What start-up makes before a list opens, in the bench's folder: the services and the frame, shown.
-struct Program : bench::StandardLocale {
-    DefaultAnswers answers;
-    ErrorManager errors{locale, answers, [] { std::exit(2); }};
-    FileAccess files;
-    LongDateMask longDate{cp1251("d MMMM yyyy"), DateOrder::DayMonthYear, locale};
-    Services services;
-    MainFrame frame;
-    explicit Program(const std::string& folder) : files(errors, folder), services(made(*this)), frame(services) {
-        bench::showFrame(frame);
-    }
-
-private:
-    static Services made(Program& p) {
-        Services s;
-        s.locale = &p.locale;
-        s.answerer = &p.answers;
-        s.errors = &p.errors;
-        s.files = &p.files;
-        s.longDate = &p.longDate;
-        return s;
-    }
-};
-
 struct Figures {
     double open = 0, numberSeek = 0, dateSeek = 0;
     bench::Keys keys;
@@ -167,52 +140,10 @@ Prepared prepare(int count) {
     return {folder, lastDay};
 }
 
-// The least a seek must do besides showing the page: read the page's rows from the file, by plain
-// SQLite through the same index, the statement prepared once.
-class PlainPageRead {
-public:
-    PlainPageRead(const std::string& file, KeyId key, int rows) : rows_(rows) {
-        const KeyInfo& k = keyInfo(key);
-        std::string names;
-        for (const auto& c : orderListDescription().columns)
-            names += (names.empty() ? "" : ", ") + std::string(DorvenkiRecord::fields[static_cast<std::size_t>(c.field)].name);
-        sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
-        const std::string sql = "SELECT " + names + " FROM DORVENKI INDEXED BY " + k.index + " WHERE " + k.included +
-                                " AND " + k.column + " >= ?1 ORDER BY " + k.column + ", rowid LIMIT ?2";
-        bench::check(sqlite3_prepare_v2(db_, sql.c_str(), -1, &st_, nullptr), db_);
-        name_ = k.index;
-    }
-    ~PlainPageRead() {
-        sqlite3_finalize(st_);
-        sqlite3_close(db_);
-    }
-    PlainPageRead(const PlainPageRead&) = delete;
-    PlainPageRead& operator=(const PlainPageRead&) = delete;
-
-    void read(std::int64_t from) {
-        sqlite3_bind_int64(st_, 1, from);
-        sqlite3_bind_int(st_, 2, rows_);
-        std::size_t bytes = 0;
-        while (sqlite3_step(st_) == SQLITE_ROW)
-            for (int c = 0; c < sqlite3_column_count(st_); ++c) {
-                sqlite3_column_text(st_, c);
-                bytes += static_cast<std::size_t>(sqlite3_column_bytes(st_, c));
-            }
-        sqlite3_reset(st_);
-        if (bytes == 0) std::fprintf(stderr, "%s: no rows read\n", name_);
-    }
-
-private:
-    sqlite3* db_ = nullptr;
-    sqlite3_stmt* st_ = nullptr;
-    int rows_;
-    const char* name_ = "";
-};
-
 Sides measure(const Prepared& prepared, int count, int runs, const std::string& shots) {
     const std::string& folder = prepared.folder;
     const StandardDate lastDay = prepared.lastDay;
-    Program program(folder);
+    bench::ListProgram program(folder);
     Services& services = program.services;
     FileAccess& files = program.files;
     const LongDateMask& longDate = program.longDate;
@@ -302,114 +233,76 @@ Sides measure(const Prepared& prepared, int count, int runs, const std::string& 
                 runs, [&] { bench::key(t, Qt::Key_Home); }, [&] { bench::showAtTop(t, row); });
         });
         bare.dateSeek = bare.numberSeek;
-        // The floor's seek reads its page from the file and shows it, in one stretch as the user waits.
+        // The floor's seek reads its page from the file and shows it, in one stretch as the user waits;
+        // its Down reads each row it brings in, as the list does. Row r of the cells is the order numbered r + 1.
         const std::string file = folder + "/DORVENKI.DAT";
-        PlainPageRead byNumber(file, KeyId::DOR_ONID, page), byDate(file, KeyId::DOR_ONDATA, page);
+        const auto columns = orderListDescription().columns;
+        auto byNumber = bench::PlainRowRead::of<DorvenkiRecord>(file, "DORVENKI", KeyId::DOR_ONID, columns, page);
+        auto byDate = bench::PlainRowRead::of<DorvenkiRecord>(file, "DORVENKI", KeyId::DOR_ONDATA, columns, page);
+        auto rowRead = bench::PlainRowRead::of<DorvenkiRecord>(file, "DORVENKI", KeyId::DOR_ONID, columns);
         floor.keys = bench::timeFloorView(
             runs, table, w->subWindow(), std::move(cells), count,
             [&](bench::FloorView* f) {
                 const int row = f->rows() / 2;
                 auto home = [&] { bench::key(f, Qt::Key_Home); };
                 floor.numberSeek = bench::bestOf<bench::Side::Floor, bench::Part::Seek>(runs, home, [&] {
-                    byNumber.read(middleId);
+                    byNumber(middleId);
                     bench::showAtTop(f, row, numberThumb);
                 });
                 floor.dateSeek = bench::bestOf<bench::Side::Floor, bench::Part::DateSeek>(runs, home, [&] {
-                    byDate.read(middleDay);
+                    byDate(middleDay);
                     bench::showAtTop(f, row, dateThumb);
                 });
                 floorOwnThumb.numberSeek = bench::bestMs(runs, home, [&] {
-                    byNumber.read(middleId);
+                    byNumber(middleId);
                     bench::showAtTop(f, row);
                 });
                 floorOwnThumb.dateSeek = bench::bestMs(runs, home, [&] {
-                    byDate.read(middleDay);
+                    byDate(middleDay);
                     bench::showAtTop(f, row);
                 });
             },
-            bench::shotPath(shots, "orders", count));
+            bench::shotPath(shots, "orders", count), [&](int row) { rowRead(row + 1); });
     }
     mdi->closeAllSubWindows();
     bench::settle();
     for (const auto* f : {&win, &bare, &floor})
         std::printf("%-6s %9d orders, page %d rows: open %.2f ms, 100 x PgDn %.2f ms, 100 x Down %.2f ms, End %.3f ms, "
-                    "Home %.3f ms, number seek %.3f ms, date seek %.3f ms\n",
+                    "Home %.3f ms, number seek %.3f ms, date seek %.3f ms%s\n",
                     f == &win ? "window" : f == &bare ? "bare" : "floor", count, page, f->open, f->keys.pageDowns, f->keys.downs,
-                    f->keys.end, f->keys.home, f->numberSeek, f->dateSeek);
+                    f->keys.end, f->keys.home, f->numberSeek, f->dateSeek,
+                    f == &floor ? (", 100 x Down reading the rows it brings in " + std::to_string(f->keys.downsReading).substr(0, 5) + " ms").c_str() : "");
     std::printf("floor  %9d orders, the thumb by its rows: number seek %.3f ms, date seek %.3f ms\n", count,
                 floorOwnThumb.numberSeek, floorOwnThumb.dateSeek);
     return {win, bare, floor, floorOwnThumb};
 }
 
-// The first page of the number key as plain SQLite reads it, formatted by the list's pictures.
-std::vector<QString> firstPageByPlainSqlite(const std::string& file, int rows, const LongDateMask& longDate) {
-    const auto columns = orderListDescription().columns;
-    std::string names;
-    for (const auto& c : columns)
-        names += (names.empty() ? "" : ", ") + std::string(DorvenkiRecord::fields[static_cast<std::size_t>(c.field)].name);
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
-    sqlite3_stmt* st = nullptr;
-    const std::string sql = "SELECT " + names + " FROM DORVENKI INDEXED BY DOR_ONID WHERE PL_ID <> 0 ORDER BY PL_ID, rowid LIMIT ?1";
-    bench::check(sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr), db);
-    sqlite3_bind_int(st, 1, rows);
-    std::vector<QString> cells;
-    while (sqlite3_step(st) == SQLITE_ROW)
-        for (int c = 0; c < static_cast<int>(columns.size()); ++c) {
-            DorvenkiRecord r;
-            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, c));
-            const int field = columns[static_cast<std::size_t>(c)].field;
-            r.setFieldText(field, cp1251(text ? text : ""));
-            cells.push_back(cellText(Picture::parse(columns[static_cast<std::size_t>(c)].picture, &longDate)
-                                         ->display(r.fieldText(field))));
-        }
-    sqlite3_finalize(st);
-    sqlite3_close(db);
-    return cells;
-}
-
-// The first opening in a fresh process: the list window opened and painted, or the floor showing the
-// same first page, read by plain SQLite and painted, in an MDI child of the same frame at the list's
-// size. The list's run leaves that size in the folder; run it first. Prints the milliseconds.
-int firstOpening(const std::string& folder, int count, const std::string& side) {
-    namespace fs = std::filesystem;
-    if (!fs::exists(folder + "/DORVENKI.DAT")) {
-        fs::create_directories(folder);
-        makeFiles(folder, count);
+// The first opening in a fresh process (bench/support/firstopening.h), of the order list.
+int firstOpening(const bench::FirstOpening& a) {
+    if (!std::filesystem::exists(a.folder + "/DORVENKI.DAT")) {
+        std::filesystem::create_directories(a.folder);
+        makeFiles(a.folder, a.count);
     }
-    const std::string shapeFile = folder + "/floor-shape";
-    Program program(folder);
-    QMdiArea* mdi = program.frame.mdiArea();
-    std::optional<bench::FloorShape> shape;
-    if (side == "floor" && !(shape = bench::readShape(shapeFile))) {
-        std::fprintf(stderr, "no %s: run the list's first opening first\n", shapeFile.c_str());
-        return 1;
-    }
-    const auto t0 = std::chrono::steady_clock::now();
-    if (side == "list") {
-        auto* w = openBrowseDorvenki(program.services, [](Services&, Task&) {});
-        bench::paintPending();
-        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-        bench::writeShape(bench::shapeOf(w->table()), shapeFile);
-        std::printf("first opening of the list, %d orders: %.2f ms\n", count, ms);
-    } else {
-        bench::showFloor(mdi, *shape, firstPageByPlainSqlite(folder + "/DORVENKI.DAT", shape->rows, program.longDate), count);
-        bench::paintPending();
-        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-        std::printf("first showing of the floor, %d orders: %.2f ms\n", count, ms);
-    }
-    return 0;
+    bench::ListProgram program(a.folder);
+    const auto d = orderListDescription();
+    return bench::runFirstOpening<DorvenkiRecord>(
+        a, program.frame, [&] { return openBrowseDorvenki(program.services, [](Services&, Task&) {})->table(); },
+        [&](int rows) {
+            return bench::firstPageByPlainSqlite<DorvenkiRecord>(a.folder + "/DORVENKI.DAT", "DORVENKI", d.orders.front().key,
+                                                                 d.columns, rows, &program.longDate);
+        },
+        d);
 }
 
 } // namespace
 
 //   orderlist_guibench [large size [runs [rounds [folder for pictures]]]]
-//   orderlist_guibench --first FOLDER COUNT list|floor
+//   orderlist_guibench --first FOLDER COUNT list|floor|floorwindow [PICTURE]
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", QByteArray("offscreen"));
     QApplication app(argc, argv);
     installProgramFonts();
-    if (argc == 5 && argv[1] == std::string("--first")) return firstOpening(argv[2], std::atoi(argv[3]), argv[4]);
+    if (const auto first = bench::firstOpeningArgs(argc, argv, "orders")) return firstOpening(*first);
     const auto [large, runs, rounds, shots] = bench::listBenchArgs(argc, argv);
     const Prepared smallFiles = prepare(1000), bigFiles = prepare(large);
     const auto [smallSides, bigSides] = bench::inTurns(
@@ -426,10 +319,14 @@ int main(int argc, char** argv) {
     auto line = [&](const char* what, const Figures& a, const Figures& b, const char* goal) {
         // The floor view is never opened: it has no opening figure to divide by.
         const std::string open = b.open > 0 ? "open " + std::to_string(ratio(a.open, b.open)).substr(0, 4) + ", " : "";
-        std::printf("ratio %s: %s100 x PgDn %.2f, 100 x Down %.2f, End %.2f, Home %.2f, number seek %.2f, "
+        // Against the floor also as it reads from the file each row a Down brings in, as the list does.
+        const std::string reading = b.keys.downsReading > 0 ? " (" + std::to_string(ratio(a.keys.downs, b.keys.downsReading)).substr(0, 4) +
+                                                                  " against the floor reading its rows)"
+                                                            : "";
+        std::printf("ratio %s: %s100 x PgDn %.2f, 100 x Down %.2f%s, End %.2f, Home %.2f, number seek %.2f, "
                     "date seek %.2f%s%s%s\n",
                     what, open.c_str(), ratio(a.keys.pageDowns, b.keys.pageDowns),
-                    ratio(a.keys.downs, b.keys.downs), ratio(a.keys.end, b.keys.end), ratio(a.keys.home, b.keys.home),
+                    ratio(a.keys.downs, b.keys.downs), reading.c_str(), ratio(a.keys.end, b.keys.end), ratio(a.keys.home, b.keys.home),
                     ratio(a.numberSeek, b.numberSeek), ratio(a.dateSeek, b.dateSeek), goal ? " (goal <= " : "",
                     goal ? goal : "", goal ? ")" : "");
     };

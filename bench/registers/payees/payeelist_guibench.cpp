@@ -3,7 +3,8 @@
 // causes, against each other, against a bare QTableView over an in-memory model that shows the same
 // cells at the same size, and against the floor: a scroll area that paints the same rows once per key
 // from prepared texts, measured in the same run. The sizes take turns, so that neither alone pays Qt's
-// first-use costs. Prints the best of several runs and the ratios; asserts nothing.
+// first-use costs. Prints the best of several runs and the ratios; asserts nothing. With --first, one
+// first opening in a fresh process, of the list or of a floor (bench/support/firstopening.h).
 #include <QApplication>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -23,8 +24,10 @@
 #include "base/cp1251.h"
 #include "base/localetexts.h"
 #include "base/messagerequest.h"
+#include "bench/support/firstopening.h"
 #include "bench/support/listbench.h"
-#include "bench/support/pageread.h"
+#include "bench/support/orderfile.h"
+#include "bench/support/plainread.h"
 #include "data/dictionary.h"
 #include "data/errormanager.h"
 #include "data/fileaccess.h"
@@ -42,10 +45,6 @@ namespace {
 
 // What the name locator is given.
 constexpr const char* kSeekText = "мина";
-
-struct DefaultAnswers : MessageAnswerer {
-    ButtonRole ask(const MessageBoxRequest& box) override { return box.defaultButton; }
-};
 
 long rssKb() {
     std::ifstream status("/proc/self/status");
@@ -124,23 +123,10 @@ std::string makeFolder(int count) {
 
 Figures measure(const std::string& folder, int count, int runs, const std::string& shots) {
 
-    LocaleTexts locale;
-    locale.installStandard();
-    DefaultAnswers answers;
-    ErrorManager errors(locale, answers, [] { std::exit(2); });
-    FileAccess files(errors, folder);
-    Services services;
-    services.locale = &locale;
-    services.answerer = &answers;
-    services.errors = &errors;
-    services.files = &files;
-    // The program's own frame: the list sets its toolbar on every refresh, as in the program.
-    MainFrame frame(services);
-    QMdiArea* mdi = frame.mdiArea();
-    frame.resize(1200, 900);
-    frame.show();
-    bench::settle();
-    if (frame.splash()) frame.splash()->close();
+    bench::ListProgram program(folder);
+    Services& services = program.services;
+    FileAccess& files = program.files;
+    QMdiArea* mdi = program.frame.mdiArea();
 
     Figures f;
     // Warm the file's pages once, as a second opening of the window would find them.
@@ -165,6 +151,23 @@ Figures measure(const std::string& folder, int count, int runs, const std::strin
     f.list = bench::timeListKeys(runs, table);
     int page = w->list().pager().pageSize();
 
+    auto* sheet = w->findChild<QTabWidget*>(QStringLiteral("sheet"));
+    sheet->setCurrentIndex(1);
+    bench::settle();
+    auto* locator = w->findChild<QLineEdit*>(QStringLiteral("nameLocator"));
+    // From the top each time: a second seek to the same place would change nothing on the screen.
+    f.seek = bench::bestOf<bench::Side::List, bench::Part::Seek>(
+        runs, [&] { bench::key(table, Qt::Key_Home); },
+        [&] {
+            locator->setText(QString::fromUtf8(kSeekText));
+            bench::key(locator, Qt::Key_Return);
+        });
+    // Where the thumb stands after the seek: the floor's goes there too.
+    const int seekThumb = w->list().pager().thumb();
+    sheet->setCurrentIndex(0);
+    bench::settle();
+    table->setFocus();
+
     // The bare view: the rows 100 pages cover, formatted by the same column pictures.
     {
         Task task("Bench");
@@ -176,23 +179,26 @@ Figures measure(const std::string& folder, int count, int runs, const std::strin
             for (const auto& c : d.columns) cells.push_back(cellText(Picture::parse(c.picture)->display(row.record.fieldText(c.field))));
         files.CloseAfterUse(task, FileId::DataFile);
         f.bare = bench::timeBareView(runs, table, w->subWindow(), cells);
-        f.floor = bench::timeFloorView(runs, table, w->subWindow(), std::move(cells), count, &f.floorSeek,
-                                       bench::shotPath(shots, "payees", count));
-        // The floor's seek shows a page it already holds; reading that page is part of the same result.
-        f.floorSeek += bench::pageReadByPlainSqlite(folder + "/DATAFILE.DAT", "DATAFILE",
-                                                    bench::listColumnNames<DataFileRecord>(d), KeyId::DTF_KEYNAME,
-                                                    nameSortKey(cp1251(kSeekText)), page, runs);
+        // Row r of the cells is the payee numbered r + 1.
+        auto rowRead = bench::PlainRowRead::of<DataFileRecord>(folder + "/DATAFILE.DAT", "DATAFILE", KeyId::DTF_KEYCUST_ID,
+                                                               payeeListDescription().columns);
+        // The floor's seek reads its page from the file and shows it, in one stretch as the user waits.
+        auto byName = bench::PlainRowRead::of<DataFileRecord>(folder + "/DATAFILE.DAT", "DATAFILE", KeyId::DTF_KEYNAME,
+                                                              payeeListDescription().columns, page);
+        const std::string nameKey = nameSortKey(cp1251(kSeekText));
+        f.floor = bench::timeFloorView(
+            runs, table, w->subWindow(), std::move(cells), count,
+            [&](bench::FloorView* floor) {
+                f.floorSeek = bench::bestOf<bench::Side::Floor, bench::Part::Seek>(
+                    runs, [&] { bench::key(floor, Qt::Key_Home); },
+                    [&] {
+                        byName(nameKey);
+                        bench::showAtTop(floor, floor->rows() / 2, seekThumb);
+                    });
+            },
+            bench::shotPath(shots, "payees", count), [&](int row) { rowRead(row + 1); });
     }
 
-    w->findChild<QTabWidget*>(QStringLiteral("sheet"))->setCurrentIndex(1);
-    auto* locator = w->findChild<QLineEdit*>(QStringLiteral("nameLocator"));
-    // From the top each time: a second seek to the same place would change nothing on the screen.
-    f.seek = bench::bestOf<bench::Side::List, bench::Part::Seek>(
-        runs, [&] { bench::key(table, Qt::Key_Home); },
-        [&] {
-            locator->setText(QString::fromUtf8(kSeekText));
-            bench::key(locator, Qt::Key_Return);
-        });
     f.rssAfter = rssKb();
     mdi->closeAllSubWindows();
     bench::settle();
@@ -206,12 +212,35 @@ Figures measure(const std::string& folder, int count, int runs, const std::strin
     return f;
 }
 
+int firstOpening(const bench::FirstOpening& a) {
+    if (!std::filesystem::exists(a.folder + "/DATAFILE.DAT")) {
+        std::filesystem::create_directories(a.folder);
+        makeFile(a.folder, a.count);
+    }
+    bench::ListProgram program(a.folder);
+    const auto d = payeeListDescription();
+    return bench::runFirstOpening<DataFileRecord>(
+        a, program.frame,
+        [&] {
+            BrowseDataFile(program.services);
+            return static_cast<BrowseDataFileWindow*>(program.frame.mdiArea()->subWindowList().back()->widget())->table();
+        },
+        [&](int rows) {
+            return bench::firstPageByPlainSqlite<DataFileRecord>(a.folder + "/DATAFILE.DAT", "DATAFILE", d.orders.front().key,
+                                                                 d.columns, rows, nullptr);
+        },
+        d);
+}
+
 } // namespace
 
+//   payeelist_guibench [large size [runs [rounds [folder for pictures]]]]
+//   payeelist_guibench --first FOLDER COUNT list|floor|floorwindow [PICTURE]
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", QByteArray("offscreen"));
     QApplication app(argc, argv);
     installProgramFonts();
+    if (const auto first = bench::firstOpeningArgs(argc, argv, "payees")) return firstOpening(*first);
     const auto [large, runs, rounds, shots] = bench::listBenchArgs(argc, argv);
     const std::string smallFolder = makeFolder(1000), bigFolder = makeFolder(large);
     const auto [small, big] = bench::inTurns(
@@ -231,10 +260,10 @@ int main(int argc, char** argv) {
                     ratio(f->list.downs, f->bare.downs), ratio(f->list.end, f->bare.end), ratio(f->list.home, f->bare.home));
     for (const auto* f : {&small, &big})
         std::printf("ratio window / floor at %d: 100 x PgDn %.2f, 100 x Down %.2f, End %.2f, Home %.2f, seek %.2f "
-                    "(goal <= 1.2)\n",
+                    "(goal <= 1.2); 100 x Down against the floor reading the rows it brings in from the file %.2f\n",
                     f == &small ? 1000 : large, ratio(f->list.pageDowns, f->floor.pageDowns),
                     ratio(f->list.downs, f->floor.downs), ratio(f->list.end, f->floor.end),
-                    ratio(f->list.home, f->floor.home), ratio(f->seek, f->floorSeek));
+                    ratio(f->list.home, f->floor.home), ratio(f->seek, f->floorSeek), ratio(f->list.downs, f->floor.downsReading));
     std::printf("RSS growth during the runs: %ld kB at 1000, %ld kB at %d\n", small.rssAfter - small.rssBefore,
                 big.rssAfter - big.rssBefore, large);
     return 0;

@@ -1,6 +1,7 @@
 // The payee list and the payee form driven as a user does, over real data files.
 #include <sqlite3.h>
 
+#include <QAbstractScrollArea>
 #include <QFocusEvent>
 #include <QFont>
 #include <QHeaderView>
@@ -68,6 +69,17 @@ QPushButton* button(BrowseDataFileWindow* w, const char* name) {
 
 std::string fileBytes(const test::TempDir& dir) { return dir.readFile("DATAFILE.DAT"); }
 
+// How often the rows of a list's table are painted, whatever window it belongs to.
+struct RowPaints : QObject {
+    int count = 0;
+    RowPaints() { qApp->installEventFilter(this); }
+    bool eventFilter(QObject* o, QEvent* e) override {
+        auto* table = qobject_cast<QAbstractScrollArea*>(o->parent());
+        if (e->type() == QEvent::Paint && table && o == table->viewport() && table->inherits("dorv::PageTableView")) ++count;
+        return false;
+    }
+};
+
 } // namespace
 
 class PayeeListTest : public QObject {
@@ -106,6 +118,17 @@ private Q_SLOTS:
         QVERIFY(!run.form());
         QVERIFY(w->isEnabled());
         QVERIFY(run.payees().empty());
+    }
+
+    // The user waits for the first paint of the window; painting its rows twice doubles the wait.
+    void openingPaintsTheRowsOnce() {
+        Run run;
+        for (int i = 0; i < 40; ++i) run.addPayee("Получатель");
+        RowPaints paints;
+        auto* w = run.openList();
+        Run::settle();
+        QVERIFY(w->table()->pageBar()->isVisible());
+        QCOMPARE(paints.count, 1);
     }
 
     void scrollBarOnlyWhileThePageIsFull() {
