@@ -118,6 +118,28 @@ std::optional<ValueMatcher> ValueMatcher::make(const Picture& picture, FilterOpe
     return m;
 }
 
+std::optional<KeptCondition> ValueMatcher::kept(bool textField) const {
+    using T = KeptCondition::Test;
+    KeptCondition k;
+    if (textField) {
+        if (!storedNeedle_) return std::nullopt;
+        k.text = true;
+        k.value = *storedNeedle_;
+        k.test = mode_ == Mode::Contains ? T::Contains : mode_ == Mode::BeginsWith ? T::BeginsWith
+                 : op_ == FilterOperator::Equal ? T::Equal : T::NotEqual;
+        return k;
+    }
+    if (mode_ != Mode::Compare || amount_ || picture_.kind() == Picture::Kind::Text) return std::nullopt;
+    k.number = number_;
+    switch (op_) {
+    case FilterOperator::NotEqual: k.test = T::NotEqual; break;
+    case FilterOperator::AtMost: k.test = T::AtMost; break;
+    case FilterOperator::AtLeast: k.test = T::AtLeast; break;
+    default: k.test = T::Equal; break;
+    }
+    return k;
+}
+
 bool ValueMatcher::compared(int cmp) const {
     switch (op_) {
     case FilterOperator::NotEqual: return cmp != 0;

@@ -60,6 +60,9 @@ public:
         return same == (op_ == FilterOperator::Equal);
     }
     bool testsStored() const { return storedNeedle_.has_value(); }
+    // The condition as a store can test it where it keeps the rows, on a text field or a number field;
+    // nullopt where it cannot be said so (case ignored, order of texts, sums, digits looked into).
+    std::optional<KeptCondition> kept(bool textField) const;
     bool matchNumber(std::int64_t number) const; // numbers and dates (StandardDate)
 
 private:
@@ -182,6 +185,13 @@ public:
                 }
                 return sure ? std::optional<bool>(true) : std::nullopt;
             };
+        std::vector<KeptCondition> kept;
+        for (const Test& t : tests)
+            if (t.access.field >= 0 && (t.access.number || t.access.width > 0))
+                if (auto k = t.matcher.kept(static_cast<bool>(t.access.text))) {
+                    k->field = t.access.field;
+                    kept.push_back(std::move(*k));
+                }
         typename Predicate::Test test = [tests = std::move(tests)](const Record& r) {
             for (const Test& t : tests) {
                 bool ok = t.access.text ? t.matcher.matchText(t.access.text(r)) : t.matcher.matchNumber(t.access.number(r));
@@ -191,7 +201,7 @@ public:
         };
         // Naming the fields lets the store decode only them for the rows the filter leaves out.
         if (auto fields = fieldsRead(conditions))
-            return Predicate(std::move(*fields), std::move(test), std::move(storedTest));
+            return Predicate(std::move(*fields), std::move(test), std::move(storedTest), std::move(kept));
         return Predicate(std::move(test));
     }
 

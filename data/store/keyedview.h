@@ -4,12 +4,30 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <type_traits>
 #include <utility>
 #include <vector>
 
 namespace dorv {
+
+// One condition of a filter as a store may test it where it keeps the rows: every row the filter's test
+// passes meets it, so a store may leave out the rows that fail it (it still tests those it keeps).
+struct KeptCondition {
+    enum class Test { Contains, BeginsWith, Equal, NotEqual, AtMost, AtLeast };
+    int field = -1; // numbered as Record::fieldText numbers them
+    Test test = Test::Equal;
+    // A text field (Contains, BeginsWith, Equal, NotEqual): the value in UTF-8, found byte for byte in
+    // the stored UTF-8 text, or compared with it without its trailing blanks. It says nothing of a
+    // stored text of more characters than the field holds: that one is cut when read.
+    bool text = false;
+    std::string value;
+    // A number or a date field (Equal, NotEqual, AtMost, AtLeast): compared with the stored number, where
+    // that is one the field can hold.
+    std::int64_t number = 0;
+    bool operator==(const KeptCondition&) const = default;
+};
 
 // The rows a view or a store passes. One that names the record fields it reads (numbered as
 // Record::fieldText numbers them) lets a store read only those to test a row, and the whole row once
@@ -28,9 +46,10 @@ public:
     // A shortcut over the named fields' texts as the file keeps them (UTF-8, indexed by field number):
     // true or false when it decides the row as the test would, nullopt when the test must decide.
     using StoredTextTest = std::function<std::optional<bool>(const std::string_view* storedTexts)>;
-    FieldFilter(std::vector<int> fields, Test test, StoredTextTest stored)
+    FieldFilter(std::vector<int> fields, Test test, StoredTextTest stored, std::vector<KeptCondition> kept = {})
         : FieldFilter(std::move(fields), std::move(test)) {
         stored_ = std::move(stored);
+        kept_ = std::move(kept);
     }
 
     explicit operator bool() const { return static_cast<bool>(test_); }
@@ -39,10 +58,13 @@ public:
     const std::vector<int>* fields() const { return named_ ? &fields_ : nullptr; }
     // Empty when the filter offers no shortcut: a store then always converts the fields and tests.
     const StoredTextTest& storedTextTest() const { return stored_; }
+    // Conditions every passing row meets, on fields among fields(); empty when none can be told.
+    const std::vector<KeptCondition>& keptConditions() const { return kept_; }
 
 private:
     Test test_;
     StoredTextTest stored_;
+    std::vector<KeptCondition> kept_;
     std::vector<int> fields_;
     bool named_ = false;
 };
