@@ -247,16 +247,32 @@ std::string keySql(const KeyInfo& k, int variant, const std::string& select, con
     return sql + " LIMIT $" + std::to_string(1 + keyParameters(variant, unique));
 }
 
-// A filter's conditions sent with a key's query: at most so many, so that the query's parameters stay
-// within what run() passes.
-constexpr int kMaxKept = 16;
+// A filter's conditions sent with a key's query: at most so many (two values each at most), so that the
+// query's parameters stay within what run() passes.
+constexpr int kMaxKept = 10;
+
+std::size_t characters(std::string_view utf8) {
+    return static_cast<std::size_t>(std::count_if(utf8.begin(), utf8.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
 
 // A condition the server can test as the client would: a text compared byte for byte (collation "C",
-// which no database default can make ignore case), a number as a number.
+// which no database default can make ignore case), a number as a number. A value longer than the field
+// differs from every text read cut to the field: that is the client's to find.
+template <typename Record>
 bool serverTests(const KeptCondition& c) {
     using T = KeptCondition::Test;
-    if (c.text) return c.test != T::AtMost && c.test != T::AtLeast && c.value.find('\0') == std::string::npos;
-    return c.test != T::Contains && c.test != T::BeginsWith;
+    if (!c.text) return c.test != T::Contains && c.test != T::BeginsWith;
+    if (c.test == T::AtMost || c.test == T::AtLeast || c.value.find('\0') != std::string::npos) return false;
+    return c.test != T::NotEqual || characters(c.value) <= static_cast<std::size_t>(Record::fields[static_cast<std::size_t>(c.field)].width);
+}
+
+// The values a condition sends: equal texts also as the value and a blank, which the text read may go on with.
+template <typename Record, typename Send>
+void sendKept(const KeptCondition& c, Send&& send) {
+    if (!c.text) return send(std::to_string(c.number));
+    send(c.value);
+    if (c.test == KeptCondition::Test::Equal)
+        send(characters(c.value) < static_cast<std::size_t>(Record::fields[static_cast<std::size_t>(c.field)].width) ? c.value + " " : c.value);
 }
 
 // What the statement's text depends on: each condition's field and test, in order.
@@ -269,31 +285,37 @@ std::string keptShape(const std::vector<const KeptCondition*>& kept) {
     return shape;
 }
 
-// The conditions as the server tests them, their values parameters $first, $first + 1, ... A row
-// the client would read otherwise than the server sees it stays in, for the client to test: a text
-// of more characters than its field (cut when read), a number its field cannot hold.
+// The conditions as the server tests them, their values parameters $first, $first + 1, ... as sendKept
+// sends them. Each leaves out only rows the client's test turns away; what it keeps, the client tests:
+// a text with blanks after the value, a text of more characters than its field (read cut), a number its
+// field cannot hold.
 template <typename Record>
 std::string keptSql(const std::vector<const KeptCondition*>& kept, int first, std::uint32_t absent) {
     using T = KeptCondition::Test;
     std::string sql;
     for (const KeptCondition* c : kept) {
-        const FieldInfo& f = Record::fields[static_cast<std::size_t>(c->field)];
-        const std::string col = readColumn<Record>(c->field, absent, lower);
-        const std::string p = "$" + std::to_string(first++);
+        const std::string col = readColumn<Record>(c->field, absent, lower) + " COLLATE \"C\"";
+        const std::string p = "$" + std::to_string(first++) + (c->text ? "::text" : "::bigint");
         std::string test;
         if (c->text) {
-            const std::string trimmed = "rtrim(" + col + ", ' ') COLLATE \"C\" ";
             switch (c->test) {
-            case T::Contains: test = "strpos(" + col + " COLLATE \"C\", " + p + "::text) > 0"; break;
-            case T::BeginsWith: test = "starts_with(" + col + " COLLATE \"C\", " + p + "::text)"; break;
-            case T::Equal: test = "(" + trimmed + "= " + p + "::text OR char_length(" + col + ") > " + std::to_string(f.width) + ")"; break;
-            default: test = "(" + trimmed + "<> " + p + "::text OR char_length(" + col + ") > " + std::to_string(f.width) + ")"; break;
+            case T::Contains: test = "strpos(" + col + ", " + p + ") > 0"; break;
+            case T::BeginsWith: test = "starts_with(" + col + ", " + p + ")"; break;
+            // The text itself, or the text and blanks (and, read cut, anything after them); most texts
+            // part at the first test.
+            case T::Equal:
+                test = "starts_with(" + col + ", " + p + ") AND (" + col + " = " + p + " OR starts_with(" + col + ", $" +
+                       std::to_string(first++) + "::text))";
+                break;
+            default: test = col + " <> " + p; break;
             }
         } else {
+            const std::string number = readColumn<Record>(c->field, absent, lower);
             const char* op = c->test == T::Equal ? " = " : c->test == T::NotEqual ? " <> " : c->test == T::AtMost ? " <= " : " >= ";
-            test = col + op + p + "::bigint";
+            test = number + op + p;
             // The field holds 32 bits; the column more.
-            if (f.kind == FieldKind::ULong) test = "(" + test + " OR " + col + " NOT BETWEEN 0 AND 4294967295)";
+            if (Record::fields[static_cast<std::size_t>(c->field)].kind == FieldKind::ULong)
+                test = "(" + test + " OR " + number + " NOT BETWEEN 0 AND 4294967295)";
         }
         sql += (sql.empty() ? "" : " AND ") + test;
     }
@@ -966,7 +988,7 @@ StoreStatus PgStore::fetchRows(KeyId key, Seek seek, const KeyValue& value, std:
         if (const int keyField = keyFieldOf<Record>(key); keyField >= 0) mask |= 1u << keyField;
         for (const KeptCondition& c : filter.keptConditions())
             if (utf8Server_ && static_cast<int>(kept.size()) < kMaxKept && c.field >= 0 && c.field < Record::fieldCount &&
-                (mask >> c.field & 1) && !(absent_ >> c.field & 1) && serverTests(c))
+                (mask >> c.field & 1) && !(absent_ >> c.field & 1) && serverTests<Record>(c))
                 kept.push_back(&c);
     }
     const std::string shape = keptShape(kept);
@@ -979,10 +1001,7 @@ StoreStatus PgStore::fetchRows(KeyId key, Seek seek, const KeyValue& value, std:
         if (usesValue(variant)) p.key(from);
         if (usesPosition(variant, k.unique)) p.number(fromPosition);
         p.number(limit);
-        for (const KeptCondition* c : kept) {
-            if (c->text) p.text(c->value);
-            else p.number(c->number);
-        }
+        for (const KeptCondition* c : kept) sendKept<Record>(*c, [&p](std::string v) { p.text(std::move(v)); });
         Result r = lean ? run(leanSlot(key, variant, mask, shape),
                               [this, &k, variant, mask, &kept] {
                                   return keySql<Record>(k, variant, maskedColumns<Record>("pos", mask, absent_, lower),
