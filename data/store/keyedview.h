@@ -2,6 +2,7 @@
 // Keyset reads of one data file in one key's order, for the lists and the print run. Each call
 // touches only the rows it returns: no OFFSET, no counting the file.
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <optional>
 #include <string>
@@ -28,6 +29,46 @@ struct KeptCondition {
     std::int64_t number = 0;
     bool operator==(const KeptCondition&) const = default;
 };
+
+// Whether needle occurs in text, byte for byte. In UTF-8 every Cyrillic letter begins with one of two
+// bytes: a needle beginning with a letter is looked for by its second byte, which stops the search far
+// less often.
+inline bool containsBytes(std::string_view text, std::string_view needle) {
+    if (needle.empty()) return true;
+    const std::size_t at = needle.size() > 1 && static_cast<unsigned char>(needle[0]) >= 0xC0 ? 1 : 0;
+    const char* end = text.data() + text.size();
+    for (const char* p = text.data() + at; p < end;) {
+        p = static_cast<const char*>(std::memchr(p, needle[at], static_cast<std::size_t>(end - p)));
+        if (!p) return false;
+        const char* start = p - at;
+        if (static_cast<std::size_t>(end - start) < needle.size()) return false;
+        if (std::memcmp(start, needle.data(), needle.size()) == 0) return true;
+        ++p;
+    }
+    return false;
+}
+
+// A text condition (see KeptCondition) decided on the text as a file keeps it, for a field of width
+// bytes: what testing the field read from it gives, or nullopt where that text may read otherwise.
+// In line: it runs inside a store's scan, for every row a filter leaves out.
+inline std::optional<bool> decideStoredText(KeptCondition::Test test, std::string_view needle, std::string_view utf8,
+                                            std::size_t width) {
+    // Each character is at least one byte in UTF-8 and exactly one in the field: a text this short is
+    // read whole. Blanks are the same byte in both.
+    if (utf8.size() > width) return std::nullopt;
+    while (!utf8.empty() && utf8.back() == ' ') utf8.remove_suffix(1);
+    switch (test) {
+    case KeptCondition::Test::Contains: return containsBytes(utf8, needle);
+    case KeptCondition::Test::BeginsWith: return utf8.starts_with(needle);
+    case KeptCondition::Test::Equal:
+    case KeptCondition::Test::NotEqual: break;
+    default: return std::nullopt;
+    }
+    // Byte by byte: the values compared are short, shorter than a call of memcmp.
+    bool same = utf8.size() == needle.size();
+    for (std::size_t i = 0; same && i < needle.size(); ++i) same = utf8[i] == needle[i];
+    return same == (test == KeptCondition::Test::Equal);
+}
 
 // The rows a view or a store passes. One that names the record fields it reads (numbered as
 // Record::fieldText numbers them) lets a store read only those to test a row, and the whole row once
