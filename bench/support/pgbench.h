@@ -1,6 +1,6 @@
 #pragma once
-// What the benches over a private database server share: the processor time of a call on both sides
-// of the socket, and running a statement.
+// What the benches over a private database server share: the server with its order table, the
+// processor time of a call on both sides of the socket, and running a statement.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -12,6 +12,10 @@
 #include <vector>
 
 #include <libpq-fe.h>
+#include <memory>
+
+#include "data/store/postgres/pgstore.h"
+#include "tests/support/pgserver.h"
 
 namespace dorv::bench {
 
@@ -69,5 +73,37 @@ inline bool exec(PGconn* c, const std::string& sql) {
     PQclear(r);
     return ok;
 }
+
+
+// A private server's fresh database with the order table laid out by the store, and the plain client's
+// connection to it, planning its statements once as the store does. store is empty when either could
+// not be had; why has been printed.
+struct OrdersOnServer {
+    test::PgServer server;
+    ServerOptions options;
+    std::unique_ptr<PgStore> store;
+    PGconn* raw = nullptr;
+    OrdersOnServer() {
+        if (!server.ready()) {
+            std::printf("not measured: %s\n", server.problem().c_str());
+            return;
+        }
+        options.conninfo = server.conninfo(server.createDatabase());
+        store = std::make_unique<PgStore>(FileId::Dorvenki, options);
+        if (store->open(true) != PgStore::Open::Missing || !store->create() || store->open(true) != PgStore::Open::Ok) {
+            std::printf("store did not open: %s\n", store->lastSqlState().c_str());
+            store.reset();
+            return;
+        }
+        raw = PQconnectdb((options.conninfo + " client_encoding=UTF8 options='-c plan_cache_mode=force_generic_plan'").c_str());
+    }
+    ~OrdersOnServer() {
+        if (raw) PQfinish(raw);
+    }
+    OrdersOnServer(const OrdersOnServer&) = delete;
+    OrdersOnServer& operator=(const OrdersOnServer&) = delete;
+    // The exit code of a bench that found no store.
+    int missing() const { return server.ready() ? 1 : 0; }
+};
 
 } // namespace dorv::bench

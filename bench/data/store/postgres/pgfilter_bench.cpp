@@ -53,19 +53,10 @@ struct Subject {
 int main(int argc, char** argv) {
     const long n = argc > 1 ? std::atol(argv[1]) : 1000000;
     const int rounds = argc > 2 ? std::atoi(argv[2]) : 5;
-    test::PgServer server;
-    if (!server.ready()) {
-        std::printf("not measured: %s\n", server.problem().c_str());
-        return 0;
-    }
-    ServerOptions options;
-    options.conninfo = server.conninfo(server.createDatabase());
-    PgStore store(FileId::Dorvenki, options);
-    if (store.open(true) != PgStore::Open::Missing || !store.create() || store.open(true) != PgStore::Open::Ok) {
-        std::printf("store did not open: %s\n", store.lastSqlState().c_str());
-        return 1;
-    }
-    PGconn* raw = PQconnectdb((options.conninfo + " client_encoding=UTF8 options='-c plan_cache_mode=force_generic_plan'").c_str());
+    OrdersOnServer db;
+    if (!db.store) return db.missing();
+    PgStore& store = *db.store;
+    PGconn* raw = db.raw;
     fill(raw, n);
 
     LocaleTexts texts;
@@ -133,6 +124,5 @@ int main(int argc, char** argv) {
                     s.label, " (goal <= 1.1)", rows, w[0], w[0] / w[2], p[0], p[0] / p[2], w[1], w[1] / w[2], p[1],
                     p[1] / p[2], w[2], p[2]);
     }
-    PQfinish(raw);
     return 0;
 }

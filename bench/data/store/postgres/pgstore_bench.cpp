@@ -239,20 +239,11 @@ int main(int argc, char** argv) {
     std::vector<long> sizes;
     for (int i = 1; i < argc; ++i) sizes.push_back(std::atol(argv[i]));
     if (sizes.empty()) sizes = {1000, 1000000};
-    test::PgServer server;
-    if (!server.ready()) {
-        std::printf("not measured: %s\n", server.problem().c_str());
-        return 0;
-    }
-    ServerOptions options;
-    options.conninfo = server.conninfo(server.createDatabase());
-    PgStore store(FileId::Dorvenki, options);
-    if (store.open(true) != PgStore::Open::Missing || !store.create() || store.open(true) != PgStore::Open::Ok) {
-        std::printf("store did not open: %s\n", store.lastSqlState().c_str());
-        return 1;
-    }
-    // The plain client plans its statements once as well.
-    PGconn* raw = PQconnectdb((options.conninfo + " client_encoding=UTF8 options='-c plan_cache_mode=force_generic_plan'").c_str());
+    OrdersOnServer db;
+    if (!db.store) return db.missing();
+    PgStore& store = *db.store;
+    PGconn* raw = db.raw;
+    const ServerOptions& options = db.options;
     std::printf("store / plain libpq over the Unix socket, %d rounds, each %d pages of %d orders; cpu: client and its "
                 "server process\n",
                 kRounds, kStarts, kPage);
@@ -267,6 +258,5 @@ int main(int argc, char** argv) {
         pages(store, lists, raw, n);
         newRecords(store, lists, raw);
     }
-    PQfinish(raw);
     return 0;
 }
