@@ -51,23 +51,23 @@ inline bool containsBytes(std::string_view text, std::string_view needle) {
 // A text condition (see KeptCondition) decided on the text as a file keeps it, for a field of width
 // bytes: what testing the field read from it gives, or nullopt where that text may read otherwise.
 // In line: it runs inside a store's scan, for every row a filter leaves out.
-inline std::optional<bool> decideStoredText(KeptCondition::Test test, std::string_view needle, std::string_view utf8,
-                                            std::size_t width) {
+[[gnu::always_inline]] inline std::optional<bool> decideStoredText(KeptCondition::Test test, std::string_view needle,
+                                                                   std::string_view utf8, std::size_t width) {
     // Each character is at least one byte in UTF-8 and exactly one in the field: a text this short is
     // read whole. Blanks are the same byte in both.
     if (utf8.size() > width) return std::nullopt;
-    while (!utf8.empty() && utf8.back() == ' ') utf8.remove_suffix(1);
-    switch (test) {
-    case KeptCondition::Test::Contains: return containsBytes(utf8, needle);
-    case KeptCondition::Test::BeginsWith: return utf8.starts_with(needle);
-    case KeptCondition::Test::Equal:
-    case KeptCondition::Test::NotEqual: break;
-    default: return std::nullopt;
+    if (test == KeptCondition::Test::Equal || test == KeptCondition::Test::NotEqual) {
+        // The value (its own blanks dropped), then only blanks. Byte by byte: the values compared are
+        // short, shorter than a call of memcmp.
+        bool same = utf8.size() >= needle.size();
+        for (std::size_t i = 0; same && i < needle.size(); ++i) same = utf8[i] == needle[i];
+        for (std::size_t i = needle.size(); same && i < utf8.size(); ++i) same = utf8[i] == ' ';
+        return same == (test == KeptCondition::Test::Equal);
     }
-    // Byte by byte: the values compared are short, shorter than a call of memcmp.
-    bool same = utf8.size() == needle.size();
-    for (std::size_t i = 0; same && i < needle.size(); ++i) same = utf8[i] == needle[i];
-    return same == (test == KeptCondition::Test::Equal);
+    while (!utf8.empty() && utf8.back() == ' ') utf8.remove_suffix(1);
+    if (test == KeptCondition::Test::Contains) return containsBytes(utf8, needle);
+    if (test == KeptCondition::Test::BeginsWith) return utf8.starts_with(needle);
+    return std::nullopt;
 }
 
 // The rows a view or a store passes. One that names the record fields it reads (numbered as
