@@ -301,10 +301,10 @@ std::string keptSql(const std::vector<const KeptCondition*>& kept, int first, st
             switch (c->test) {
             case T::Contains: test = "strpos(" + col + ", " + p + ") > 0"; break;
             case T::BeginsWith: test = "starts_with(" + col + ", " + p + ")"; break;
-            // The text itself, or the text and blanks (and, read cut, anything after them); most texts
-            // part at the first test.
+            // The text itself, or the text and blanks (and, read cut, anything after them): never before
+            // it in byte order, which most texts fail at the first comparison.
             case T::Equal:
-                test = "starts_with(" + col + ", " + p + ") AND (" + col + " = " + p + " OR starts_with(" + col + ", $" +
+                test = col + " >= " + p + " AND (" + col + " = " + p + " OR starts_with(" + col + ", $" +
                        std::to_string(first++) + "::text))";
                 break;
             default: test = col + " <> " + p; break;
