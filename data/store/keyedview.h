@@ -27,7 +27,6 @@ struct KeptCondition {
     // A number or a date field (Equal, NotEqual, AtMost, AtLeast): compared with the stored number, where
     // that is one the field can hold.
     std::int64_t number = 0;
-    bool operator==(const KeptCondition&) const = default;
 };
 
 // Whether needle occurs in text, byte for byte. In UTF-8 every Cyrillic letter begins with one of two
