@@ -27,23 +27,6 @@ std::string_view trimRight(std::string_view s) {
     return s.substr(0, n);
 }
 
-// In UTF-8 every Cyrillic letter begins with one of two bytes: a needle beginning with a letter is
-// looked for by its second byte, which stops the search far less often.
-bool contains(std::string_view text, std::string_view needle) {
-    if (needle.empty()) return true;
-    const std::size_t at = needle.size() > 1 && static_cast<unsigned char>(needle[0]) >= 0xC0 ? 1 : 0;
-    const char* end = text.data() + text.size();
-    for (const char* p = text.data() + at; p < end;) {
-        p = static_cast<const char*>(std::memchr(p, needle[at], static_cast<std::size_t>(end - p)));
-        if (!p) return false;
-        const char* start = p - at;
-        if (static_cast<std::size_t>(end - start) < needle.size()) return false;
-        if (std::memcmp(start, needle.data(), needle.size()) == 0) return true;
-        ++p;
-    }
-    return false;
-}
-
 // The longest field is 200 bytes; upper-casing into a stack buffer keeps the per-row test free of
 // allocations.
 constexpr std::size_t kMaxField = 256;
@@ -94,7 +77,12 @@ std::optional<ValueMatcher> ValueMatcher::make(const Picture& picture, FilterOpe
     // Equal texts are equal in either encoding, and so are a text and its part; "?" is left to the
     // converted text, where it also stands for any character the code page lacks.
     const bool byBytes = m.mode_ != Mode::Compare || op == FilterOperator::Equal || op == FilterOperator::NotEqual;
-    if (!m.noCase_ && !amount && byBytes && m.needle_.find('?') == std::string::npos) m.storedNeedle_ = toUtf8(m.needle_);
+    if (!m.noCase_ && !amount && byBytes && m.needle_.find('?') == std::string::npos) {
+        using T = KeptCondition::Test;
+        m.storedNeedle_ = toUtf8(m.needle_);
+        m.storedTest_ = m.mode_ == Mode::Contains ? T::Contains : m.mode_ == Mode::BeginsWith ? T::BeginsWith
+                        : op == FilterOperator::Equal ? T::Equal : T::NotEqual;
+    }
     if (m.mode_ == Mode::Compare && amount) {
         AmountReading sum = readAmount(value);
         if (!sum) return std::nullopt;
@@ -116,6 +104,27 @@ std::optional<ValueMatcher> ValueMatcher::make(const Picture& picture, FilterOpe
     }
     if (!read) return std::nullopt;
     return m;
+}
+
+std::optional<KeptCondition> ValueMatcher::kept(bool textField) const {
+    using T = KeptCondition::Test;
+    KeptCondition k;
+    if (textField) {
+        if (!storedNeedle_) return std::nullopt;
+        k.text = true;
+        k.value = *storedNeedle_;
+        k.test = storedTest_;
+        return k;
+    }
+    if (mode_ != Mode::Compare || amount_ || picture_.kind() == Picture::Kind::Text) return std::nullopt;
+    k.number = number_;
+    switch (op_) {
+    case FilterOperator::NotEqual: k.test = T::NotEqual; break;
+    case FilterOperator::AtMost: k.test = T::AtMost; break;
+    case FilterOperator::AtLeast: k.test = T::AtLeast; break;
+    default: k.test = T::Equal; break;
+    }
+    return k;
 }
 
 bool ValueMatcher::compared(int cmp) const {
@@ -143,7 +152,7 @@ bool ValueMatcher::matchString(std::string_view text) const {
 
 bool ValueMatcher::matchBytes(std::string_view text, std::string_view needle) const {
     switch (mode_) {
-    case Mode::Contains: return contains(text, needle);
+    case Mode::Contains: return containsBytes(text, needle);
     case Mode::BeginsWith: return text.starts_with(needle);
     case Mode::Compare: break;
     }

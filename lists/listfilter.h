@@ -46,20 +46,14 @@ public:
     bool matchText(std::string_view text) const;
     // The same test on the text as the file keeps it (UTF-8) for a field of width bytes, where that
     // gives what matchText gives on the field read from it; nullopt where it might not.
-    // In line: it runs inside the store's scan, for every row a filter leaves out.
     std::optional<bool> matchStored(std::string_view utf8, std::size_t width) const {
-        // Each character is at least one byte in UTF-8 and exactly one in the field: a text this
-        // short is read whole. Blanks are the same byte in both.
-        if (!storedNeedle_ || utf8.size() > width) return std::nullopt;
-        while (!utf8.empty() && utf8.back() == ' ') utf8.remove_suffix(1);
-        const std::string_view needle = *storedNeedle_;
-        if (mode_ != Mode::Compare) return matchBytes(utf8, needle);
-        // Byte by byte: the values compared are short, shorter than a call of memcmp.
-        bool same = utf8.size() == needle.size();
-        for (std::size_t i = 0; same && i < needle.size(); ++i) same = utf8[i] == needle[i];
-        return same == (op_ == FilterOperator::Equal);
+        if (!storedNeedle_) return std::nullopt;
+        return decideStoredText(storedTest_, *storedNeedle_, utf8, width);
     }
     bool testsStored() const { return storedNeedle_.has_value(); }
+    // The condition as a store can test it where it keeps the rows, on a text field or a number field;
+    // nullopt where it cannot be said so (case ignored, order of texts, sums, digits looked into).
+    std::optional<KeptCondition> kept(bool textField) const;
     bool matchNumber(std::int64_t number) const; // numbers and dates (StandardDate)
 
 private:
@@ -79,6 +73,7 @@ private:
     // The needle in UTF-8 where the stored text can be tested as it is: case kept, no "?" (which
     // stands for whatever Windows-1251 cannot hold), no collation order, no sum.
     std::optional<std::string> storedNeedle_;
+    KeptCondition::Test storedTest_ = KeptCondition::Test::Equal; // what is done with it
     std::int64_t number_ = 0;
 };
 
@@ -182,6 +177,13 @@ public:
                 }
                 return sure ? std::optional<bool>(true) : std::nullopt;
             };
+        std::vector<KeptCondition> kept;
+        for (const Test& t : tests)
+            if (t.access.field >= 0 && (t.access.number || t.access.width > 0))
+                if (auto k = t.matcher.kept(static_cast<bool>(t.access.text))) {
+                    k->field = t.access.field;
+                    kept.push_back(std::move(*k));
+                }
         typename Predicate::Test test = [tests = std::move(tests)](const Record& r) {
             for (const Test& t : tests) {
                 bool ok = t.access.text ? t.matcher.matchText(t.access.text(r)) : t.matcher.matchNumber(t.access.number(r));
@@ -191,7 +193,7 @@ public:
         };
         // Naming the fields lets the store decode only them for the rows the filter leaves out.
         if (auto fields = fieldsRead(conditions))
-            return Predicate(std::move(*fields), std::move(test), std::move(storedTest));
+            return Predicate(std::move(*fields), std::move(test), std::move(storedTest), std::move(kept));
         return Predicate(std::move(test));
     }
 

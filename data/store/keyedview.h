@@ -2,14 +2,72 @@
 // Keyset reads of one data file in one key's order, for the lists and the print run. Each call
 // touches only the rows it returns: no OFFSET, no counting the file.
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <type_traits>
 #include <utility>
 #include <vector>
 
 namespace dorv {
+
+// One condition of a filter as a store may test it where it keeps the rows: every row the filter's test
+// passes meets it, so a store may leave out the rows that fail it (it still tests those it keeps).
+struct KeptCondition {
+    enum class Test { Contains, BeginsWith, Equal, NotEqual, AtMost, AtLeast };
+    int field = -1; // numbered as Record::fieldText numbers them
+    Test test = Test::Equal;
+    // A text field (Contains, BeginsWith, Equal, NotEqual): the value in UTF-8, found byte for byte in
+    // the stored UTF-8 text, or compared with it without its trailing blanks. It says nothing of a
+    // stored text of more characters than the field holds: that one is cut when read.
+    bool text = false;
+    std::string value;
+    // A number or a date field (Equal, NotEqual, AtMost, AtLeast): compared with the stored number, where
+    // that is one the field can hold.
+    std::int64_t number = 0;
+};
+
+// Whether needle occurs in text, byte for byte. In UTF-8 every Cyrillic letter begins with one of two
+// bytes: a needle beginning with a letter is looked for by its second byte, which stops the search far
+// less often.
+inline bool containsBytes(std::string_view text, std::string_view needle) {
+    if (needle.empty()) return true;
+    const std::size_t at = needle.size() > 1 && static_cast<unsigned char>(needle[0]) >= 0xC0 ? 1 : 0;
+    const char* end = text.data() + text.size();
+    for (const char* p = text.data() + at; p < end;) {
+        p = static_cast<const char*>(std::memchr(p, needle[at], static_cast<std::size_t>(end - p)));
+        if (!p) return false;
+        const char* start = p - at;
+        if (static_cast<std::size_t>(end - start) < needle.size()) return false;
+        if (std::memcmp(start, needle.data(), needle.size()) == 0) return true;
+        ++p;
+    }
+    return false;
+}
+
+// A text condition (see KeptCondition) decided on the text as a file keeps it, for a field of width
+// bytes: what testing the field read from it gives, or nullopt where that text may read otherwise.
+// In line: it runs inside a store's scan, for every row a filter leaves out.
+[[gnu::always_inline]] inline std::optional<bool> decideStoredText(KeptCondition::Test test, std::string_view needle,
+                                                                   std::string_view utf8, std::size_t width) {
+    // Each character is at least one byte in UTF-8 and exactly one in the field: a text this short is
+    // read whole. Blanks are the same byte in both.
+    if (utf8.size() > width) return std::nullopt;
+    if (test == KeptCondition::Test::Equal || test == KeptCondition::Test::NotEqual) {
+        // The value (its own blanks dropped), then only blanks. Byte by byte: the values compared are
+        // short, shorter than a call of memcmp.
+        bool same = utf8.size() >= needle.size();
+        for (std::size_t i = 0; same && i < needle.size(); ++i) same = utf8[i] == needle[i];
+        for (std::size_t i = needle.size(); same && i < utf8.size(); ++i) same = utf8[i] == ' ';
+        return same == (test == KeptCondition::Test::Equal);
+    }
+    while (!utf8.empty() && utf8.back() == ' ') utf8.remove_suffix(1);
+    if (test == KeptCondition::Test::Contains) return containsBytes(utf8, needle);
+    if (test == KeptCondition::Test::BeginsWith) return utf8.starts_with(needle);
+    return std::nullopt;
+}
 
 // The rows a view or a store passes. One that names the record fields it reads (numbered as
 // Record::fieldText numbers them) lets a store read only those to test a row, and the whole row once
@@ -28,9 +86,10 @@ public:
     // A shortcut over the named fields' texts as the file keeps them (UTF-8, indexed by field number):
     // true or false when it decides the row as the test would, nullopt when the test must decide.
     using StoredTextTest = std::function<std::optional<bool>(const std::string_view* storedTexts)>;
-    FieldFilter(std::vector<int> fields, Test test, StoredTextTest stored)
+    FieldFilter(std::vector<int> fields, Test test, StoredTextTest stored, std::vector<KeptCondition> kept = {})
         : FieldFilter(std::move(fields), std::move(test)) {
         stored_ = std::move(stored);
+        kept_ = std::move(kept);
     }
 
     explicit operator bool() const { return static_cast<bool>(test_); }
@@ -39,10 +98,13 @@ public:
     const std::vector<int>* fields() const { return named_ ? &fields_ : nullptr; }
     // Empty when the filter offers no shortcut: a store then always converts the fields and tests.
     const StoredTextTest& storedTextTest() const { return stored_; }
+    // Conditions every passing row meets, on fields among fields(); empty when none can be told.
+    const std::vector<KeptCondition>& keptConditions() const { return kept_; }
 
 private:
     Test test_;
     StoredTextTest stored_;
+    std::vector<KeptCondition> kept_;
     std::vector<int> fields_;
     bool named_ = false;
 };

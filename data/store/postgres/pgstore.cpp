@@ -216,14 +216,18 @@ constexpr int kSlotCount = SlotKeys + kKeyCount * VariantCount;
 bool usesValue(int v) { return v != VFirst && v != VLast && v != VHighest; }
 bool usesPosition(int v, bool unique) { return !unique && (v == VAfter || v == VBefore || v == VEqAfter); }
 
+// The parameters of a key's query before its limit.
+int keyParameters(int variant, bool unique) { return (usesValue(variant) ? 1 : 0) + (usesPosition(variant, unique) ? 1 : 0); }
+
 // The condition of the rows a key holds is repeated literally: the server uses a partial index only
 // for a query that carries its condition.
 template <typename Record>
-std::string keySql(const KeyInfo& k, int variant, const std::string& select) {
+std::string keySql(const KeyInfo& k, int variant, const std::string& select, const std::string& also = {}) {
     const std::string col = lower(k.column);
     const bool unique = k.unique;
     std::vector<std::string> where;
     if (std::string_view(k.included) != "1") where.push_back(k.included);
+    if (!also.empty()) where.push_back(also);
     switch (variant) {
     case VAfter: where.push_back(unique ? col + " > $1" : "(" + col + ", pos) > ($1, $2)"); break;
     case VBefore: where.push_back(unique ? col + " < $1" : "(" + col + ", pos) < ($1, $2)"); break;
@@ -240,8 +244,82 @@ std::string keySql(const KeyInfo& k, int variant, const std::string& select) {
     sql += " ORDER BY " + col + (desc ? " DESC" : "");
     if (!unique && variant != VHighest) sql += desc ? ", pos DESC" : ", pos";
     if (variant == VHighest) return sql + " LIMIT 1";
-    const int limit = 1 + (usesValue(variant) ? 1 : 0) + (usesPosition(variant, unique) ? 1 : 0);
-    return sql + " LIMIT $" + std::to_string(limit);
+    return sql + " LIMIT $" + std::to_string(1 + keyParameters(variant, unique));
+}
+
+// A filter's conditions sent with a key's query: at most so many (two values each at most), so that the
+// query's parameters stay within what run() passes.
+constexpr int kMaxKept = 10;
+
+std::size_t characters(std::string_view utf8) {
+    return static_cast<std::size_t>(std::count_if(utf8.begin(), utf8.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
+// A condition the server can test as the client would: a text compared byte for byte (collation "C",
+// which no database default can make ignore case), a number as a number. A value longer than the field
+// differs from every text read cut to the field: that is the client's to find.
+template <typename Record>
+bool serverTests(const KeptCondition& c) {
+    using T = KeptCondition::Test;
+    if (!c.text) return c.test != T::Contains && c.test != T::BeginsWith;
+    if (c.test == T::AtMost || c.test == T::AtLeast || c.value.find('\0') != std::string::npos) return false;
+    return c.test != T::NotEqual || characters(c.value) <= static_cast<std::size_t>(Record::fields[static_cast<std::size_t>(c.field)].width);
+}
+
+// The values a condition sends: equal texts also as the value and a blank, which the text read may go on with.
+template <typename Record, typename Send>
+void sendKept(const KeptCondition& c, Send&& send) {
+    if (!c.text) return send(std::to_string(c.number));
+    send(c.value);
+    if (c.test == KeptCondition::Test::Equal)
+        send(characters(c.value) < static_cast<std::size_t>(Record::fields[static_cast<std::size_t>(c.field)].width) ? c.value + " " : c.value);
+}
+
+// What the statement's text depends on: each condition's field and test, in order.
+std::string keptShape(const std::vector<const KeptCondition*>& kept) {
+    std::string shape;
+    for (const KeptCondition* c : kept) {
+        shape += static_cast<char>(c->field);
+        shape += static_cast<char>(static_cast<int>(c->test) + (c->text ? 16 : 0));
+    }
+    return shape;
+}
+
+// The conditions as the server tests them, their values parameters $first, $first + 1, ... as sendKept
+// sends them. Each leaves out only rows the client's test turns away; what it keeps, the client tests:
+// a text with blanks after the value, a text of more characters than its field (read cut), a number its
+// field cannot hold.
+template <typename Record>
+std::string keptSql(const std::vector<const KeptCondition*>& kept, int first, std::uint32_t absent) {
+    using T = KeptCondition::Test;
+    std::string sql;
+    for (const KeptCondition* c : kept) {
+        const std::string col = readColumn<Record>(c->field, absent, lower) + " COLLATE \"C\"";
+        const std::string p = "$" + std::to_string(first++) + (c->text ? "::text" : "::bigint");
+        std::string test;
+        if (c->text) {
+            switch (c->test) {
+            case T::Contains: test = "strpos(" + col + ", " + p + ") > 0"; break;
+            case T::BeginsWith: test = "starts_with(" + col + ", " + p + ")"; break;
+            // The text itself, or the text and blanks (and, read cut, anything after them): never before
+            // it in byte order, which most texts fail at the first comparison.
+            case T::Equal:
+                test = col + " >= " + p + " AND (" + col + " = " + p + " OR starts_with(" + col + ", $" +
+                       std::to_string(first++) + "::text))";
+                break;
+            default: test = col + " <> " + p; break;
+            }
+        } else {
+            const std::string number = readColumn<Record>(c->field, absent, lower);
+            const char* op = c->test == T::Equal ? " = " : c->test == T::NotEqual ? " <> " : c->test == T::AtMost ? " <= " : " >= ";
+            test = number + op + p;
+            // The field holds 32 bits; the column more.
+            if (Record::fields[static_cast<std::size_t>(c->field)].kind == FieldKind::ULong)
+                test = "(" + test + " OR " + number + " NOT BETWEEN 0 AND 4294967295)";
+        }
+        sql += (sql.empty() ? "" : " AND ") + test;
+    }
+    return sql;
 }
 
 // The first line of a message, without the severity word libpq puts before a server's own text
@@ -528,7 +606,8 @@ PgStore::Open PgStore::open(bool writable) {
                        "coalesce(has_table_privilege(t, 'SELECT'), false), "
                        "coalesce(has_table_privilege(t, 'INSERT, UPDATE, DELETE'), false), "
                        "current_setting('transaction_read_only') = 'on', "
-                       "coalesce((SELECT pg_has_role(relowner, 'USAGE') FROM pg_catalog.pg_class WHERE oid = t), false) "
+                       "coalesce((SELECT pg_has_role(relowner, 'USAGE') FROM pg_catalog.pg_class WHERE oid = t), false), "
+                       "current_setting('server_encoding') = 'UTF8' "
                        "FROM (SELECT " + std::string(kTableOid) + "::regclass AS t) s",
                        p);
     if (!r) return Open::Failed;
@@ -557,6 +636,7 @@ PgStore::Open PgStore::open(bool writable) {
         }
         if (writable ? !upgradeLayout() : !readAbsentColumns()) return Open::Failed;
     }
+    utf8Server_ = r.value(0, 6) == "t";
     bool damaged = false;
     if (!checkKeys(damaged)) return Open::Failed;
     open_ = true;
@@ -901,10 +981,17 @@ StoreStatus PgStore::fetchRows(KeyId key, Seek seek, const KeyValue& value, std:
     // from; the rows that pass are then read whole, all in one statement.
     const std::vector<int>* lean = filter ? filter.fields() : nullptr;
     std::uint32_t mask = 0;
+    // The conditions the server can test go with the query: the rows that fail them stay on the server.
+    std::vector<const KeptCondition*> kept;
     if (lean) {
         mask = fieldMask<Record>(*lean);
         if (const int keyField = keyFieldOf<Record>(key); keyField >= 0) mask |= 1u << keyField;
+        for (const KeptCondition& c : filter.keptConditions())
+            if (utf8Server_ && static_cast<int>(kept.size()) < kMaxKept && c.field >= 0 && c.field < Record::fieldCount &&
+                (mask >> c.field & 1) && !(absent_ >> c.field & 1) && serverTests<Record>(c))
+                kept.push_back(&c);
     }
+    const std::string shape = keptShape(kept);
     KeyValue from = value;
     std::int64_t fromPosition = position;
     int remaining = count;
@@ -914,9 +1001,11 @@ StoreStatus PgStore::fetchRows(KeyId key, Seek seek, const KeyValue& value, std:
         if (usesValue(variant)) p.key(from);
         if (usesPosition(variant, k.unique)) p.number(fromPosition);
         p.number(limit);
-        Result r = lean ? run(leanSlot(key, variant, mask),
-                              [this, &k, variant, mask] {
-                                  return keySql<Record>(k, variant, maskedColumns<Record>("pos", mask, absent_, lower));
+        for (const KeptCondition* c : kept) sendKept<Record>(*c, [&p](std::string v) { p.text(std::move(v)); });
+        Result r = lean ? run(leanSlot(key, variant, mask, shape),
+                              [this, &k, variant, mask, &kept] {
+                                  return keySql<Record>(k, variant, maskedColumns<Record>("pos", mask, absent_, lower),
+                                                        keptSql<Record>(kept, 2 + keyParameters(variant, k.unique), absent_));
                               }, p)
                         : run(SlotKeys + static_cast<int>(key) * VariantCount + variant,
                               [this, &k, variant] { return keySql<Record>(k, variant, columnsOf<Record>(absent_)); }, p);
@@ -982,8 +1071,8 @@ bool PgStore::readPassing(const std::vector<std::int64_t>& positions, const Fiel
     return true;
 }
 
-int PgStore::leanSlot(KeyId key, int variant, std::uint32_t mask) {
-    const std::uint64_t id = (static_cast<std::uint64_t>(static_cast<int>(key) * VariantCount + variant) << 32) | mask;
+int PgStore::leanSlot(KeyId key, int variant, std::uint32_t mask, const std::string& shape) {
+    std::string id = std::to_string(static_cast<int>(key) * VariantCount + variant) + ":" + std::to_string(mask) + ":" + shape;
     auto it = leanSlots_.find(id);
     if (it == leanSlots_.end()) it = leanSlots_.emplace(id, kSlotCount + static_cast<int>(leanSlots_.size())).first;
     return it->second;

@@ -108,8 +108,9 @@ private:
     template <typename Row>
     bool readPassing(const std::vector<std::int64_t>& positions, const FieldFilter<decltype(Row::record)>& filter,
                      int& remaining, std::vector<Row>& out);
-    // The prepared statement of a key's query reading only the columns in mask.
-    int leanSlot(KeyId key, int variant, std::uint32_t mask);
+    // The prepared statement of a key's query reading only the columns in mask, with the conditions
+    // whose shape is given (see keptShape).
+    int leanSlot(KeyId key, int variant, std::uint32_t mask, const std::string& shape);
 
     FileId file_;
     ServerOptions options_;
@@ -120,8 +121,9 @@ private:
     bool inTransaction_ = false;
     bool beginPending_ = false; // begin({}) sent nothing yet
     std::uint32_t absent_ = 0;  // fields of the record whose columns a table of an earlier layout lacks
+    bool utf8Server_ = false;   // the database keeps its texts in UTF-8, as the filter's conditions speak of them
     std::vector<bool> prepared_;
-    std::map<std::uint64_t, int> leanSlots_;
+    std::map<std::string, int> leanSlots_;
     StoreStatus lastStatus_ = StoreStatus::Done;
     FileError lastError_;
     std::string lastSqlState_;

@@ -176,9 +176,20 @@ public:
                 fields_[static_cast<std::size_t>(count_)] = i;
                 readers_[static_cast<std::size_t>(count_++)] = readers[static_cast<std::size_t>(i)];
             }
+        for (const KeptCondition& k : filter.keptConditions())
+            if (k.text && k.field >= 0 && k.field < Record::fieldCount && (mask >> k.field & 1))
+                kept_.push_back({maskedColumn(mask, k.field) - 1, k.test, k.value,
+                                 static_cast<std::size_t>(Record::fields[static_cast<std::size_t>(k.field)].width)});
     }
     // The values come in field order, as namedColumns names them.
     bool passes(int count, sqlite3_value** values) override {
+        // A row a condition turns away on its stored text is gone before anything else is looked at.
+        for (const Kept& k : kept_) {
+            if (k.value >= count) continue;
+            const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(values[k.value]));
+            const auto size = static_cast<std::size_t>(sqlite3_value_bytes(values[k.value]));
+            if (decideStoredText(k.test, k.needle, std::string_view(p ? p : "", size), k.width) == false) return false;
+        }
         if (const auto& stored = filter_.storedTextTest()) {
             for (int i = 0; i < count && i < count_; ++i) {
                 const ArgumentValue v{values[i]};
@@ -206,7 +217,14 @@ private:
     }
     static constexpr auto readers = readersOf(std::make_index_sequence<Record::fieldCount>());
 
+    struct Kept {
+        int value; // among the values passed
+        KeptCondition::Test test;
+        std::string_view needle; // the filter's own, which outlives the condition
+        std::size_t width;
+    };
     const FieldFilter<Record>& filter_;
+    std::vector<Kept> kept_;
     std::array<Reader, Record::fieldCount> readers_{};
     std::array<int, Record::fieldCount> fields_{};
     int count_ = 0;

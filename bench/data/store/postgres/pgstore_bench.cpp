@@ -26,69 +26,17 @@
 #include "data/fileaccess.h"
 #include "data/store/postgres/pgstore.h"
 #include "data/store/store.h"
+#include "bench/support/pgbench.h"
 #include "tests/support/pgserver.h"
 
 using namespace dorv;
-using Clock = std::chrono::steady_clock;
+using namespace dorv::bench;
 
 namespace {
 
 constexpr int kPage = 20;
 constexpr int kStarts = 300;
 constexpr int kRounds = 7;
-
-double micros(Clock::duration d) { return std::chrono::duration<double, std::micro>(d).count(); }
-
-double median(std::vector<double> v) {
-    std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
-    return v[v.size() / 2];
-}
-
-// What one call costs: its wall time, and the processor time of the client and of its server process
-// together (the wall time adds the waits for a processor on a busy machine).
-struct Cost {
-    double wall = 0, cpu = 0;
-};
-
-class Meter {
-public:
-    explicit Meter(int serverPid) : fd_(::open(("/proc/" + std::to_string(serverPid) + "/schedstat").c_str(), O_RDONLY)) {}
-    ~Meter() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    Meter(const Meter&) = delete;
-    Meter& operator=(const Meter&) = delete;
-    template <typename F>
-    Cost operator()(F&& f) {
-        const double s0 = server(), c0 = client();
-        const auto w0 = Clock::now();
-        f();
-        const auto w1 = Clock::now();
-        const double c1 = client(), s1 = server();
-        return {micros(w1 - w0), (c1 - c0) + (s1 - s0)};
-    }
-
-private:
-    static double client() {
-        timespec t{};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-        return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
-    }
-    double server() const {
-        char buf[128] = {};
-        if (fd_ < 0 || pread(fd_, buf, sizeof buf - 1, 0) <= 0) return 0;
-        return std::strtod(buf, nullptr) / 1e3;
-    }
-    int fd_;
-};
-
-bool exec(PGconn* c, const std::string& sql) {
-    PGresult* r = PQexec(c, sql.c_str());
-    bool ok = PQresultStatus(r) == PGRES_COMMAND_OK || PQresultStatus(r) == PGRES_TUPLES_OK;
-    if (!ok) std::fprintf(stderr, "%s: %s\n", sql.c_str(), PQerrorMessage(c));
-    PQclear(r);
-    return ok;
-}
 
 const char* kColumns = "pos, version, pl_id, pl_data, vid_plateza, poluchatel_id, summa, summaprop, vid_opl, nazn_pl, "
                        "naz_pl, kod, srok_pl, oher_pl, rez_pole";
@@ -291,20 +239,11 @@ int main(int argc, char** argv) {
     std::vector<long> sizes;
     for (int i = 1; i < argc; ++i) sizes.push_back(std::atol(argv[i]));
     if (sizes.empty()) sizes = {1000, 1000000};
-    test::PgServer server;
-    if (!server.ready()) {
-        std::printf("not measured: %s\n", server.problem().c_str());
-        return 0;
-    }
-    ServerOptions options;
-    options.conninfo = server.conninfo(server.createDatabase());
-    PgStore store(FileId::Dorvenki, options);
-    if (store.open(true) != PgStore::Open::Missing || !store.create() || store.open(true) != PgStore::Open::Ok) {
-        std::printf("store did not open: %s\n", store.lastSqlState().c_str());
-        return 1;
-    }
-    // The plain client plans its statements once as well.
-    PGconn* raw = PQconnectdb((options.conninfo + " client_encoding=UTF8 options='-c plan_cache_mode=force_generic_plan'").c_str());
+    OrdersOnServer db;
+    if (!db.store) return db.missing();
+    PgStore& store = *db.store;
+    PGconn* raw = db.raw;
+    const ServerOptions& options = db.options;
     std::printf("store / plain libpq over the Unix socket, %d rounds, each %d pages of %d orders; cpu: client and its "
                 "server process\n",
                 kRounds, kStarts, kPage);
@@ -319,6 +258,5 @@ int main(int argc, char** argv) {
         pages(store, lists, raw, n);
         newRecords(store, lists, raw);
     }
-    PQfinish(raw);
     return 0;
 }
