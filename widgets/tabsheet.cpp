@@ -25,22 +25,18 @@ protected:
     void paintEvent(QPaintEvent* e) override {
         Look now = look();
         QImage* screen = windowBuffer();
-        if (screen && !picture_.isNull() && now == look_) {
+        {
             QPainter p(this);
             // Only a paint into the window's buffer: a picture of the window (grab, render) is drawn afresh.
-            if (p.paintEngine()->paintDevice() == screen) {
+            if (!screen || p.paintEngine()->paintDevice() != screen) screen = nullptr;
+            else if (!picture_.isNull() && now == look_) {
                 p.drawPixmap(0, 0, picture_);
                 return;
             }
         }
-        QPaintDevice* target = nullptr;
-        {
-            QPainter probe(this);
-            target = probe.paintEngine()->paintDevice();
-        }
         QTabBar::paintEvent(e);
         picture_ = QPixmap();
-        if (!screen || target != screen || !(QRegion(rect()) - e->region()).isEmpty()) return;
+        if (!screen || !(QRegion(rect()) - e->region()).isEmpty()) return;
         const qreal ratio = devicePixelRatioF();
         const QRect inWindow(mapTo(window(), QPoint()) * ratio, size() * ratio);
         if (!screen->rect().contains(inWindow)) return;

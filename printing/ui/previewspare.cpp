@@ -68,9 +68,8 @@ std::unique_ptr<PreviewWindow> PreviewSpare::take(QWidget* frame) {
     window_ = nullptr;
     // Made the frame's window now, under the frame already disabled for the print run: a window
     // given a disabled parent stays enabled.
-    if (taken) taken->setParent(frame, taken->windowFlags());
     // Placed again when shown (PreviewWindow::run): only what the settings changed since costs then.
-    prepared_ = false;
+    if (taken) taken->setParent(frame, taken->windowFlags());
     return taken;
 }
 
