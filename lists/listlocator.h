@@ -48,6 +48,15 @@ public:
         return read(text, key) != Read::Rejected;
     }
 
+    // Whether a text the picture refuses may still become one it reads as more is typed: a date on
+    // its way, "15.0" before "15.02.2001" or "15.2.200" before its year's last digit.
+    bool mayGrow(const std::string& text) const {
+        Record key;
+        for (char digit = '0'; digit <= '9'; ++digit)
+            if (read(text + digit, key) != Read::Rejected) return true;
+        return false;
+    }
+
     // The text the entry shows once the list stands at key: a date in its picture, whatever form
     // it was typed in; other kinds as typed.
     std::string shown(const std::string& typed, const Record& key) const {

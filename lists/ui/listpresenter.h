@@ -105,7 +105,14 @@ public:
             next += upper1251(*bytes);
         }
         Record key;
-        if (!o.rule.readTyped(next, key)) return;
+        if (!o.rule.readTyped(next, key)) {
+            // A text on its way to one the picture reads is shown, the list staying where it is;
+            // one no further digit mends (a fifth digit of a payee number) is refused.
+            if (!o.rule.mayGrow(next)) return;
+            o.locator = next;
+            if (onLocatorChanged) onLocatorChanged(o.locator);
+            return;
+        }
         o.locator = o.kept = next;
         if (onLocatorChanged) onLocatorChanged(o.locator);
         pager_.locate(key);

@@ -154,6 +154,17 @@ private Q_SLOTS:
                 QVERIFY(w->table()->hasFocus());
             }
         }
+        // Typed while the list has the focus, a date goes through texts no date reads ("04.0", "4.3.202"):
+        // each is kept and shown, the list waiting, until the date is whole.
+        for (Case c : {Case{"04.03.2024", 4, "04.03.2024"}, Case{"9.3.2024", 7, "9.3.2024"}}) {
+            locator->clear();
+            w->list().locateText("");
+            w->table()->setFocus();
+            QTest::keyClick(w->table(), Qt::Key_End);
+            for (QChar ch : u(c.typed)) QTest::keyClicks(w->table(), QString(ch));
+            QCOMPARE(locator->text(), u(c.shown));
+            QCOMPARE(highlightedNumber(w), c.expected);
+        }
         // Tab 3 has no locator: Backspace and Space only go to the first record, by payee number.
         sheet(w)->setCurrentIndex(2);
         QVERIFY(!locator->isVisible());
